@@ -1,0 +1,31 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Every test runs with a fixed locale, time zone and a private settings directory,
+# so no test depends on the developer's home or clock.
+set(VITANOR_TEST_ENV
+    "LC_ALL=C.UTF-8" "TZ=Europe/Berlin" "QT_QPA_PLATFORM=offscreen"
+    "VITANOR_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config"
+    "VITANOR_STAGE_DIR=${CMAKE_BINARY_DIR}/programmverzeichnis")
+
+# vitanor_add_gtest(NAME SOURCES ... LIBS ...)
+function(vitanor_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        VITANOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VITANOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${VITANOR_TEST_ENV}")
+endfunction()
+
+# vitanor_add_qtest(NAME SOURCES ... LIBS ...): one Qt Test program per screen class.
+function(vitanor_add_qtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    target_compile_definitions(${name} PRIVATE
+        VITANOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VITANOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VITANOR_TEST_ENV}" LABELS screens)
+endfunction()

@@ -1,0 +1,95 @@
+#include "platform/plattform.h"
+
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <thread>
+
+namespace platform {
+namespace {
+
+class StderrMeldung final : public MeldungsBox {
+public:
+    int zeigen(const std::string& text, const std::string& titel, int stil) override {
+        std::cerr << titel << ": " << text << '\n';
+        return (stil & MB_JANEIN) ? ID_NEIN : ID_OK;
+    }
+};
+
+class OhneDialog final : public DateiDialog {
+public:
+    std::optional<std::string> oeffnen(const DateiDialogAnfrage&) override { return std::nullopt; }
+    std::optional<std::string> speichernUnter(const DateiDialogAnfrage&) override { return std::nullopt; }
+    bool druckerEinrichten() override { return false; }
+};
+
+class OhneZeiger final : public Mauszeiger {
+public:
+    void sanduhr() override {}
+    void zuruecksetzen() override {}
+};
+
+class OhneKlang final : public Klang {
+public:
+    void spielen(const std::string&, Wiedergabe) override {}
+    void anhalten() override {}
+};
+
+class OhneHilfe final : public HilfeAnzeige {
+public:
+    bool zeigen(const std::string&) override { return false; }
+};
+
+class OhneSystemInfo final : public SystemInfo {
+public:
+    SystemFiguren abfragen() override { return {}; }
+};
+
+class SystemUhr final : public Uhr {
+public:
+    Zeitpunkt jetzt() override {
+        std::time_t t = std::time(nullptr);
+        std::tm lokal{};
+        localtime_r(&t, &lokal);
+        return {{lokal.tm_year + 1900, lokal.tm_mon + 1, lokal.tm_mday}, lokal.tm_hour, lokal.tm_min,
+                lokal.tm_sec};
+    }
+    std::uint64_t ticks() override {
+        using namespace std::chrono;
+        return static_cast<std::uint64_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void warten(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+}  // namespace
+
+Plattform standard() {
+    static StderrMeldung meldung;
+    static OhneDialog dialog;
+    static OhneZeiger zeiger;
+    static OhneKlang klang;
+    static OhneHilfe hilfe;
+    static OhneSystemInfo info;
+    static SystemUhr uhr;
+    return {&meldung, &dialog, &zeiger, &klang, &hilfe, &info, &uhr};
+}
+
+Plattform& plattform() {
+    static Plattform aktuell = standard();
+    return aktuell;
+}
+
+void installieren(const Plattform& neu) {
+    const Plattform s = standard();
+    Plattform& p = plattform();
+    p.meldung = neu.meldung ? neu.meldung : s.meldung;
+    p.dateiDialog = neu.dateiDialog ? neu.dateiDialog : s.dateiDialog;
+    p.zeiger = neu.zeiger ? neu.zeiger : s.zeiger;
+    p.klang = neu.klang ? neu.klang : s.klang;
+    p.hilfe = neu.hilfe ? neu.hilfe : s.hilfe;
+    p.systemInfo = neu.systemInfo ? neu.systemInfo : s.systemInfo;
+    p.uhr = neu.uhr ? neu.uhr : s.uhr;
+}
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include "screens/qt_plattform.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSysInfo>
+#include <QUrl>
+#include <QtGlobal>
+#include <fstream>
+#include <string>
+#ifdef VITANOR_MIT_MULTIMEDIA
+#include <QSoundEffect>
+#endif
+
+namespace screens {
+namespace {
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string u(const QString& s) { return s.toUtf8().toStdString(); }
+
+class QtMeldung final : public platform::MeldungsBox {
+public:
+    QWidget* eltern = nullptr;
+    int zeigen(const std::string& text, const std::string& titel, int stil) override {
+        QMessageBox box(eltern);
+        box.setWindowTitle(q(titel));
+        box.setText(q(text));
+        switch (stil & 0x70) {
+            case platform::MB_STOP: box.setIcon(QMessageBox::Critical); break;
+            case platform::MB_FRAGE: box.setIcon(QMessageBox::Question); break;
+            case platform::MB_AUSRUF: box.setIcon(QMessageBox::Warning); break;
+            case platform::MB_INFORMATION: box.setIcon(QMessageBox::Information); break;
+            default: box.setIcon(QMessageBox::NoIcon);
+        }
+        if (stil & platform::MB_JANEIN) {
+            QPushButton* ja = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+            box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+            box.setDefaultButton(ja);
+            box.exec();
+            return box.clickedButton() == static_cast<QAbstractButton*>(ja) ? platform::ID_JA : platform::ID_NEIN;
+        }
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+        return platform::ID_OK;
+    }
+};
+
+class QtDateiDialog final : public platform::DateiDialog {
+public:
+    QWidget* eltern = nullptr;
+    std::optional<std::string> oeffnen(const platform::DateiDialogAnfrage& a) override {
+        QString p = QFileDialog::getOpenFileName(eltern, q(a.titel), q(a.verzeichnis), q(a.filter));
+        if (p.isEmpty()) return std::nullopt;
+        return u(p);
+    }
+    std::optional<std::string> speichernUnter(const platform::DateiDialogAnfrage& a) override {
+        QString start = q(a.verzeichnis);
+        if (!a.vorschlag.empty()) start += QStringLiteral("/") + q(a.vorschlag);
+        QString p = QFileDialog::getSaveFileName(eltern, q(a.titel), start, q(a.filter));
+        if (p.isEmpty()) return std::nullopt;
+        return u(p);
+    }
+    bool druckerEinrichten() override {
+        QPrinter drucker;
+        QPrintDialog d(&drucker, eltern);
+        return d.exec() == QDialog::Accepted;
+    }
+};
+
+class QtZeiger final : public platform::Mauszeiger {
+public:
+    void sanduhr() override {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++tiefe_;
+    }
+    void zuruecksetzen() override {
+        // ResetPointer means "back to the arrow", however often the hourglass was set.
+        while (tiefe_ > 0) {
+            QApplication::restoreOverrideCursor();
+            --tiefe_;
+        }
+    }
+
+private:
+    int tiefe_ = 0;
+};
+
+class QtKlang final : public platform::Klang {
+public:
+    void spielen(const std::string& datei, platform::Wiedergabe art) override {
+#ifdef VITANOR_MIT_MULTIMEDIA
+        if (!effekt_) effekt_ = std::make_unique<QSoundEffect>();
+        effekt_->stop();
+        effekt_->setSource(QUrl::fromLocalFile(q(datei)));
+        effekt_->setLoopCount(art == platform::Wiedergabe::Schleife ? QSoundEffect::Infinite : 1);
+        effekt_->play();
+        if (art == platform::Wiedergabe::Synchron) {
+            // Keep the window alive while the sound plays, as a synchronous play would block.
+            for (int i = 0; i < 500 && effekt_->isPlaying(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+#else
+        (void)datei;
+        (void)art;
+#endif
+    }
+    void anhalten() override {
+#ifdef VITANOR_MIT_MULTIMEDIA
+        if (effekt_) effekt_->stop();
+#endif
+    }
+
+private:
+#ifdef VITANOR_MIT_MULTIMEDIA
+    std::unique_ptr<QSoundEffect> effekt_;
+#endif
+};
+
+class QtHilfe final : public platform::HilfeAnzeige {
+public:
+    bool zeigen(const std::string& datei) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(q(datei)));
+    }
+};
+
+class QtSystemInfo final : public platform::SystemInfo {
+public:
+    platform::SystemFiguren abfragen() override {
+        platform::SystemFiguren f;
+        std::ifstream mem("/proc/meminfo");
+        std::string name;
+        std::uint64_t wert = 0, gesamt = 0, frei = 0;
+        std::string einheit;
+        while (mem >> name >> wert >> einheit) {
+            if (name == "MemTotal:") gesamt = wert;
+            if (name == "MemAvailable:") frei = wert;
+        }
+        f.freierSpeicherKB = frei;
+        f.freieRessourcenProzent = gesamt ? static_cast<int>(frei * 100 / gesamt) : 0;
+        f.modus = u(QSysInfo::buildCpuArchitecture()) + "-Modus";
+        f.version = u(QSysInfo::prettyProductName()) + ", Qt " + qVersion();
+        return f;
+    }
+};
+
+}  // namespace
+
+struct QtPlattform::Impl {
+    QtMeldung meldung;
+    QtDateiDialog dialog;
+    QtZeiger zeiger;
+    QtKlang klang;
+    QtHilfe hilfe;
+    QtSystemInfo info;
+};
+
+QtPlattform::QtPlattform(QWidget* hauptfenster) : impl_(std::make_unique<Impl>()) {
+    setzeHauptfenster(hauptfenster);
+    platform::installieren({&impl_->meldung, &impl_->dialog, &impl_->zeiger, &impl_->klang, &impl_->hilfe,
+                            &impl_->info, nullptr});
+}
+
+QtPlattform::~QtPlattform() = default;
+
+void QtPlattform::setzeHauptfenster(QWidget* fenster) {
+    impl_->meldung.eltern = fenster;
+    impl_->dialog.eltern = fenster;
+}
+
+}  // namespace screens

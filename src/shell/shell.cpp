@@ -1,0 +1,2 @@
+// Placeholder until the layer has its first module.
+namespace vitanor_shell_placeholder {}
