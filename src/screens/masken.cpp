@@ -1,0 +1,185 @@
+#include "screens/masken.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+namespace screens {
+
+void QtMaske::statuszeile(const std::string& text) {
+    if (!status_) return;
+    status_->setText(q(text));
+    status_->repaint();
+}
+
+std::string QtMaske::feld(const std::string& name) const {
+    QWidget* w = fenster_->findChild<QWidget*>(q(name));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return u(e->text());
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return u(s->text());
+    if (auto* c = qobject_cast<QComboBox*>(w)) return u(c->currentText());
+    if (auto* l = qobject_cast<QLabel*>(w)) return u(l->text());
+    if (auto* b = qobject_cast<QCheckBox*>(w)) return b->isChecked() ? "1" : "0";
+    return {};
+}
+
+void QtMaske::setzeFeld(const std::string& name, const std::string& wert) {
+    QWidget* w = fenster_->findChild<QWidget*>(q(name));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(q(wert));
+    else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(q(wert).toInt());
+    else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        int i = c->findText(q(wert));
+        if (i >= 0) c->setCurrentIndex(i);
+        else if (c->isEditable()) c->setEditText(q(wert));
+    } else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(q(wert));
+    else if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(wert == "1");
+}
+
+void QtListe::leeren() {
+    if (liste_) liste_->clear();
+    if (box_) box_->clear();
+}
+
+void QtListe::hinzufuegen(const std::string& text, std::int32_t daten) {
+    if (liste_) {
+        auto* item = new QListWidgetItem(q(text), liste_);
+        item->setData(Qt::UserRole, daten);
+    }
+    if (box_) box_->addItem(q(text), daten);
+}
+
+int QtListe::anzahl() const { return liste_ ? liste_->count() : box_->count(); }
+
+std::string QtListe::text(int i) const { return u(liste_ ? liste_->item(i)->text() : box_->itemText(i)); }
+
+std::int32_t QtListe::daten(int i) const {
+    return liste_ ? liste_->item(i)->data(Qt::UserRole).toInt() : box_->itemData(i).toInt();
+}
+
+// --- drawing -------------------------------------------------------------------------------
+
+QtZeichenflaeche::QtZeichenflaeche(QPainter& maler, QRect ziel, int breite, int hoehe) : maler_(maler) {
+    maler_.setRenderHint(QPainter::Antialiasing, true);
+    maler_.translate(ziel.topLeft());
+    maler_.scale(static_cast<double>(ziel.width()) / std::max(1, breite),
+                 static_cast<double>(ziel.height()) / std::max(1, hoehe));
+}
+
+void QtZeichenflaeche::stift(int stil, int breite, platform::Farbe f) {
+    static const Qt::PenStyle stile[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                         Qt::DashDotDotLine};
+    QPen p(QColor(f.rot, f.gruen, f.blau));
+    p.setStyle(stil >= 0 && stil < 5 ? stile[stil] : Qt::SolidLine);
+    p.setWidthF(std::max(1, breite));
+    p.setCosmetic(true);   // one pixel stays one pixel however the chart is scaled
+    maler_.setPen(p);
+}
+
+void QtZeichenflaeche::bewegeZu(int x, int y) { position_ = {x, y}; }
+
+void QtZeichenflaeche::linieZu(int x, int y) {
+    maler_.drawLine(position_, QPoint(x, y));
+    position_ = {x, y};
+}
+
+void QtZeichenflaeche::text(int x, int y, const std::string& t) {
+    QPen alt = maler_.pen();
+    maler_.setPen(textFarbe_);
+    QFontMetrics m(maler_.font());
+    maler_.drawText(QPoint(x, y + m.ascent()), q(t));   // the position is the text's top left corner
+    maler_.setPen(alt);
+}
+
+void QtZeichenflaeche::textFarbe(platform::Farbe f) { textFarbe_ = QColor(f.rot, f.gruen, f.blau); }
+
+// --- printing ------------------------------------------------------------------------------
+
+QtDruckseite::QtDruckseite(const QString& dokumentName) : drucker_(std::make_unique<QPrinter>()) {
+    drucker_->setDocName(dokumentName);
+    drucker_->setPageSize(QPageSize(QPageSize::A4));
+    QPrinterInfo standard = QPrinterInfo::defaultPrinter();
+    if (standard.isNull()) {
+        // No printer is normal on a Linux desktop: print into a PDF the user can find.
+        pdf_ = true;
+        QString ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (ordner.isEmpty()) ordner = QDir::homePath();
+        QDir().mkpath(ordner);
+        QString stempel = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        ziel_ = QDir(ordner).filePath(QStringLiteral("Vitanor-%1-%2.pdf").arg(dokumentName, stempel));
+        drucker_->setOutputFormat(QPrinter::PdfFormat);
+        drucker_->setOutputFileName(ziel_);
+    } else {
+        drucker_->setPrinterName(standard.printerName());
+        ziel_ = standard.printerName();
+    }
+    maler_ = std::make_unique<QPainter>(drucker_.get());
+    schrift(10, false);
+}
+
+QtDruckseite::~QtDruckseite() {
+    if (maler_ && maler_->isActive()) maler_->end();
+}
+
+QPointF QtDruckseite::punkt(double xt, double yt) const {
+    const double dpi = drucker_->resolution();
+    return {xt * dpi / 1440.0, yt * dpi / 1440.0};
+}
+
+void QtDruckseite::schrift(double punkte, bool fett) {
+    punkte_ = punkte;
+    fett_ = fett;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(punkte);
+    f.setBold(fett);
+    maler_->setFont(f);
+}
+
+void QtDruckseite::drucken(const std::string& t) {
+    QFontMetricsF m(maler_->font(), drucker_.get());
+    maler_->drawText(punkt(x_, y_) + QPointF(0, m.ascent()), q(t));
+    x_ = 0;
+    y_ += textHoehe(t);
+}
+
+double QtDruckseite::textBreite(const std::string& t) const {
+    QFontMetricsF m(maler_->font(), drucker_.get());
+    return m.horizontalAdvance(q(t)) * 1440.0 / drucker_->resolution();
+}
+
+double QtDruckseite::textHoehe(const std::string&) const {
+    QFontMetricsF m(maler_->font(), drucker_.get());
+    return m.height() * 1440.0 / drucker_->resolution();
+}
+
+void QtDruckseite::linie(double x1, double y1, double x2, double y2) {
+    maler_->drawLine(punkt(x1, y1), punkt(x2, y2));
+}
+
+double QtDruckseite::seitenBreite() const {
+    return drucker_->pageLayout().paintRectPixels(drucker_->resolution()).width() * 1440.0 / drucker_->resolution();
+}
+
+double QtDruckseite::seitenHoehe() const {
+    return drucker_->pageLayout().paintRectPixels(drucker_->resolution()).height() * 1440.0 /
+           drucker_->resolution();
+}
+
+void QtDruckseite::neueSeite() {
+    drucker_->newPage();
+    x_ = y_ = 0;
+}
+
+std::string QtDruckseite::dokumentEnde() {
+    if (maler_->isActive()) maler_->end();
+    return u(ziel_);
+}
+
+}  // namespace screens

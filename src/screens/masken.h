@@ -1,0 +1,107 @@
+// Shared screen helpers: the Qt side of the interfaces through which data routines reach a screen
+// (`platform::Maske`), a list control (`platform::Liste`), a picture area and the printer.
+#pragma once
+
+#include <QPainter>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "platform/plattform.h"
+
+class QLabel;
+class QListWidget;
+class QComboBox;
+class QWidget;
+class QPrinter;
+
+namespace screens {
+
+inline QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string u(const QString& s) { return s.toUtf8().toStdString(); }
+
+// A screen as the data routines see it: its tag, its status panel, and its input fields found by
+// object name (line edits, spin boxes, combo boxes, labels, check boxes).
+class QtMaske : public platform::Maske {
+public:
+    QtMaske(QWidget* fenster, QLabel* statuszeile, std::string tag)
+        : fenster_(fenster), status_(statuszeile), tag_(std::move(tag)) {}
+    std::string tag() const override { return tag_; }
+    void statuszeile(const std::string& text) override;
+    std::string feld(const std::string& name) const override;
+    void setzeFeld(const std::string& name, const std::string& wert) override;
+
+private:
+    QWidget* fenster_;
+    QLabel* status_;
+    std::string tag_;
+};
+
+// A list box or the list of a drop-down box; item data in Qt::UserRole.
+class QtListe : public platform::Liste {
+public:
+    explicit QtListe(QListWidget* liste) : liste_(liste) {}
+    explicit QtListe(QComboBox* box) : box_(box) {}
+    void leeren() override;
+    void hinzufuegen(const std::string& text, std::int32_t daten) override;
+    int anzahl() const override;
+    std::string text(int index) const override;
+    std::int32_t daten(int index) const override;
+
+private:
+    QListWidget* liste_ = nullptr;
+    QComboBox* box_ = nullptr;
+};
+
+// Draws in the chart's own pixel coordinates (`breite` x `hoehe`) scaled to the painter's device,
+// so a chart fills its widget at any size.
+class QtZeichenflaeche : public platform::Zeichenflaeche {
+public:
+    QtZeichenflaeche(QPainter& maler, QRect ziel, int breite, int hoehe);
+    void stift(int stil, int breite, platform::Farbe farbe) override;
+    void bewegeZu(int x, int y) override;
+    void linieZu(int x, int y) override;
+    void text(int x, int y, const std::string& text) override;
+    void textFarbe(platform::Farbe farbe) override;
+
+private:
+    QPainter& maler_;
+    QPoint position_;
+    QColor textFarbe_{Qt::black};
+};
+
+// A print job in twips. Prints on the default printer when there is one, else into a PDF file
+// in the user's documents folder; `dokumentEnde` tells which.
+class QtDruckseite : public platform::Druckseite {
+public:
+    explicit QtDruckseite(const QString& dokumentName);
+    ~QtDruckseite() override;
+    double x() const override { return x_; }
+    double y() const override { return y_; }
+    void setzeX(double t) override { x_ = t; }
+    void setzeY(double t) override { y_ = t; }
+    void schrift(double punkte, bool fett) override;
+    void drucken(const std::string& text) override;
+    double textBreite(const std::string& text) const override;
+    double textHoehe(const std::string& text) const override;
+    void linie(double x1, double y1, double x2, double y2) override;
+    double seitenBreite() const override;
+    double seitenHoehe() const override;
+    void neueSeite() override;
+    std::string dokumentEnde() override;
+    bool istPdf() const { return pdf_; }
+    QString ziel() const { return ziel_; }
+
+private:
+    QPointF punkt(double xt, double yt) const;
+    std::unique_ptr<QPrinter> drucker_;
+    std::unique_ptr<QPainter> maler_;
+    double x_ = 0;
+    double y_ = 0;
+    double punkte_ = 10;
+    bool fett_ = false;
+    bool pdf_ = false;
+    QString ziel_;
+};
+
+}  // namespace screens

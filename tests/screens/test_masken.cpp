@@ -1,0 +1,80 @@
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "screens/masken.h"
+
+using namespace screens;
+
+class TestMasken : public QObject {
+    Q_OBJECT
+private slots:
+    void maskeLiestUndSchreibtFelderNachNamen() {
+        QWidget w;
+        auto* status = new QLabel(&w);
+        auto* vorname = new QLineEdit(&w);
+        vorname->setObjectName(QStringLiteral("Vorname"));
+        QtMaske m(&w, status, "Nahrung_Auswahl");
+        m.setzeFeld("Vorname", "Jörg");
+        QCOMPARE(vorname->text(), QStringLiteral("Jörg"));
+        QCOMPARE(m.feld("Vorname"), std::string("Jörg"));
+        QCOMPARE(m.feld("gibtsnicht"), std::string());
+        m.statuszeile("Nahrungsmittel werden eingelesen...");
+        QCOMPARE(status->text(), QStringLiteral("Nahrungsmittel werden eingelesen..."));
+    }
+
+    void listeHaeltTexteUndDaten() {
+        QListWidget lw;
+        QtListe l(&lw);
+        l.hinzufuegen("Apfel, roh", 7);
+        l.hinzufuegen("Birne", 9);
+        QCOMPARE(l.anzahl(), 2);
+        QCOMPARE(l.text(1), std::string("Birne"));
+        QCOMPARE(l.daten(0), 7);
+        l.leeren();
+        QCOMPARE(l.anzahl(), 0);
+    }
+
+    // The chart's own coordinates fill the target at any size.
+    void zeichenflaecheSkaliertAufsZiel() {
+        QImage bild(400, 200, QImage::Format_RGB32);
+        bild.fill(Qt::white);
+        {
+            QPainter p(&bild);
+            QtZeichenflaeche z(p, bild.rect(), 100, 50);
+            z.stift(0, 1, {255, 0, 0});
+            z.bewegeZu(0, 25);
+            z.linieZu(100, 25);
+        }
+        QColor mitte = bild.pixelColor(300, 100);   // antialiased: the line may cover two rows
+        QVERIFY(mitte.red() > 200 && mitte.green() < 200);
+        QCOMPARE(bild.pixelColor(300, 20), QColor(Qt::white));
+    }
+
+    void druckOhneDruckerGehtInsPdf() {
+        QTemporaryDir heim;
+        qputenv("HOME", heim.path().toUtf8());
+        qputenv("XDG_DOCUMENTS_DIR", heim.path().toUtf8());
+        QString ziel;
+        {
+            QtDruckseite d(QStringLiteral("Test"));
+            if (!d.istPdf()) QSKIP("a printer is installed here");
+            d.schrift(12, true);
+            d.drucken("Tagesauswertung");
+            QVERIFY(d.y() > 0);
+            QVERIFY(d.textBreite("WWWW") > d.textBreite("ii"));
+            ziel = QString::fromStdString(d.dokumentEnde());
+        }
+        QVERIFY(ziel.endsWith(QStringLiteral(".pdf")));
+        QFile f(ziel);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(4) == "%PDF");
+    }
+};
+
+QTEST_MAIN(TestMasken)
+#include "test_masken.moc"
