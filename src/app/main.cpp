@@ -1,15 +1,36 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <optional>
+#include <string>
 
+#include "screens/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/qt_plattform.h"
+#include "shell/profil.h"
+#include "shell/start.h"
+#include "shell/zustand.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vitanor"));
+
+    QCommandLineParser optionen;
+    optionen.setApplicationDescription(QStringLiteral("Vitanor – Ernährungstagebuch und -berater"));
+    optionen.addHelpOption();
+    QCommandLineOption ini(QStringLiteral("ini"), QStringLiteral("Einstellungsdatei statt vitanor.ini"),
+                           QStringLiteral("DATEI"));
+    optionen.addOption(ini);
+    optionen.process(app);
+    if (optionen.isSet(ini)) shell::setzeIniDatei(optionen.value(ini).toStdString());
+
     screens::QtPlattform plattform;
     screens::Hauptfenster fenster;
     plattform.setzeHauptfenster(&fenster);
-    fenster.move(0, 0);
+    shell::anmelden(fenster);
+    screens::befehleAnmelden(fenster);
+
     fenster.show();
+    shell::MDIForm_Load(fenster);
+    if (shell::global().beendet) return 1;
     return QApplication::exec();
 }

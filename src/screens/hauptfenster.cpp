@@ -1,6 +1,15 @@
 #include "screens/hauptfenster.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "screens/masken.h"
+#include "shell/menue.h"
 
 namespace screens {
 
@@ -9,6 +18,143 @@ Hauptfenster::Hauptfenster(QWidget* eltern) : QMainWindow(eltern), mdi_(new QMdi
     setWindowTitle(QStringLiteral("Vitanor"));
     setCentralWidget(mdi_);
     resize(1024, 720);
+    menueLeisteBauen();
+}
+
+void Hauptfenster::menueLeisteBauen() {
+    for (const shell::MenuePunkt& p : shell::MENUEBAUM) {
+        const std::string name(p.name);
+        if (p.eltern.empty()) {
+            QMenu* m = menuBar()->addMenu(q(std::string(p.beschriftung)));
+            m->setObjectName(q(name));
+            menues_[name] = m;
+            aktionen_[name] = m->menuAction();
+            continue;
+        }
+        QMenu* eltern = menues_.at(std::string(p.eltern));
+        QAction* a = p.istTrenner() ? eltern->addSeparator() : eltern->addAction(q(std::string(p.beschriftung)));
+        a->setObjectName(q(name));
+        a->setCheckable(p.hakenPunkt);
+        a->setChecked(p.haken);
+        a->setVisible(p.sichtbar);
+        modellAktiv_[name] = p.aktiv;
+        aktionen_[name] = a;
+        if (!p.istTrenner()) {
+            connect(a, &QAction::triggered, this, [this, name] {
+                auto it = befehle_.find(name);
+                if (it != befehle_.end()) it->second();
+            });
+            aktualisiereAktiv(name);
+        }
+    }
+    if (QMenu* fenster = menues_["mnu_fenster"]) {
+        connect(fenster, &QMenu::aboutToShow, this, &Hauptfenster::fensterMenueFuellen);
+    }
+    befehl("mnu_sym_an", [this] { mdi_->tileSubWindows(); });
+}
+
+void Hauptfenster::fensterMenueFuellen() {
+    QMenu* fenster = menues_["mnu_fenster"];
+    for (QAction* a : fenster->actions())
+        if (a->property("fensterliste").toBool()) fenster->removeAction(a), a->deleteLater();
+    const auto liste = mdi_->subWindowList();
+    if (liste.isEmpty()) return;
+    QAction* t = fenster->addSeparator();
+    t->setProperty("fensterliste", true);
+    int n = 1;
+    for (QMdiSubWindow* w : liste) {
+        QAction* a = fenster->addAction(QStringLiteral("&%1 %2").arg(n++).arg(w->windowTitle()));
+        a->setProperty("fensterliste", true);
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] {
+            w->showNormal();
+            mdi_->setActiveSubWindow(w);
+        });
+    }
+}
+
+QAction* Hauptfenster::aktion(const std::string& name) const {
+    auto it = aktionen_.find(name);
+    return it == aktionen_.end() ? nullptr : it->second;
+}
+
+void Hauptfenster::befehl(const std::string& name, std::function<void()> ausfuehren) {
+    befehle_[name] = std::move(ausfuehren);
+    aktualisiereAktiv(name);
+}
+
+void Hauptfenster::aktualisiereAktiv(const std::string& name) {
+    QAction* a = aktion(name);
+    if (!a || menues_.count(name)) return;
+    const bool modell = modellAktiv_.count(name) ? modellAktiv_[name] : true;
+    a->setEnabled(modell && befehle_.count(name) > 0);
+}
+
+void Hauptfenster::setzeTitel(const std::string& titel) { setWindowTitle(q(titel)); }
+
+void Hauptfenster::setzePosition(int links, int oben) { move(links, oben); }
+
+void Hauptfenster::menueAktiv(const std::string& name, bool aktiv) {
+    modellAktiv_[name] = aktiv;
+    if (menues_.count(name)) {
+        menues_[name]->menuAction()->setEnabled(aktiv);
+        return;
+    }
+    aktualisiereAktiv(name);
+}
+
+void Hauptfenster::menueSichtbar(const std::string& name, bool sichtbar) {
+    if (QAction* a = aktion(name)) a->setVisible(sichtbar);
+}
+
+void Hauptfenster::menueHaken(const std::string& name, bool haken) {
+    if (QAction* a = aktion(name)) a->setChecked(haken);
+}
+
+void Hauptfenster::menueBeschriftung(const std::string& name, const std::string& text) {
+    if (QAction* a = aktion(name)) a->setText(q(text));
+}
+
+void Hauptfenster::personendatenErstellen() {
+    auto it = befehle_.find("personendaten_erstellen");
+    if (it != befehle_.end()) it->second();
+}
+
+void Hauptfenster::hintergrundZeigen() { mdi_->update(); }
+
+void Hauptfenster::erinnerungStarten() {
+    QTimer::singleShot(1, this, [this] { emit erinnerungFaellig(); });
+}
+
+void Hauptfenster::beenden() {
+    beendet_ = true;
+    QTimer::singleShot(0, qApp, &QApplication::quit);
+}
+
+void Hauptfenster::setzeHintergrundbild(const QString& datei) {
+    hintergrund_ = datei.isEmpty() ? QPixmap() : QPixmap(datei);
+    resizeEvent(nullptr);
+}
+
+void Hauptfenster::resizeEvent(QResizeEvent* e) {
+    if (e) QMainWindow::resizeEvent(e);
+    if (hintergrund_.isNull()) {
+        mdi_->setBackground(palette().brush(QPalette::Dark));
+        return;
+    }
+    mdi_->setBackground(QBrush(hintergrund_.scaled(mdi_->viewport()->size(), Qt::KeepAspectRatioByExpanding,
+                                                   Qt::SmoothTransformation)));
+}
+
+void Hauptfenster::closeEvent(QCloseEvent* e) {
+    auto it = befehle_.find("mnu_beenden");
+    if (!beendet_ && it != befehle_.end()) {
+        e->ignore();
+        it->second();   // asks the screens' save questions, then ends the program
+        return;
+    }
+    QMainWindow::closeEvent(e);
 }
 
 }  // namespace screens
