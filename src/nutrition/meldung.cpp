@@ -1,0 +1,25 @@
+#include "nutrition/meldung.h"
+
+#include "platform/plattform.h"
+
+namespace lib {
+
+namespace {
+Protokollierer& protokoll() {
+    static Protokollierer p;
+    return p;
+}
+}  // namespace
+
+int Zeige(const std::string& text, int stil) {
+    return platform::plattform().meldung->zeigen(text, PRODUKT, stil);
+}
+
+void SetzeProtokoll(Protokollierer p) { protokoll() = std::move(p); }
+
+void Protokolliere(const std::string& modul, const std::string& prozedur, const std::string& parameter,
+                   int status) {
+    if (protokoll()) protokoll()(modul, prozedur, parameter, status);
+}
+
+}  // namespace lib
