@@ -5,7 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/plattform.h"
 
@@ -44,6 +50,101 @@ constexpr int TageImMonat(int jahr, int monat) {
     constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return monat == 2 && Schaltjahr(jahr) ? 29 : tage[monat - 1];
 }
+
+namespace detail {
+// Leading number of a text as the numeric conversion reads it (blanks, sign, digits).
+inline long GanzzahlAmAnfang(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    bool minus = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) minus = t[i++] == '-';
+    long wert = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9' && wert < 100000; ++i) wert = wert * 10 + (t[i] - '0');
+    return minus ? -wert : wert;
+}
+}  // namespace detail
+
+// "dd.mm.yyyy" (a two-digit year counts from 1900) to its day number; nullopt for an invalid date.
+// February has 29 days in every year divisible by 4.
+inline std::optional<std::int32_t> LeseDatum(std::string_view text) {
+    const auto p1 = text.find('.');
+    if (p1 == std::string_view::npos) return std::nullopt;
+    const auto rest = text.substr(p1 + 1);
+    const auto p2 = rest.find('.');
+    if (p2 == std::string_view::npos) return std::nullopt;
+    const long tag = detail::GanzzahlAmAnfang(text.substr(0, 2));
+    const long monat = detail::GanzzahlAmAnfang(rest.substr(0, 2));
+    long jahr = detail::GanzzahlAmAnfang(rest.substr(p2 + 1));
+    if (jahr < 100) jahr += 1900;
+    if (monat < 1 || monat > 12 || jahr < 1 || jahr > 3000) return std::nullopt;
+    const int m = static_cast<int>(monat);
+    const int laenge = m == 2 ? (jahr % 4 == 0 ? 29 : 28) : TageImMonat(static_cast<int>(jahr), m);
+    if (tag < 1 || tag > laenge) return std::nullopt;
+    return Tageszahl(static_cast<int>(jahr), m, static_cast<int>(tag));
+}
+
+// "dd.mm.yyyy" of a day number.
+inline std::string DatumText(std::int32_t zahl) {
+    const auto d = DatumAusTageszahl(zahl);
+    char puffer[16];
+    std::snprintf(puffer, sizeof puffer, "%02d.%02d.%04d", d.tag % 100, d.monat % 100, d.jahr % 10000);
+    return puffer;
+}
+
+// Index key of a day: the day number as decimal text without leading blanks.
+inline std::string TagesSchluessel(std::int32_t zahl) { return std::to_string(zahl); }
+
+// ASCII case-insensitive comparison of field names.
+inline bool GleicherName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto klein = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (klein(a[i]) != klein(b[i])) return false;
+    }
+    return true;
+}
+
+// A record: the text of a field by name (case-insensitive), nullopt when the read fails.
+class Satz {
+public:
+    virtual ~Satz() = default;
+    virtual std::optional<std::string> feld(std::string_view name) const = 0;
+};
+
+// A record held in memory (fixtures, and records read in full from a table).
+class FeldSatz final : public Satz {
+public:
+    FeldSatz() = default;
+    FeldSatz(std::initializer_list<std::pair<std::string, std::string>> felder) : felder_(felder) {}
+    void setze(std::string name, std::string wert) {
+        for (auto& [n, w] : felder_)
+            if (GleicherName(n, name)) {
+                w = std::move(wert);
+                return;
+            }
+        felder_.emplace_back(std::move(name), std::move(wert));
+    }
+    std::optional<std::string> feld(std::string_view name) const override {
+        for (const auto& [n, w] : felder_)
+            if (GleicherName(n, name)) return w;
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> felder_;
+};
+
+// The food database as the diary needs it: a food of an area by its exact name.
+class NahrungsmittelSuche {
+public:
+    enum class Status { Gefunden, NichtGefunden, DatenbankFehlt };
+    struct Treffer {
+        Status status = Status::NichtGefunden;
+        FeldSatz satz;   // the food's record when found (INDEX, NAMEN and the nutrient fields)
+    };
+    virtual ~NahrungsmittelSuche() = default;
+    virtual Treffer sucheNachName(int bereich, const std::string& name) = 0;
+};
 
 // One food of a day as the screens hold it until the day is saved.
 struct TagesEintrag {

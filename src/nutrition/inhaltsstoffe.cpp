@@ -266,28 +266,6 @@ std::string FormatZahl(double wert) {
 
 std::string Kilojoule(double kcal) { return FormatZahl(kcal * 4.184); }
 
-bool GleicherName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto klein = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return klein(x) == klein(y);
-           });
-}
-
-void FeldSatz::setze(std::string name, std::string wert) {
-    for (auto& [n, w] : felder_)
-        if (GleicherName(n, name)) {
-            w = std::move(wert);
-            return;
-        }
-    felder_.emplace_back(std::move(name), std::move(wert));
-}
-
-std::optional<std::string> FeldSatz::feld(std::string_view name) const {
-    for (const auto& [n, w] : felder_)
-        if (GleicherName(n, name)) return w;
-    return std::nullopt;
-}
-
 namespace {
 
 double GespeicherterWert(const Satz& satz, int n) {
@@ -308,9 +286,8 @@ std::optional<Stoffwerte> NahrungsmittelWerte(const Satz& satz, double gramm) {
             if (v > 32767) {
                 Protokolliere("lib", "NahrungsmittelWerte",
                               std::string{Feldname(n)} + ": Wert: " + FormatMuster(v, "0"), 6);
-                Zeige("Vitanor hat einen zu hohen Wert berechnet, bitte verringern Sie Ihre Vorgabemenge!",
-                      platform::MB_INFORMATION);
-                Zeige("Der letzte Befehl konnte nicht korrekt ausgeführt werden!", platform::MB_STOP);
+                ZeigeFehler(14, platform::MB_INFORMATION);
+                ZeigeFehler(49, platform::MB_STOP);
                 return std::nullopt;
             }
         }

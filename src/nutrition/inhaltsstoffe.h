@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/tagebuch.h"
+
 namespace lib {
 
 constexpr int ANZAHL_STOFFE = 37;
@@ -73,26 +75,9 @@ std::string FormatZahl(double wert);
 // kJ shown beside a kcal value.
 std::string Kilojoule(double kcal);
 
-// A stored record: the text of a field by name (case-insensitive), nullopt when the read fails.
-class Satz {
-public:
-    virtual ~Satz() = default;
-    virtual std::optional<std::string> feld(std::string_view name) const = 0;
-};
-
-// A record held in memory (fixtures, and records read in full from a table).
-class FeldSatz final : public Satz {
-public:
-    FeldSatz() = default;
-    FeldSatz(std::initializer_list<std::pair<std::string, std::string>> felder) : felder_(felder) {}
-    void setze(std::string name, std::string wert);
-    std::optional<std::string> feld(std::string_view name) const override;
-
-private:
-    std::vector<std::pair<std::string, std::string>> felder_;
-};
-
-bool GleicherName(std::string_view a, std::string_view b);   // ASCII case-insensitive
+using Satz = db::Satz;
+using FeldSatz = db::FeldSatz;
+using db::GleicherName;
 
 // Contents of `gramm` of a food; nullopt after a value too large to show (already reported).
 std::optional<Stoffwerte> NahrungsmittelWerte(const Satz& satz, double gramm);
