@@ -4,6 +4,7 @@
 // diary and the day table, written as decimal text without leading blanks.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -63,6 +64,30 @@ inline long GanzzahlAmAnfang(std::string_view t) {
     return minus ? -wert : wert;
 }
 }  // namespace detail
+
+// Number at the start of a text as the original's numeric conversion reads it: leading blanks, a sign,
+// digits and one decimal point; anything else ends the number; no number at all is 0. Independent of
+// the process locale.
+inline double Zahlwert(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool minus = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
+    std::size_t ende = i;
+    bool punkt = false, ziffer = false;
+    for (; ende < text.size(); ++ende) {
+        if (text[ende] >= '0' && text[ende] <= '9')
+            ziffer = true;
+        else if (text[ende] == '.' && !punkt)
+            punkt = true;
+        else
+            break;
+    }
+    if (!ziffer) return 0.0;
+    double wert = 0;
+    std::from_chars(text.data() + i, text.data() + ende, wert);
+    return minus ? -wert : wert;
+}
 
 // "dd.mm.yyyy" (a two-digit year counts from 1900) to its day number; nullopt for an invalid date.
 // February has 29 days in every year divisible by 4.
@@ -157,5 +182,75 @@ struct TagesEintrag {
     std::int32_t SatzNr = 0;   // diary record; 0 = not stored yet
     int Quelle = 1;            // 1 = standard food database, 0 = personal
 };
+
+// A removed entry that had a diary record: marked deleted by the next save.
+struct EntfernterEintrag {
+    std::int32_t SatzNr = 0;
+    double Tageszahl = 0;
+    friend bool operator==(const EntfernterEintrag&, const EntfernterEintrag&) = default;
+};
+
+// The day list of a screen with the entries the user took out since the last save.
+struct Tagesliste {
+    std::size_t kapazitaet = 80;
+    std::vector<TagesEintrag> eintraege;
+    std::vector<EntfernterEintrag> entfernt;
+
+    bool hinzufuegen(TagesEintrag e);            // false when full
+    void entfernen(std::size_t index, std::int32_t tageszahl);
+    void allesEntfernen(std::int32_t tageszahl);
+};
+
+// Text fitted to exactly `breite` characters (code points): "Vitamin..." names are shortened first,
+// a longer text is cut with "." as its last character, a shorter one padded with blanks.
+std::string Name_20(const std::string& text, int breite);
+
+// Display line of a day-list entry ("2  Name               a  150 g "); the planning screen uses
+// width 17 and appends " B".
+std::string Anzeigezeile(int menge, double einheit, const std::string& name, int namensbreite = 19);
+
+// The weight text of a day record as AbfrageGewicht reads it; 0 gives `standard`.
+double GewichtAusText(const std::string& text, double standard);
+
+// German month abbreviation ("mmm") of month 1..12.
+std::string Monatskuerzel(int monat);
+
+// One point of an evaluation curve.
+struct AuswertungsPunkt {
+    double wert = 0;        // percent of the recommended value
+    std::string tag;        // day of the month, two characters ("  5" is " 5")
+    std::string monat;      // "Jan"
+    bool bemerkung = false;
+    friend bool operator==(const AuswertungsPunkt&, const AuswertungsPunkt&) = default;
+};
+
+// One line of the nutrient-occurrence report before formatting (grouped by food key).
+struct Vorkommen {
+    std::string schluessel;
+    std::string name;
+    int anzahl = 0;
+    double gramm = 0;
+    double menge = 0;
+};
+
+// Sorted (largest amount first) and formatted lines of the report.
+std::vector<std::string> VorkommenZeilen(std::vector<Vorkommen> gruppen, const std::string& einheit);
+
+// ---------------------------------------------------------------------------------------------
+// Dishes (read side).
+
+struct Komponente {
+    std::string schluessel;   // food key, 7 characters; empty beyond the last component
+    int menge = 0;
+    double gramm = 0;         // grams per unit
+    int bereich = 0;
+    friend bool operator==(const Komponente&, const Komponente&) = default;
+};
+
+constexpr std::size_t MAX_KOMPONENTEN = 30;
+
+// Decodes fields 3, 4, 5 and 7 of a combination row; at most 30 components.
+std::vector<Komponente> ZerlegeKombnahrungsmittel(const std::string& schluessel, const std::string& mengen,
+                                                  const std::string& gramm, const std::string& bereiche);
 
 }  // namespace db

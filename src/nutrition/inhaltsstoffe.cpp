@@ -155,26 +155,7 @@ void PunktZuKomma(std::string& text) {
     if (const auto p = text.find('.'); p != std::string::npos) text[p] = ',';
 }
 
-double Zahlwert(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::string zahl;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) zahl += text[i++];
-    bool punkt = false, ziffer = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            zahl += c;
-            ziffer = true;
-        } else if (c == '.' && !punkt) {
-            zahl += c;
-            punkt = true;
-        } else {
-            break;
-        }
-    }
-    return ziffer ? std::strtod(zahl.c_str(), nullptr) : 0.0;
-}
+double Zahlwert(std::string_view text) { return db::Zahlwert(text); }
 
 double RundeGerade(double wert) { return std::nearbyint(wert); }
 
