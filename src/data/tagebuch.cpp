@@ -31,7 +31,8 @@ std::string OhneEndBlanks(std::string s) {
 }
 
 std::string Ganzzahltext(double wert) {
-    if (wert == std::trunc(wert) && std::fabs(wert) < 1e15) return std::to_string(static_cast<long long>(wert));
+    if (wert == std::trunc(wert) && std::fabs(wert) < 1e15)
+        return std::to_string(static_cast<long long>(wert));
     char puffer[40];
     std::snprintf(puffer, sizeof puffer, "%.15g", wert);
     std::string t = puffer;
@@ -70,7 +71,8 @@ bool Tagesliste::hinzufuegen(TagesEintrag e) {
 
 void Tagesliste::entfernen(std::size_t index, std::int32_t tageszahl) {
     if (index >= eintraege.size()) return;
-    if (eintraege[index].SatzNr != 0) entfernt.push_back({eintraege[index].SatzNr, static_cast<double>(tageszahl)});
+    if (eintraege[index].SatzNr != 0)
+        entfernt.push_back({eintraege[index].SatzNr, static_cast<double>(tageszahl)});
     eintraege.erase(eintraege.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -125,8 +127,8 @@ std::vector<std::string> VorkommenZeilen(std::vector<Vorkommen> gruppen, const s
         std::string n45 = Verbinden(name, 0, 45);
         if (name.size() < 45) n45 += std::string(45 - name.size(), ' ');
         zeilen.push_back(Rechtsbuendig(OhneNull(g.anzahl), 4) + "    " + n45 + "  " +
-                         Rechtsbuendig(OhneNull(g.gramm), 12) + " g  " + Rechtsbuendig(ZweiBisDrei(g.menge), 9) +
-                         " " + einheit);
+                         Rechtsbuendig(OhneNull(g.gramm), 12) + " g  " +
+                         Rechtsbuendig(ZweiBisDrei(g.menge), 9) + " " + einheit);
     }
     return zeilen;
 }

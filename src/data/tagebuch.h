@@ -27,7 +27,7 @@ constexpr std::int32_t Tageszahl(int jahr, int monat, int tag) {
     const int doy = (153 * mp + 2) / 5 + tag - 1;
     const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     const std::int32_t tageSeit1970 = era * 146097 + doe - 719468;
-    return tageSeit1970 + 25569;   // 1 January 1970 is day 25569
+    return tageSeit1970 + 25569;  // 1 January 1970 is day 25569
 }
 
 constexpr std::int32_t Tageszahl(const platform::Datum& d) { return Tageszahl(d.jahr, d.monat, d.tag); }
@@ -165,22 +165,23 @@ public:
     enum class Status { Gefunden, NichtGefunden, DatenbankFehlt };
     struct Treffer {
         Status status = Status::NichtGefunden;
-        FeldSatz satz;   // the food's record when found (INDEX, NAMEN and the nutrient fields)
+        FeldSatz satz;  // the food's record when found (INDEX, NAMEN and the nutrient fields)
     };
     virtual ~NahrungsmittelSuche() = default;
     virtual Treffer sucheNachName(int bereich, const std::string& name) = 0;
+    virtual Treffer sucheNachSchluessel(int bereich, const std::string& schluessel) = 0;
 };
 
 // One food of a day as the screens hold it until the day is saved.
 struct TagesEintrag {
-    std::string Mahlzeit;      // meal letter "F", "M", "Z" or "A"
-    std::string Anzeige;       // display line
-    std::string Name;          // food name (UTF-8)
-    int Menge = 1;             // number of units 1..99
-    double Einheit = 0;        // grams per unit 1..9999
-    int Bereich = 1;           // food area 1..11
-    std::int32_t SatzNr = 0;   // diary record; 0 = not stored yet
-    int Quelle = 1;            // 1 = standard food database, 0 = personal
+    std::string Mahlzeit;     // meal letter "F", "M", "Z" or "A"
+    std::string Anzeige;      // display line
+    std::string Name;         // food name (UTF-8)
+    int Menge = 1;            // number of units 1..99
+    double Einheit = 0;       // grams per unit 1..9999
+    int Bereich = 1;          // food area 1..11
+    std::int32_t SatzNr = 0;  // diary record; 0 = not stored yet
+    int Quelle = 1;           // 1 = standard food database, 0 = personal
 };
 
 // A removed entry that had a diary record: marked deleted by the next save.
@@ -196,7 +197,7 @@ struct Tagesliste {
     std::vector<TagesEintrag> eintraege;
     std::vector<EntfernterEintrag> entfernt;
 
-    bool hinzufuegen(TagesEintrag e);            // false when full
+    bool hinzufuegen(TagesEintrag e);  // false when full
     void entfernen(std::size_t index, std::int32_t tageszahl);
     void allesEntfernen(std::int32_t tageszahl);
 };
@@ -217,9 +218,9 @@ std::string Monatskuerzel(int monat);
 
 // One point of an evaluation curve.
 struct AuswertungsPunkt {
-    double wert = 0;        // percent of the recommended value
-    std::string tag;        // day of the month, two characters ("  5" is " 5")
-    std::string monat;      // "Jan"
+    double wert = 0;    // percent of the recommended value
+    std::string tag;    // day of the month, two characters ("  5" is " 5")
+    std::string monat;  // "Jan"
     bool bemerkung = false;
     friend bool operator==(const AuswertungsPunkt&, const AuswertungsPunkt&) = default;
 };
@@ -240,9 +241,9 @@ std::vector<std::string> VorkommenZeilen(std::vector<Vorkommen> gruppen, const s
 // Dishes (read side).
 
 struct Komponente {
-    std::string schluessel;   // food key, 7 characters; empty beyond the last component
+    std::string schluessel;  // food key, 7 characters; empty beyond the last component
     int menge = 0;
-    double gramm = 0;         // grams per unit
+    double gramm = 0;  // grams per unit
     int bereich = 0;
     friend bool operator==(const Komponente&, const Komponente&) = default;
 };

@@ -56,7 +56,8 @@ int TabellenKlasse(double w, double n) {
 
 std::string Urteil(Methode methode, int klasse) {
     static const char* const texte[3][5] = {
-        {"Untergewicht", "Normalgewicht", "leichtes Übergewicht", "deutliches Übergewicht", "medizinisch bedenklich"},
+        {"Untergewicht", "Normalgewicht", "leichtes Übergewicht", "deutliches Übergewicht",
+         "medizinisch bedenklich"},
         {"Untergewicht nach BMI", "Normalgewicht nach BMI", "leichtes Übergewicht nach BMI",
          "deutliches Übergewicht nach BMI", "medizinisch bedenklich nach BMI"},
         {"starkes Untergewicht nach BROCA", "leichtes Untergewicht nach BROCA", "Normalgewicht nach BROCA",
@@ -70,8 +71,9 @@ std::string Bild(char geschlecht, int klasse) {
     return (geschlecht == 'W' ? "G_WMEN" : "G_MEN") + std::to_string(klasse) + ".bmp";
 }
 
-std::optional<Bewertung> Gewichtsbewertung::berechne(double gewicht, int groesseCm, int alter, char geschlecht,
-                                                     bool broca, NormalgewichtTabelle& tabelle) {
+std::optional<Bewertung> Gewichtsbewertung::berechne(double gewicht, int groesseCm, int alter,
+                                                     char geschlecht, bool broca,
+                                                     NormalgewichtTabelle& tabelle) {
     if (abgeschaltet) return std::nullopt;
     Methode methode = broca ? Methode::Broca : Methode::BMI;
     int klasse = 0;
@@ -94,8 +96,8 @@ std::optional<Bewertung> Gewichtsbewertung::berechne(double gewicht, int groesse
         }
     } catch (const std::exception&) {
         Protokolliere("lib", "GEWICHT_BERECH",
-                      "Geburtstag =  Alter = " + std::to_string(alter) + " Datum =  Datum_Temp =  Status% =  norm! = " +
-                          normText,
+                      "Geburtstag =  Alter = " + std::to_string(alter) +
+                          " Datum =  Datum_Temp =  Status% =  norm! = " + normText,
                       0);
         ZeigeFehler(56, platform::MB_STOP);
         abgeschaltet = true;
@@ -122,18 +124,24 @@ double Minimum(const std::vector<double>& werte, int n, int ohneNull) {
 
 std::optional<Beobachtungszeitraum> Zeitraum(int code, const std::string& abDatum, std::int32_t heute) {
     switch (code) {
-        case 1: return Beobachtungszeitraum{30, 1, heute - 29, "Gewichtsentwicklung im letzten Monat"};
-        case 2: return Beobachtungszeitraum{45, 2, heute - 89, "Gewichtsentwicklung im letzten Quartal"};
-        case 3: return Beobachtungszeitraum{45, 4, heute - 179, "Gewichtsentwicklung im letzten halben Jahr"};
-        case 4: return Beobachtungszeitraum{52, 7, heute - 359, "Gewichtsentwicklung im letzten Jahr"};
+        case 1:
+            return Beobachtungszeitraum{30, 1, heute - 29, "Gewichtsentwicklung im letzten Monat"};
+        case 2:
+            return Beobachtungszeitraum{45, 2, heute - 89, "Gewichtsentwicklung im letzten Quartal"};
+        case 3:
+            return Beobachtungszeitraum{45, 4, heute - 179, "Gewichtsentwicklung im letzten halben Jahr"};
+        case 4:
+            return Beobachtungszeitraum{52, 7, heute - 359, "Gewichtsentwicklung im letzten Jahr"};
         case 5: {
             const auto start = db::LeseDatum(abDatum);
             if (!start) return std::nullopt;
             const int tage = std::clamp(heute - *start, 0, 50);
             const int schritt = std::max(1, static_cast<int>(RundeGerade(tage / 50.0)));
-            return Beobachtungszeitraum{tage + 1, schritt, heute - tage + 1, "Gewichtsentwicklung seit dem " + abDatum};
+            return Beobachtungszeitraum{tage + 1, schritt, heute - tage + 1,
+                                        "Gewichtsentwicklung seit dem " + abDatum};
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -197,7 +205,7 @@ std::optional<Gewichtskurve> BerechneGewichtskurve(int code, const std::string& 
         for (int k = 1; k <= anzahl; ++k) w[static_cast<std::size_t>(k)] = v;
         spanne = max;
     }
-    if (spanne == 0 || anzahl < 2) return std::nullopt;   // no weight and no body weight to show
+    if (spanne == 0 || anzahl < 2) return std::nullopt;  // no weight and no body weight to show
     const double yMass = HOEHE / spanne;
     const double xSchritt = static_cast<double>(BREITE) / (anzahl - 1);
 
@@ -222,8 +230,9 @@ void ZeichneGewichtskurve(const Gewichtskurve& kurve, platform::Zeichenflaeche& 
 }
 
 std::optional<Gewichtskurve> Gewichtsverlauf::Gewichts_Werte(int code, const std::string& abDatum,
-                                                            double koerpergewicht, const GewichtDesTages& gewicht,
-                                                            platform::Zeichenflaeche& flaeche) {
+                                                             double koerpergewicht,
+                                                             const GewichtDesTages& gewicht,
+                                                             platform::Zeichenflaeche& flaeche) {
     if (abgeschaltet) return std::nullopt;
     std::optional<Gewichtskurve> kurve;
     std::string grund = "Zeitraum " + std::to_string(code);

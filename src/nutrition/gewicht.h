@@ -94,7 +94,8 @@ void ZeichneGewichtskurve(const Gewichtskurve& kurve, platform::Zeichenflaeche& 
 class Gewichtsverlauf {
 public:
     std::optional<Gewichtskurve> Gewichts_Werte(int code, const std::string& abDatum, double koerpergewicht,
-                                                const GewichtDesTages& gewicht, platform::Zeichenflaeche& flaeche);
+                                                const GewichtDesTages& gewicht,
+                                                platform::Zeichenflaeche& flaeche);
     bool abgeschaltet = false;
 };
 

@@ -12,8 +12,7 @@ namespace lib {
 
 namespace {
 constexpr Gruppe SO = Gruppe::Sonstige, MI = Gruppe::Mineralstoffe, SP = Gruppe::Spurenelemente,
-                 FV = Gruppe::FettloeslicheVitamine, WV = Gruppe::WasserloeslicheVitamine,
-                 KE = Gruppe::Keine;
+                 FV = Gruppe::FettloeslicheVitamine, WV = Gruppe::WasserloeslicheVitamine, KE = Gruppe::Keine;
 }  // namespace
 
 const std::array<Inhaltsstoff, ANZAHL_STOFFE + 1> Katalog{{
@@ -97,8 +96,8 @@ namespace {
 
 struct Druckname {
     std::string_view feld;
-    std::string_view kurz;   // empty: unchanged
-    std::string_view lang;   // empty: unchanged
+    std::string_view kurz;  // empty: unchanged
+    std::string_view lang;  // empty: unchanged
 };
 
 constexpr Druckname Drucknamen[] = {
@@ -282,6 +281,28 @@ Stoffwerte Beitrag(const Satz& satz, double gramm) {
     for (int n = 1; n <= ANZAHL_STOFFE; ++n)
         werte[static_cast<std::size_t>(n)] = GespeicherterWert(satz, n) / 100 * gramm / Umrechnungsfaktor(n);
     return werte;
+}
+
+std::optional<Stoffwerte> PortionWerte(const std::vector<db::Komponente>& komponenten,
+                                       db::NahrungsmittelSuche& suche) {
+    Stoffwerte summe{};
+    for (const auto& k : komponenten) {
+        if (k.bereich == 0) break;
+        const auto treffer = suche.sucheNachSchluessel(k.bereich, k.schluessel);
+        if (treffer.status == db::NahrungsmittelSuche::Status::DatenbankFehlt) {
+            ZeigeFehler(11, platform::MB_STOP);
+            return std::nullopt;
+        }
+        if (treffer.status == db::NahrungsmittelSuche::Status::NichtGefunden) {
+            ZeigeFrage(19, platform::MB_STOP);
+            return std::nullopt;
+        }
+        const auto werte = NahrungsmittelWerte(treffer.satz, RundeGerade(k.menge * k.gramm));
+        if (!werte) return std::nullopt;
+        for (int n = 1; n <= ANZAHL_STOFFE; ++n)
+            summe[static_cast<std::size_t>(n)] += (*werte)[static_cast<std::size_t>(n)];
+    }
+    return summe;
 }
 
 }  // namespace lib

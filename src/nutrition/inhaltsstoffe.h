@@ -15,18 +15,24 @@ namespace lib {
 
 constexpr int ANZAHL_STOFFE = 37;
 
-enum class Gruppe { Keine, Sonstige, Mineralstoffe, Spurenelemente, FettloeslicheVitamine,
-                    WasserloeslicheVitamine };
+enum class Gruppe {
+    Keine,
+    Sonstige,
+    Mineralstoffe,
+    Spurenelemente,
+    FettloeslicheVitamine,
+    WasserloeslicheVitamine
+};
 
 struct Inhaltsstoff {
     int nummer;
-    std::string_view name;        // display name
-    std::string_view kurzname;    // short form, empty when the nutrient has none
-    std::string_view feld;        // field name in food tables, day records and the reference table
+    std::string_view name;      // display name
+    std::string_view kurzname;  // short form, empty when the nutrient has none
+    std::string_view feld;      // field name in food tables, day records and the reference table
     std::string_view einheit;
-    int divisor;                  // stored value / divisor = display unit
+    int divisor;  // stored value / divisor = display unit
     Gruppe gruppe;
-    int panelPosition;            // order inside its panel, 0 for no panel
+    int panelPosition;  // order inside its panel, 0 for no panel
 };
 
 // Indexed by nutrient number; element 0 is "no nutrient".
@@ -84,5 +90,11 @@ std::optional<Stoffwerte> NahrungsmittelWerte(const Satz& satz, double gramm);
 
 // Contents without rounding and with all 37 nutrients, as the day totals sum them.
 Stoffwerte Beitrag(const Satz& satz, double gramm);
+
+// Contents of one portion of a dish: its components in stored order up to the first without an area,
+// each amount rounded to whole grams and computed as for a single food. nullopt after a failure
+// (already shown: a missing table, a missing component, a value too large).
+std::optional<Stoffwerte> PortionWerte(const std::vector<db::Komponente>& komponenten,
+                                       db::NahrungsmittelSuche& suche);
 
 }  // namespace lib

@@ -51,7 +51,9 @@ double Ballaststoffe(double jeTausend, double energie, int gruppe) {
     return b < BALLAST_MINDESTENS && gruppe > 5 ? BALLAST_MINDESTENS : b;
 }
 // A reference table without grams per bread unit gives no bread units rather than infinity.
-double Broteinheiten(double kohlenhydrate, double grammJeBE) { return grammJeBE == 0 ? 0 : kohlenhydrate / grammJeBE; }
+double Broteinheiten(double kohlenhydrate, double grammJeBE) {
+    return grammJeBE == 0 ? 0 : kohlenhydrate / grammJeBE;
+}
 
 std::string Trim(const std::string& s) {
     const auto a = s.find_first_not_of(" \t");
@@ -80,24 +82,41 @@ std::optional<double> Benutzerwert(const std::string& text) {
 
 }  // namespace
 
-Sollwerte Standardwerte(int g, char s, const std::string& taetigkeit, double gewicht, Referenztabelle& tabelle,
-                        std::optional<double> energie) {
+Sollwerte Standardwerte(int g, char s, const std::string& taetigkeit, double gewicht,
+                        Referenztabelle& tabelle, std::optional<double> energie) {
     Sollwerte e;
     auto& w = e.Sollwert;
     for (int n = 1; n <= ANZAHL_STOFFE; ++n) {
         const double v = AbfrageInhalt(g, s, std::string{Feldname(n)}, tabelle);
         switch (n) {
-            case 1: w[1] = energie ? *energie : v + Taetigkeitszuschlag(taetigkeit); break;
-            case 3: w[3] = Fett(v, w[1]); break;
-            case 4: w[4] = Kohlenhydrate(v, w[1]); break;
-            case 6: w[6] = Ballaststoffe(BALLAST_JE_1000_KCAL, w[1], g); break;
-            case 7: w[7] = w[3] * v; break;
-            case 8: w[8] = v * gewicht; break;
-            case 36: w[36] = Broteinheiten(w[4], v); break;
-            default: w[static_cast<std::size_t>(n)] = v;
+            case 1:
+                w[1] = energie ? *energie : v + Taetigkeitszuschlag(taetigkeit);
+                break;
+            case 3:
+                w[3] = Fett(v, w[1]);
+                break;
+            case 4:
+                w[4] = Kohlenhydrate(v, w[1]);
+                break;
+            case 6:
+                w[6] = Ballaststoffe(BALLAST_JE_1000_KCAL, w[1], g);
+                break;
+            case 7:
+                w[7] = w[3] * v;
+                break;
+            case 8:
+                w[8] = v * gewicht;
+                break;
+            case 36:
+                w[36] = Broteinheiten(w[4], v);
+                break;
+            default:
+                w[static_cast<std::size_t>(n)] = v;
         }
     }
-    auto grenze = [&](const char* name) { return AbfrageInhalt(g, s, std::string{name} + " - oberer Wert", tabelle); };
+    auto grenze = [&](const char* name) {
+        return AbfrageInhalt(g, s, std::string{name} + " - oberer Wert", tabelle);
+    };
     e.obergrenzen.Kupfer = grenze("Kupfer");
     e.obergrenzen.Selen = grenze("Selen");
     e.obergrenzen.Mangan = grenze("Mangan");
@@ -146,7 +165,7 @@ namespace {
 constexpr int TAGE = 14;
 constexpr int NICHT_GEFUNDEN = 122;
 constexpr int KEIN_WEITERER = 123;
-constexpr double HOECHSTE_TAGESENERGIE = 32767;   // a day's value is held as a 16-bit whole number
+constexpr double HOECHSTE_TAGESENERGIE = 32767;  // a day's value is held as a 16-bit whole number
 
 KalAutomatikErgebnis Ausschalten(Profil& profil, KalAutomatikErgebnis e) {
     profil.schreiben("Sollwerte", "Automatik", "0");
@@ -201,14 +220,13 @@ KalAutomatikErgebnis Kal_Automatik(double& sollwert1, Profil& profil, const Tage
         }
         const double a = RundeGerade(summe / TAGE);
         e.durchschnitt = a;
-        const double p = s > 0 ? a / s * 100 : 0;   // no recommendation: refused like an absurd average
+        const double p = s > 0 ? a / s * 100 : 0;  // no recommendation: refused like an absurd average
         if (p > 300 || p < 30) {
             ZeigeFehler(6, platform::MB_STOP);
             return e;
         }
-        if (e.fehlendeTage > 1 &&
-            ZeigeFrage(29, platform::MB_JANEIN | platform::MB_FRAGE, std::to_string(e.fehlendeTage)) ==
-                platform::ID_NEIN)
+        if (e.fehlendeTage > 1 && ZeigeFrage(29, platform::MB_JANEIN | platform::MB_FRAGE,
+                                             std::to_string(e.fehlendeTage)) == platform::ID_NEIN)
             return e;
         double w1 = 0, w2 = 0;
         for (int i = 1; i <= TAGE && w1 == 0; ++i) w1 = gewicht[static_cast<std::size_t>(i)];
@@ -237,8 +255,9 @@ KalAutomatikErgebnis Kal_Automatik(double& sollwert1, Profil& profil, const Tage
 
 // ---------------------------------------------------------------------------------------------
 
-SollwertStatus SollwerteBerechnen(const Person& person, bool automatik, Profil& profil, Referenztabelle* referenz,
-                                  const TagesTabelleOeffnen& tagestabelle, Sollwerte& ergebnis) {
+SollwertStatus SollwerteBerechnen(const Person& person, bool automatik, Profil& profil,
+                                  Referenztabelle* referenz, const TagesTabelleOeffnen& tagestabelle,
+                                  Sollwerte& ergebnis) {
     SollwertStatus st;
     st.automatik = automatik;
     if (!referenz) {
@@ -347,9 +366,10 @@ Stoffwerte SollwertAnpassung(const Anpassung& wahl, const Stoffwerte& aktuell, i
     return w;
 }
 
-void AnpassungUebernehmen(const Anpassung& wahl, const Stoffwerte& neu, Stoffwerte& sollwert, Profil& profil) {
-    const std::pair<bool, int> felder[] = {{wahl.fett, 3}, {wahl.kohle, 4}, {wahl.ballast, 6}, {wahl.fp, 7},
-                                           {wahl.brotein, 36}};
+void AnpassungUebernehmen(const Anpassung& wahl, const Stoffwerte& neu, Stoffwerte& sollwert,
+                          Profil& profil) {
+    const std::pair<bool, int> felder[] = {
+        {wahl.fett, 3}, {wahl.kohle, 4}, {wahl.ballast, 6}, {wahl.fp, 7}, {wahl.brotein, 36}};
     for (const auto& [an, n] : felder) {
         if (!an) continue;
         sollwert[static_cast<std::size_t>(n)] = neu[static_cast<std::size_t>(n)];

@@ -45,7 +45,8 @@ class Profil {
 public:
     virtual ~Profil() = default;
     virtual std::string lesen(const std::string& abschnitt, const std::string& schluessel) = 0;
-    virtual bool schreiben(const std::string& abschnitt, const std::string& schluessel, const std::string& wert) = 0;
+    virtual bool schreiben(const std::string& abschnitt, const std::string& schluessel,
+                           const std::string& wert) = 0;
 };
 
 // The day table of the current data file, as the calorie automatic reads it.
@@ -62,10 +63,10 @@ public:
 using TagesTabelleOeffnen = std::function<std::unique_ptr<TagesTabelle>()>;
 
 struct Person {
-    std::string geburtsdatum;   // "dd.mm.yyyy"
-    std::string geschlecht;     // "1" male, "2" female
-    double gewicht = 0;         // kg
-    std::string taetigkeit;     // "1".."4"
+    std::string geburtsdatum;  // "dd.mm.yyyy"
+    std::string geschlecht;    // "1" male, "2" female
+    double gewicht = 0;        // kg
+    std::string taetigkeit;    // "1".."4"
 };
 
 char Geschlechtsbuchstabe(const std::string& code);   // 'M' for "1", 'W' otherwise
@@ -81,15 +82,15 @@ Sollwerte Standardwerte(int gruppe, char geschlecht, const std::string& taetigke
 
 struct KalAutomatikErgebnis {
     enum class Ausgang {
-        Neu,             // Sollwert(1) and the keys were written
-        Unveraendert,    // refused or declined; nothing changed
-        AutomatikAus,    // switched off ("Automatik" written as "0")
-        ProgrammEnde,    // an index failure the program cannot go on with
+        Neu,           // Sollwert(1) and the keys were written
+        Unveraendert,  // refused or declined; nothing changed
+        AutomatikAus,  // switched off ("Automatik" written as "0")
+        ProgrammEnde,  // an index failure the program cannot go on with
     };
     Ausgang ausgang = Ausgang::Unveraendert;
-    double bisher = 0;         // "Sollwert bisher:"
-    double durchschnitt = 0;   // "Durchschnittliche Energiezufuhr bisher:"
-    double neu = 0;            // "Ihr neuer Sollwert:"
+    double bisher = 0;        // "Sollwert bisher:"
+    double durchschnitt = 0;  // "Durchschnittliche Energiezufuhr bisher:"
+    double neu = 0;           // "Ihr neuer Sollwert:"
     int fehlendeTage = 0;
 };
 
@@ -105,21 +106,22 @@ KalAutomatikErgebnis Kal_Automatik(double& sollwert1, Profil& profil, const Tage
 struct SollwertStatus {
     enum class Ergebnis { Ok, Abgebrochen, LadenFehlgeschlagen, ProgrammEnde };
     Ergebnis ergebnis = Ergebnis::Ok;
-    bool automatik = false;                          // after the computation (it may switch itself off)
-    std::optional<KalAutomatikErgebnis> automatikLauf;   // when the automatic ran
+    bool automatik = false;                             // after the computation (it may switch itself off)
+    std::optional<KalAutomatikErgebnis> automatikLauf;  // when the automatic ran
 };
 
 // SollwerteBerechnen. `referenz` is nullptr when INHALT.DBF or INHALT.NDX does not exist.
-SollwertStatus SollwerteBerechnen(const Person& person, bool automatik, Profil& profil, Referenztabelle* referenz,
-                                  const TagesTabelleOeffnen& tagestabelle, Sollwerte& ergebnis);
+SollwertStatus SollwerteBerechnen(const Person& person, bool automatik, Profil& profil,
+                                  Referenztabelle* referenz, const TagesTabelleOeffnen& tagestabelle,
+                                  Sollwerte& ergebnis);
 
 // ---------------------------------------------------------------------------------------------
 // Standard-values screen ("Tagesbedarf - Standardwerte").
 
 struct StandardAnzeige {
     Sollwerte werte;
-    std::string kilojoule;                        // kcal x 4.184, pattern "0"
-    std::array<std::string, ANZAHL_STOFFE + 1> text{};   // value and unit per nutrient; "" for 18, 21, 22
+    std::string kilojoule;                              // kcal x 4.184, pattern "0"
+    std::array<std::string, ANZAHL_STOFFE + 1> text{};  // value and unit per nutrient; "" for 18, 21, 22
 };
 
 // "General number" format: up to 15 significant digits, no trailing zeros, decimal comma.

@@ -34,19 +34,25 @@ std::string MengenText(double wert, std::string_view einheit);
 bool WerteBerechnen(const std::vector<db::TagesEintrag>& eintraege, db::NahrungsmittelSuche& suche,
                     Stoffwerte& summen);
 
-constexpr std::array<platform::Farbe, 8> BalkenFarben{{{0, 0, 255}, {0, 255, 0}, {192, 0, 0}, {192, 0, 192},
-                                                       {255, 255, 0}, {64, 0, 0}, {0, 0, 128}, {64, 64, 64}}};
+constexpr std::array<platform::Farbe, 8> BalkenFarben{{{0, 0, 255},
+                                                       {0, 255, 0},
+                                                       {192, 0, 0},
+                                                       {192, 0, 192},
+                                                       {255, 255, 0},
+                                                       {64, 0, 0},
+                                                       {0, 0, 128},
+                                                       {64, 64, 64}}};
 
 // The bars of the day chart. The screen shows them; everything it computes lives here.
 struct Tagesgrafik {
     struct Balken {
         std::string legende;
         std::string menge;
-        double wert = 0;   // 0..190
+        double wert = 0;  // 0..190
         friend bool operator==(const Balken&, const Balken&) = default;
     };
     std::array<Balken, 8> balken;
-    int zaehler = 0;   // bars in use, 0..8
+    int zaehler = 0;  // bars in use, 0..8
     bool voll = false;
 
     // The day's total of nutrient n, nullopt when the day has no record.
@@ -67,9 +73,10 @@ struct Tagesgrafik {
     // "S&tandard": a non-empty name takes its slot, an empty one clears it; the chart counts as filled
     // up to the last name. Returns what `neuBerechnen` returns.
     bool standardLegende(const std::array<std::string, 8>& namen, const Stoffwerte& soll,
-                         const Tageswert& tageswert, const std::function<void(const std::string&)>& zuHoch = {});
+                         const Tageswert& tageswert,
+                         const std::function<void(const std::string&)>& zuHoch = {});
 
-    void leeren();   // "&Graph neu"
+    void leeren();  // "&Graph neu"
 
 private:
     void setzeWert(int slot, int n, double v, const Stoffwerte& soll,

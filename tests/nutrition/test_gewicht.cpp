@@ -19,7 +19,7 @@ TEST(Alter, BirthdayOn29February) {
     EXPECT_EQ(Lebensalter(geburt, {1995, 3, 1}), 35);
     EXPECT_EQ(Lebensalter(geburt, {1996, 2, 28}), 35);
     EXPECT_EQ(Lebensalter(geburt, {1996, 2, 29}), 36);
-    EXPECT_EQ(Lebensalter({2026, 6, 1}, {2026, 12, 21}), 1);   // below 1 counts as 1
+    EXPECT_EQ(Lebensalter({2026, 6, 1}, {2026, 12, 21}), 1);  // below 1 counts as 1
 }
 
 TEST(Alter, ScreenDateElseStoredDate) {
@@ -33,8 +33,8 @@ TEST(Bewertung, BmiBoundaries) {
     struct Fall {
         int gewicht, groesse, klasse;
     };
-    for (const Fall& f : {Fall{79, 200, 1}, Fall{80, 200, 2}, Fall{104, 200, 2}, Fall{105, 200, 3}, Fall{110, 200, 3},
-                          Fall{111, 200, 4}, Fall{118, 200, 4}, Fall{119, 200, 5}}) {
+    for (const Fall& f : {Fall{79, 200, 1}, Fall{80, 200, 2}, Fall{104, 200, 2}, Fall{105, 200, 3},
+                          Fall{110, 200, 3}, Fall{111, 200, 4}, Fall{118, 200, 4}, Fall{119, 200, 5}}) {
         EXPECT_EQ(BMIKlasse(f.gewicht, f.groesse), f.klasse) << f.gewicht;
     }
     // 26.01: just above 26
@@ -48,10 +48,11 @@ TEST(Bewertung, BrocaBoundaries) {
         int klasse;
         const char* urteil;
     };
-    for (const Fall& f : {Fall{80, 3, "Normalgewicht nach BROCA"}, Fall{80.5, 4, "leichtes Übergewicht nach BROCA"},
-                          Fall{71.9, 2, "leichtes Untergewicht nach BROCA"}, Fall{72, 3, "Normalgewicht nach BROCA"},
-                          Fall{63.9, 1, "starkes Untergewicht nach BROCA"}, Fall{88, 4, "leichtes Übergewicht nach BROCA"},
-                          Fall{88.1, 5, "starkes Übergewicht nach BROCA"}}) {
+    for (const Fall& f :
+         {Fall{80, 3, "Normalgewicht nach BROCA"}, Fall{80.5, 4, "leichtes Übergewicht nach BROCA"},
+          Fall{71.9, 2, "leichtes Untergewicht nach BROCA"}, Fall{72, 3, "Normalgewicht nach BROCA"},
+          Fall{63.9, 1, "starkes Untergewicht nach BROCA"}, Fall{88, 4, "leichtes Übergewicht nach BROCA"},
+          Fall{88.1, 5, "starkes Übergewicht nach BROCA"}}) {
         EXPECT_EQ(BrocaKlasse(f.gewicht, 180), f.klasse) << f.gewicht;
         EXPECT_EQ(Urteil(Methode::Broca, f.klasse), f.urteil);
     }
@@ -102,7 +103,7 @@ TEST(Gewichtskurve, MaximumAndMinimum) {
     EXPECT_EQ(Maximum(w, 4), 72);
     EXPECT_EQ(Minimum(w, 4, 0), 0);
     EXPECT_EQ(Minimum(w, 4, 1), 68.5);
-    EXPECT_EQ(Minimum({0, 0, 5, 3}, 3, 1), 0);   // a zero first element stays the start value
+    EXPECT_EQ(Minimum({0, 0, 5, 3}, 3, 1), 0);  // a zero first element stays the start value
 }
 
 TEST(Gewichtskurve, Periods) {
@@ -133,7 +134,7 @@ TEST(Gewichtskurve, Periods) {
 struct KurvenFall {
     const char* name;
     int code;
-    std::map<std::int32_t, double> gewichte;   // days back from today -> weight
+    std::map<std::int32_t, double> gewichte;  // days back from today -> weight
     double koerpergewicht;
     std::vector<std::string> aufrufe;
 };
@@ -158,7 +159,8 @@ TEST_P(KurvenTest, DrawsOnTheCanvas) {
 std::vector<std::string> Waagerecht(int punkte, const std::string& min, const std::string& max) {
     std::vector<std::string> a{"stift 0 1 0,0,255", "bewege 19 28"};
     for (int i = 1; i < punkte; ++i)
-        a.push_back("linie " + std::to_string(static_cast<int>(std::nearbyint(19 + 230.0 / (punkte - 1) * i))) + " 28");
+        a.push_back("linie " +
+                    std::to_string(static_cast<int>(std::nearbyint(19 + 230.0 / (punkte - 1) * i))) + " 28");
     a.push_back("text 2 48 " + min);
     a.push_back("text 2 4 " + max);
     return a;
@@ -191,11 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
                        a.push_back("text 2 4 80");
                        return a;
                    }()},
-        KurvenFall{"Bruchteile", 1, {{29, 72.5}, {0, 71.5}}, 70,
+        KurvenFall{"Bruchteile",
+                   1,
+                   {{29, 72.5}, {0, 71.5}},
+                   70,
                    [] {
                        std::vector<std::string> a{"stift 0 1 0,0,255", "bewege 19 5"};
                        for (int i = 1; i < 30; ++i)
-                           a.push_back("linie " + std::to_string(static_cast<int>(std::nearbyint(19 + 230.0 / 29 * i))) +
+                           a.push_back("linie " +
+                                       std::to_string(static_cast<int>(std::nearbyint(19 + 230.0 / 29 * i))) +
                                        (i < 29 ? " 5" : " 50"));
                        a.push_back("text 1 48 71,5");
                        a.push_back("text 1 4 72,5");
@@ -207,7 +213,9 @@ TEST(Gewichtskurve, FailureSwitchesTheCurveOff) {
     platform::TestPlattform tp;
     platform::FakeZeichenflaeche flaeche;
     Gewichtsverlauf verlauf;
-    const GewichtDesTages kaputt = [](std::int32_t, double) -> double { throw std::runtime_error("Lesefehler"); };
+    const GewichtDesTages kaputt = [](std::int32_t, double) -> double {
+        throw std::runtime_error("Lesefehler");
+    };
     EXPECT_FALSE(verlauf.Gewichts_Werte(1, "", 70, kaputt, flaeche));
     EXPECT_TRUE(verlauf.abgeschaltet);
     EXPECT_TRUE(flaeche.aufrufe.empty());

@@ -34,9 +34,10 @@ TEST(Katalog, NamesToNumbersAndUnits) {
         int nummer;
         const char* einheit;
     };
-    for (const Fall& f : {Fall{"Energie (Kalorien)", 1, "kcal"}, Fall{"mehrfach ungesättigte Fettsäuren", 7, "g"},
-                          Fall{"m. u. Fettsäuren", 7, "g"}, Fall{"Wasser", 8, "ml"}, Fall{"Chrom", 21, "mg"},
-                          Fall{"Purin", 37, "mg"}, Fall{"purin", 0, ""}, Fall{"Fett ", 0, ""}, Fall{"", 0, ""}}) {
+    for (const Fall& f :
+         {Fall{"Energie (Kalorien)", 1, "kcal"}, Fall{"mehrfach ungesättigte Fettsäuren", 7, "g"},
+          Fall{"m. u. Fettsäuren", 7, "g"}, Fall{"Wasser", 8, "ml"}, Fall{"Chrom", 21, "mg"},
+          Fall{"Purin", 37, "mg"}, Fall{"purin", 0, ""}, Fall{"Fett ", 0, ""}, Fall{"", 0, ""}}) {
         EXPECT_EQ(InhaltsstoffNummer(f.name), f.nummer) << f.name;
         EXPECT_EQ(InhaltsstoffEinheit(f.name), f.einheit) << f.name;
     }
@@ -48,12 +49,12 @@ TEST(Katalog, PrintNames) {
         const char* kurz;
         const char* lang;
     };
-    for (const Fall& f : {Fall{"Kohle#irgendwas", "Kohlenhydrate", "Kohlenhydrate"},
-                          Fall{"Kohle   ", "Kohlenhydrate", "Kohlenhydrate"}, Fall{"Zink", "Zink", "Zink"},
-                          Fall{"Kalorien", "Kalorien", "Energie (Kalorien)"},
-                          Fall{"Eiweiß", "Eiweiß", "Eiweiß (Protein)"},
-                          Fall{"VitB12", "Vitamin B12", "Vitamin B12 (Cobalamin)"},
-                          Fall{"Natrium", "Natrium", "Natrium"}, Fall{"", "", ""}, Fall{"#x", "", ""}}) {
+    for (const Fall& f :
+         {Fall{"Kohle#irgendwas", "Kohlenhydrate", "Kohlenhydrate"},
+          Fall{"Kohle   ", "Kohlenhydrate", "Kohlenhydrate"}, Fall{"Zink", "Zink", "Zink"},
+          Fall{"Kalorien", "Kalorien", "Energie (Kalorien)"}, Fall{"Eiweiß", "Eiweiß", "Eiweiß (Protein)"},
+          Fall{"VitB12", "Vitamin B12", "Vitamin B12 (Cobalamin)"}, Fall{"Natrium", "Natrium", "Natrium"},
+          Fall{"", "", ""}, Fall{"#x", "", ""}}) {
         EXPECT_EQ(Stoffname(f.feld), f.kurz) << f.feld;
         EXPECT_EQ(Stoffname_E(f.feld), f.lang) << f.feld;
     }
@@ -76,8 +77,8 @@ TEST(Zahlen, ZahlwertReadsTheLeadingNumber) {
         const char* text;
         double wert;
     };
-    for (const Fall& f : {Fall{"  12.5", 12.5}, Fall{"", 0}, Fall{"abc", 0}, Fall{"7,9", 7}, Fall{"-3.25x", -3.25},
-                          Fall{"1.2.3", 1.2}, Fall{"   ", 0}}) {
+    for (const Fall& f : {Fall{"  12.5", 12.5}, Fall{"", 0}, Fall{"abc", 0}, Fall{"7,9", 7},
+                          Fall{"-3.25x", -3.25}, Fall{"1.2.3", 1.2}, Fall{"   ", 0}}) {
         EXPECT_DOUBLE_EQ(Zahlwert(f.text), f.wert) << f.text;
     }
 }
@@ -87,12 +88,13 @@ TEST(Zahlen, FormatZahl) {
         double wert;
         const char* text;
     };
-    for (const Fall& f : {Fall{5, "5,00"}, Fall{0.25, "0,25"}, Fall{3.5, "3,5"}, Fall{12.5, "12,50"},
-                          Fall{250, "250"}, Fall{1234.7, "1235"}, Fall{1, "1,00"}, Fall{1.5, "1,5"},
-                          Fall{0, "0,00"}, Fall{100, "100"}, Fall{99, "99,00"}, Fall{0.0004, "0"},
-                          Fall{0.1235, "0,124"}, Fall{6.1725, "6,173"}, Fall{12.345, "12,35"},
-                          Fall{150.25, "150,3"}, Fall{999.96, "1000"}, Fall{1234.5, "1235"}, Fall{79.12, "79,12"},
-                          Fall{27.5, "27,50"}, Fall{330, "330"}}) {
+    for (const Fall& f :
+         {Fall{5, "5,00"},       Fall{0.25, "0,25"},    Fall{3.5, "3,5"},      Fall{12.5, "12,50"},
+          Fall{250, "250"},      Fall{1234.7, "1235"},  Fall{1, "1,00"},       Fall{1.5, "1,5"},
+          Fall{0, "0,00"},       Fall{100, "100"},      Fall{99, "99,00"},     Fall{0.0004, "0"},
+          Fall{0.1235, "0,124"}, Fall{6.1725, "6,173"}, Fall{12.345, "12,35"}, Fall{150.25, "150,3"},
+          Fall{999.96, "1000"},  Fall{1234.5, "1235"},  Fall{79.12, "79,12"},  Fall{27.5, "27,50"},
+          Fall{330, "330"}}) {
         EXPECT_EQ(FormatZahl(f.wert), f.text) << f.wert;
     }
     EXPECT_EQ(Kilojoule(2400), "10042");
@@ -104,9 +106,10 @@ TEST(Zahlen, FormatMusterPictures) {
         const char* muster;
         const char* text;
     };
-    for (const Fall& f : {Fall{1234.5, "0", "1235"}, Fall{-2.5, "0", "-3"}, Fall{12.5, "0.##", "12,5"},
-                          Fall{12, "0.##", "12,"}, Fall{0.5, "##.0", ",5"}, Fall{3.14159, "#####0.00#", "3,142"},
-                          Fall{3, "#####0.00#", "3,00"}, Fall{0.004, "0.00", "0,00"}, Fall{1.005, "0.00", "1,01"}}) {
+    for (const Fall& f :
+         {Fall{1234.5, "0", "1235"}, Fall{-2.5, "0", "-3"}, Fall{12.5, "0.##", "12,5"},
+          Fall{12, "0.##", "12,"}, Fall{0.5, "##.0", ",5"}, Fall{3.14159, "#####0.00#", "3,142"},
+          Fall{3, "#####0.00#", "3,00"}, Fall{0.004, "0.00", "0,00"}, Fall{1.005, "0.00", "1,01"}}) {
         EXPECT_EQ(FormatMuster(f.wert, f.muster), f.text) << f.wert << " " << f.muster;
     }
 }
@@ -151,7 +154,8 @@ TEST(NahrungsmittelWerte, LeavesOutSeleniumChromiumMolybdenum) {
 TEST(NahrungsmittelWerte, ValueBeyond16BitsStopsAndIsReported) {
     platform::TestPlattform tp;
     std::vector<std::string> log;
-    SetzeProtokoll([&](const std::string&, const std::string&, const std::string& p, int) { log.push_back(p); });
+    SetzeProtokoll(
+        [&](const std::string&, const std::string&, const std::string& p, int) { log.push_back(p); });
     const FeldSatz satz{{"Natrium", "40000"}};
     EXPECT_FALSE(NahrungsmittelWerte(satz, 100));
     SetzeProtokoll(nullptr);
@@ -163,7 +167,7 @@ TEST(NahrungsmittelWerte, ValueBeyond16BitsStopsAndIsReported) {
     EXPECT_EQ(tp.meldung.meldungen[0].titel, "Vitanor");
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "Natrium: Wert: 40000");
-    EXPECT_TRUE(NahrungsmittelWerte(satz, 80));   // 32000 still fits
+    EXPECT_TRUE(NahrungsmittelWerte(satz, 80));  // 32000 still fits
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ TEST(Sollwerte, AgeGroups) {
     struct Fall {
         int alter, gruppe;
     };
-    for (const Fall& f : {Fall{1, 1}, Fall{3, 1}, Fall{4, 2}, Fall{9, 3}, Fall{10, 4}, Fall{12, 4}, Fall{13, 5},
-                          Fall{14, 5}, Fall{15, 6}, Fall{18, 6}, Fall{19, 7}, Fall{24, 7}, Fall{25, 8}, Fall{49, 8},
-                          Fall{50, 9}, Fall{64, 9}, Fall{65, 10}, Fall{99, 10}}) {
+    for (const Fall& f : {Fall{1, 1}, Fall{3, 1}, Fall{4, 2}, Fall{9, 3}, Fall{10, 4}, Fall{12, 4},
+                          Fall{13, 5}, Fall{14, 5}, Fall{15, 6}, Fall{18, 6}, Fall{19, 7}, Fall{24, 7},
+                          Fall{25, 8}, Fall{49, 8}, Fall{50, 9}, Fall{64, 9}, Fall{65, 10}, Fall{99, 10}}) {
         EXPECT_EQ(Altersgruppe(f.alter), f.gruppe) << f.alter;
     }
 }
@@ -24,9 +24,9 @@ TEST(Sollwerte, AgeGroups) {
 TEST(Sollwerte, AbfrageInhaltFallsBackToTheColumnForBothSexes) {
     auto r = testfix::Referenz();
     EXPECT_EQ(AbfrageInhalt(8, 'M', "Protein", r), 60);
-    EXPECT_EQ(AbfrageInhalt(8, 'W', "Protein", r), 48);   // 0 in F8W
-    EXPECT_EQ(AbfrageInhalt(8, 'W', "Fett", r), 30);      // no F8W field
-    EXPECT_EQ(AbfrageInhalt(8, 'M', "Jod", r), 0);        // no record
+    EXPECT_EQ(AbfrageInhalt(8, 'W', "Protein", r), 48);  // 0 in F8W
+    EXPECT_EQ(AbfrageInhalt(8, 'W', "Fett", r), 30);     // no F8W field
+    EXPECT_EQ(AbfrageInhalt(8, 'M', "Jod", r), 0);       // no record
 }
 
 TEST(Sollwerte, DerivedFromEnergy) {
@@ -49,13 +49,13 @@ TEST(Sollwerte, FibreRaisedTo30FromGroup6) {
     auto r = testfix::Referenz();
     EXPECT_DOUBLE_EQ(Standardwerte(5, 'M', "1", 50, r).Sollwert[6], 25);
     EXPECT_DOUBLE_EQ(Standardwerte(6, 'M', "1", 50, r).Sollwert[6], 30);
-    EXPECT_DOUBLE_EQ(Standardwerte(6, 'M', "2", 50, r).Sollwert[6], 32.5);   // 2600 kcal: above 30
+    EXPECT_DOUBLE_EQ(Standardwerte(6, 'M', "2", 50, r).Sollwert[6], 32.5);  // 2600 kcal: above 30
 }
 
 TEST(Sollwerte, ActivitySurcharge) {
     auto r = testfix::Referenz();
-    for (auto [code, energie] : {std::pair{"1", 2400.0}, {"2", 3000.0}, {"3", 3600.0}, {"4", 4000.0}, {"", 2400.0},
-                                 {"9", 2400.0}}) {
+    for (auto [code, energie] :
+         {std::pair{"1", 2400.0}, {"2", 3000.0}, {"3", 3600.0}, {"4", 4000.0}, {"", 2400.0}, {"9", 2400.0}}) {
         const auto w = Standardwerte(8, 'M', code, 80, r).Sollwert;
         EXPECT_DOUBLE_EQ(w[1], energie) << code;
         EXPECT_DOUBLE_EQ(w[4], energie * 0.55 / 4) << code;
@@ -89,10 +89,10 @@ protected:
 TEST_F(SollwerteLaden, UserValuesReplaceComputedOnesAfterAllRules) {
     profil.werte[{"Sollwerte", "Kalorien"}] = "2000";
     profil.werte[{"Sollwerte", "Calcium"}] = "1200.5";
-    profil.werte[{"Sollwerte", "Purin"}] = "viel";   // not a number: the computed value stays
+    profil.werte[{"Sollwerte", "Purin"}] = "viel";  // not a number: the computed value stays
     EXPECT_EQ(laden(false).ergebnis, SollwertStatus::Ergebnis::Ok);
     EXPECT_DOUBLE_EQ(ergebnis.Sollwert[1], 2000);
-    EXPECT_DOUBLE_EQ(ergebnis.Sollwert[4], 3000 * 0.55 / 4);   // from 2400 + 600, not from 2000
+    EXPECT_DOUBLE_EQ(ergebnis.Sollwert[4], 3000 * 0.55 / 4);  // from 2400 + 600, not from 2000
     EXPECT_DOUBLE_EQ(ergebnis.Sollwert[9], 1200.5);
     EXPECT_DOUBLE_EQ(ergebnis.Sollwert[37], 500);
     EXPECT_TRUE(tp.meldung.meldungen.empty());
@@ -110,7 +110,7 @@ TEST_F(SollwerteLaden, AutomaticTakesTheStoredEnergyWithoutSurcharge) {
 
 TEST_F(SollwerteLaden, AutomaticRunsAfter14DaysAndTheDerivedValuesFollow) {
     profil.werte[{"Sollwerte", "Kalorien"}] = "2000";
-    profil.werte[{"Sollwerte", "Automatik Datum"}] = "06.12.2026";   // 15 days back
+    profil.werte[{"Sollwerte", "Automatik Datum"}] = "06.12.2026";  // 15 days back
     const std::int32_t heute = db::Tageszahl(2026, 12, 21);
     for (int i = 1; i <= 14; ++i) tage.tage[heute - 15 + i] = {1800, 70};
     const auto st = laden(true);
@@ -118,11 +118,12 @@ TEST_F(SollwerteLaden, AutomaticRunsAfter14DaysAndTheDerivedValuesFollow) {
     EXPECT_EQ(st.automatikLauf->ausgang, KalAutomatikErgebnis::Ausgang::Neu);
     EXPECT_DOUBLE_EQ(ergebnis.Sollwert[1], 1800);
     EXPECT_DOUBLE_EQ(ergebnis.Sollwert[4], 1800 * 0.55 / 4);
-    EXPECT_EQ(profil.werte[(std::pair<std::string, std::string>{"Sollwerte", "Automatik Datum"})], "21.12.2026");
+    EXPECT_EQ(profil.werte[(std::pair<std::string, std::string>{"Sollwerte", "Automatik Datum"})],
+              "21.12.2026");
 }
 
 TEST_F(SollwerteLaden, FailuresOfTheLoad) {
-    EXPECT_EQ(laden(true).ergebnis, SollwertStatus::Ergebnis::LadenFehlgeschlagen);   // keys missing
+    EXPECT_EQ(laden(true).ergebnis, SollwertStatus::Ergebnis::LadenFehlgeschlagen);  // keys missing
     profil.werte[{"Sollwerte", "Kalorien"}] = "2000";
     profil.werte[{"Sollwerte", "Automatik Datum"}] = "kein Datum";
     const auto st = laden(true);
@@ -147,7 +148,8 @@ class AutomatikTabelle : public SollwerteLaden, public ::testing::WithParamInter
 TEST_P(AutomatikTabelle, NewValue) {
     const auto& f = GetParam();
     const std::int32_t heute = db::Tageszahl(2026, 12, 21);
-    for (int i = 1; i <= 14; ++i) tage.tage[heute - 15 + i] = {f.kalorien, i == 1 ? f.w1 : i == 14 ? f.w14 : 0};
+    for (int i = 1; i <= 14; ++i)
+        tage.tage[heute - 15 + i] = {f.kalorien, i == 1 ? f.w1 : i == 14 ? f.w14 : 0};
     double s = 2000;
     const auto e = Kal_Automatik(s, profil, oeffnen);
     EXPECT_EQ(e.ausgang, KalAutomatikErgebnis::Ausgang::Neu);
@@ -159,22 +161,22 @@ TEST_P(AutomatikTabelle, NewValue) {
     EXPECT_TRUE(tp.meldung.meldungen.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kal_Automatik, AutomatikTabelle,
-    ::testing::Values(AutomatikFall{"StabilNahe", 1980, 70, 70.5, 2000}, AutomatikFall{"StabilSonst", 1800, 70, 70, 1800},
-                      AutomatikFall{"StabilGrenze102", 2040, 70, 70, 2040},
-                      AutomatikFall{"ZunahmeNahe", 1980, 70, 77, 1800},
-                      AutomatikFall{"ZunahmeUnter100", 1800, 70, 77, 1600},
-                      AutomatikFall{"ZunahmeUeberGleich", 2200, 70, 77, 2000},
-                      AutomatikFall{"ZunahmeUeberRGroesser", 2100, 70, 77, 1900},
-                      AutomatikFall{"ZunahmeUeberSonst", 2400, 70, 77, 2200},
-                      AutomatikFall{"AbnahmeNahe", 1980, 70, 63, 2200},
-                      AutomatikFall{"AbnahmeUeber100", 2100, 70, 63, 2300},
-                      AutomatikFall{"AbnahmeUnterGleich", 1800, 70, 63, 2000},
-                      AutomatikFall{"AbnahmeUnterRGroesser", 1900, 70, 63, 2100},
-                      AutomatikFall{"AbnahmeUnterSonst", 1600, 70, 63, 1800},
-                      AutomatikFall{"OhneGewicht", 1800, 0, 0, 1800}),
-    [](const auto& info) { return std::string{info.param.name}; });
+INSTANTIATE_TEST_SUITE_P(Kal_Automatik, AutomatikTabelle,
+                         ::testing::Values(AutomatikFall{"StabilNahe", 1980, 70, 70.5, 2000},
+                                           AutomatikFall{"StabilSonst", 1800, 70, 70, 1800},
+                                           AutomatikFall{"StabilGrenze102", 2040, 70, 70, 2040},
+                                           AutomatikFall{"ZunahmeNahe", 1980, 70, 77, 1800},
+                                           AutomatikFall{"ZunahmeUnter100", 1800, 70, 77, 1600},
+                                           AutomatikFall{"ZunahmeUeberGleich", 2200, 70, 77, 2000},
+                                           AutomatikFall{"ZunahmeUeberRGroesser", 2100, 70, 77, 1900},
+                                           AutomatikFall{"ZunahmeUeberSonst", 2400, 70, 77, 2200},
+                                           AutomatikFall{"AbnahmeNahe", 1980, 70, 63, 2200},
+                                           AutomatikFall{"AbnahmeUeber100", 2100, 70, 63, 2300},
+                                           AutomatikFall{"AbnahmeUnterGleich", 1800, 70, 63, 2000},
+                                           AutomatikFall{"AbnahmeUnterRGroesser", 1900, 70, 63, 2100},
+                                           AutomatikFall{"AbnahmeUnterSonst", 1600, 70, 63, 1800},
+                                           AutomatikFall{"OhneGewicht", 1800, 0, 0, 1800}),
+                         [](const auto& info) { return std::string{info.param.name}; });
 
 TEST_F(SollwerteLaden, AutomaticNeverBelow500) {
     const std::int32_t heute = db::Tageszahl(2026, 12, 21);
@@ -194,7 +196,8 @@ TEST_F(SollwerteLaden, AutomaticRefusals) {
                           Fall{6020, 70, "Vitanor kann mit den ermittelten Durchschnittswerten"},
                           Fall{2000, 99, "Vitanor kann mit den Daten der Gewichtsentwicklung"}}) {
         tp.meldung.meldungen.clear();
-        for (int i = 1; i <= 14; ++i) tage.tage[heute - 15 + i] = {f.kalorien, i == 1 ? 70 : i == 14 ? f.w14 : 0};
+        for (int i = 1; i <= 14; ++i)
+            tage.tage[heute - 15 + i] = {f.kalorien, i == 1 ? 70 : i == 14 ? f.w14 : 0};
         double s = 2000;
         EXPECT_EQ(Kal_Automatik(s, profil, oeffnen).ausgang, KalAutomatikErgebnis::Ausgang::Unveraendert);
         EXPECT_EQ(s, 2000);
@@ -220,7 +223,7 @@ TEST_F(SollwerteLaden, MissingDaysAreAskedAbout) {
     EXPECT_EQ(tp.meldung.meldungen[0].stil, platform::MB_JANEIN | platform::MB_FRAGE);
     EXPECT_EQ(s, 1800);
 
-    e = Kal_Automatik(s, profil, oeffnen);   // Yes: the missing days count with the day before
+    e = Kal_Automatik(s, profil, oeffnen);  // Yes: the missing days count with the day before
     EXPECT_EQ(e.ausgang, KalAutomatikErgebnis::Ausgang::Neu);
     EXPECT_EQ(e.durchschnitt, 2000);
 
@@ -240,7 +243,8 @@ TEST_F(SollwerteLaden, AutomaticIndexFailures) {
     double s = 2000;
     EXPECT_EQ(Kal_Automatik(s, profil, oeffnen).ausgang, KalAutomatikErgebnis::Ausgang::AutomatikAus);
     EXPECT_EQ(profil.lesen("Sollwerte", "Automatik"), "0");
-    EXPECT_EQ(tp.meldung.meldungen.at(0).text.rfind("Kalorienautomatik:\nFür den relevanten Zeitraum", 0), 0u);
+    EXPECT_EQ(tp.meldung.meldungen.at(0).text.rfind("Kalorienautomatik:\nFür den relevanten Zeitraum", 0),
+              0u);
 
     tp.meldung.meldungen.clear();
     tage.status[heute - 14] = 107;
@@ -303,12 +307,12 @@ TEST(Anpassung, DependentValuesFromTheCurrentEnergy) {
 
     Stoffwerte soll = aktuell;
     MapProfil profil;
-    AnpassungUebernehmen(Anpassung{true, false, false, false, true}, SollwertAnpassung(alle, aktuell, 8, 'M', r), soll,
-                         profil);
+    AnpassungUebernehmen(Anpassung{true, false, false, false, true},
+                         SollwertAnpassung(alle, aktuell, 8, 'M', r), soll, profil);
     EXPECT_NEAR(soll[3], 79.12, 0.005);
     EXPECT_DOUBLE_EQ(soll[4], 200);
     EXPECT_EQ(profil.lesen("Sollwerte", "Fett"), "79");
-    EXPECT_EQ(profil.lesen("Sollwerte", "Brotein"), "28");   // 27.5 formatted "0"
+    EXPECT_EQ(profil.lesen("Sollwerte", "Brotein"), "28");  // 27.5 formatted "0"
     EXPECT_EQ(profil.lesen("Sollwerte", "Kohle"), "");
 }
 

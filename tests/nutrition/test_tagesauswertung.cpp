@@ -14,10 +14,10 @@ TEST(Skala, PercentAndCompressedScale) {
     struct Fall {
         double aufnahme, soll, balken;
     };
-    for (const Fall& f : {Fall{0, 0, 0}, Fall{5, 0, 190}, Fall{100, 100, 100}, Fall{150, 100, 135},
-                          Fall{250, 100, 170}, Fall{350, 100, 185}, Fall{500, 100, 190}, Fall{60, 100, 60},
-                          Fall{200, 100, 160}, Fall{300, 100, 180}, Fall{400, 100, 190}, Fall{119.6, 100, 119.8},
-                          Fall{40000, 2000, 190}}) {
+    for (const Fall& f :
+         {Fall{0, 0, 0}, Fall{5, 0, 190}, Fall{100, 100, 100}, Fall{150, 100, 135}, Fall{250, 100, 170},
+          Fall{350, 100, 185}, Fall{500, 100, 190}, Fall{60, 100, 60}, Fall{200, 100, 160},
+          Fall{300, 100, 180}, Fall{400, 100, 190}, Fall{119.6, 100, 119.8}, Fall{40000, 2000, 190}}) {
         EXPECT_DOUBLE_EQ(BalkenWert(f.aufnahme, f.soll), f.balken) << f.aufnahme << "/" << f.soll;
     }
 }
@@ -27,9 +27,9 @@ TEST(Skala, AmountTexts) {
         double wert;
         const char* text;
     };
-    for (const Fall& f : {Fall{1234.5, "1234 mg"}, Fall{1235.5, "1236 mg"}, Fall{12.5, "12,5 mg"}, Fall{40000, "k.A. mg"},
-                          Fall{32000, "k.A. mg"}, Fall{1000, "1000 mg"}, Fall{3, "3 mg"}, Fall{0.456, "0,46 mg"},
-                          Fall{0, "0 mg"}}) {
+    for (const Fall& f : {Fall{1234.5, "1234 mg"}, Fall{1235.5, "1236 mg"}, Fall{12.5, "12,5 mg"},
+                          Fall{40000, "k.A. mg"}, Fall{32000, "k.A. mg"}, Fall{1000, "1000 mg"},
+                          Fall{3, "3 mg"}, Fall{0.456, "0,46 mg"}, Fall{0, "0 mg"}}) {
         EXPECT_EQ(MengenText(f.wert, "mg"), f.text) << f.wert;
     }
 }
@@ -44,6 +44,12 @@ public:
         const auto it = speisen.find({bereich, name});
         if (it == speisen.end()) return {Status::NichtGefunden, {}};
         return {Status::Gefunden, it->second};
+    }
+    Treffer sucheNachSchluessel(int bereich, const std::string& schluessel) override {
+        if (!dateienDa) return {Status::DatenbankFehlt, {}};
+        for (const auto& [k, satz] : speisen)
+            if (k.first == bereich && satz.feld("INDEX") == schluessel) return {Status::Gefunden, satz};
+        return {Status::NichtGefunden, {}};
     }
 };
 
@@ -62,12 +68,12 @@ TEST(WerteBerechnen, SumsAllNutrientsWithoutRounding) {
     suche.speisen[{1, "Brot"}] = {{"Kalorien", "250"}, {"Kohle", "48000"}, {"Selen", "3"}};
     suche.speisen[{3, "Käse"}] = {{"Kalorien", "401"}, {"Calcium", "700"}};
     Stoffwerte summen{};
-    ASSERT_TRUE(WerteBerechnen({Eintrag("Brot", 2, 50), Eintrag("Käse", 1, 30, 3), Eintrag("Brot", 1, 41)}, suche,
-                               summen));
-    EXPECT_DOUBLE_EQ(summen[1], 250 * 1.41 + 401 * 0.3);   // 352.5 + 120.3: no rounding
+    ASSERT_TRUE(WerteBerechnen({Eintrag("Brot", 2, 50), Eintrag("Käse", 1, 30, 3), Eintrag("Brot", 1, 41)},
+                               suche, summen));
+    EXPECT_DOUBLE_EQ(summen[1], 250 * 1.41 + 401 * 0.3);  // 352.5 + 120.3: no rounding
     EXPECT_DOUBLE_EQ(summen[4], 48 * 1.41);
     EXPECT_DOUBLE_EQ(summen[9], 210);
-    EXPECT_DOUBLE_EQ(summen[18], 3 * 1.41);                 // selenium is summed here
+    EXPECT_DOUBLE_EQ(summen[18], 3 * 1.41);  // selenium is summed here
 
     Stoffwerte leer{};
     EXPECT_TRUE(WerteBerechnen({}, suche, leer));
@@ -88,13 +94,28 @@ TEST(WerteBerechnen, FailsOnUnknownFoodOrMissingTable) {
     EXPECT_EQ(tp.meldung.meldungen[0].text, "Datenbank nicht vorhanden !");
 }
 
+TEST(PortionWerte, ComponentsRoundedToWholeGramsUpToTheFirstWithoutArea) {
+    platform::TestPlattform tp;
+    FakeSuche suche;
+    suche.speisen[{1, "Brot"}] = {{"INDEX", "B100000"}, {"Kalorien", "250"}, {"Natrium", "500"}};
+    suche.speisen[{3, "Käse"}] = {{"INDEX", "M111100"}, {"Kalorien", "401"}};
+    // 2 x 20.25 g = 40.5 g -> 40 g; 3 x 50 g of cheese = 150 g: 601.5 kcal -> 602 (whole above 100)
+    const auto w = PortionWerte(
+        {{"B100000", 2, 20.25, 1}, {"M111100", 3, 50, 3}, {"", 0, 0, 0}, {"B100000", 9, 9, 1}}, suche);
+    ASSERT_TRUE(w);
+    EXPECT_DOUBLE_EQ((*w)[1], 100 + 602);
+    EXPECT_DOUBLE_EQ((*w)[11], 200);
+    EXPECT_FALSE(PortionWerte({{"X000000", 1, 10, 1}}, suche));
+    EXPECT_EQ(tp.meldung.meldungen.at(0).text, "Datensatz konnte nicht gefunden werden!");
+}
+
 TEST(Tagesgrafik, NinthNutrientReplacesTheFirstBar) {
     Tagesgrafik g;
     Stoffwerte soll{};
     soll.fill(100);
     const auto tag = [](int n) -> std::optional<double> { return n * 10.0; };
-    const char* namen[] = {"Fett", "Wasser", "Calcium", "Eisen", "Jod", "Zink", "Purin", "Biotin", "Folsäure",
-                           "mehrfach ungesättigte Fettsäuren"};
+    const char* namen[] = {"Fett", "Wasser", "Calcium", "Eisen",    "Jod",
+                           "Zink", "Purin",  "Biotin",  "Folsäure", "mehrfach ungesättigte Fettsäuren"};
     for (const char* n : namen) EXPECT_EQ(g.hinzufuegen(n, soll, tag), Tagesgrafik::Ergebnis::Gezeichnet);
     EXPECT_TRUE(g.voll);
     EXPECT_EQ(g.zaehler, 2);
