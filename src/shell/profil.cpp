@@ -111,6 +111,8 @@ struct Fundstelle {
 };
 
 Fundstelle suchen(const Profil& p, std::string_view sektion, std::string_view schluessel) {
+    sektion = trimmen(sektion);
+    schluessel = trimmen(schluessel);
     Fundstelle f;
     for (std::size_t i = 0; i < p.zeilen.size(); ++i) {
         const Einordnung e = einordnen(p.zeilen[i].inhalt);
@@ -143,7 +145,7 @@ bool einzeilig(std::string_view s) { return s.find_first_of(std::string_view("\r
 
 bool schreibbar(std::string_view sektion, std::string_view schluessel, std::string_view wert) {
     const std::string_view s = trimmen(sektion), k = trimmen(schluessel);
-    return !s.empty() && !k.empty() && einzeilig(sektion) && einzeilig(schluessel) && einzeilig(wert) &&
+    return !s.empty() && !k.empty() && istUtf8(sektion) && istUtf8(schluessel) && istUtf8(wert) && einzeilig(sektion) && einzeilig(schluessel) && einzeilig(wert) &&
            s.find(']') == std::string_view::npos && k.find('=') == std::string_view::npos &&
            k.front() != '[' && k.front() != ';';
 }

@@ -33,7 +33,8 @@ int ReadProfileString(std::string_view sektion, std::string_view schluessel, std
 int ReadProfileInt(std::string_view sektion, std::string_view schluessel, int vorgabe, const std::string& datei);
 
 // Returns 0 on failure: the file cannot be read or replaced, or the section, key or value could not be
-// stored as one line (line breaks or NUL anywhere, "]" in the section, "=" in the key, empty names).
+// stored as one line of a UTF-8 file (line breaks or NUL anywhere, "]" in the section, "=" in the key,
+// empty names, bytes that are not UTF-8: they would turn the whole file into Windows-1252 on reading).
 int WriteProfileString(std::string_view sektion, std::string_view schluessel, std::string_view wert,
                        const std::string& datei);
 

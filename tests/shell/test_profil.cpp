@@ -158,7 +158,8 @@ TEST(ProfilSchreiben, WeistEintraegeAbDieDieDateiZerbraechen) {
         std::string wert;
     } faelle[] = {{"S", "k", "a\nb=c"}, {"S", "k", "a\rb"}, {"S", "k", "a\0b"s},
                   {"S]x", "k", "v"},   {"S", "k=x", "v"},   {"", "k", "v"},
-                  {"S", " ", "v"},     {"S", "[T]", "v"},   {"S\n[T", "k", "v"}};
+                  {"S", " ", "v"},     {"S", "[T]", "v"},   {"S\n[T", "k", "v"},
+                  {"S", "k", "J\xFCrgen"}};
     for (const auto& f : faelle) {
         EXPECT_EQ(WriteProfileString(f.sektion, f.schluessel, f.wert, datei), 0) << f.sektion << "/" << f.schluessel;
         EXPECT_EQ(lesen(datei), vorher);
