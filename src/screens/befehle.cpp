@@ -5,15 +5,20 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "platform/plattform.h"
 #include "screens/hauptfenster.h"
 #include "screens/masken.h"
+#include "screens/nahrung_auswahl.h"
+#include "screens/personendaten.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/menue.h"
+#include "shell/profil.h"
 #include "shell/start.h"
 #include "shell/zustand.h"
 
@@ -74,6 +79,27 @@ void infoZeigen(QWidget* eltern) {
 void hilfeOeffnen(const char* datei) {
     const std::string pfad = shell::global().unterProgramm("hilfe", datei);
     platform::plattform().hilfe->zeigen(pfad);
+}
+
+// A second choice of an open screen restores it.
+void wiederherstellen(QWidget* bildschirm, QMdiArea* flaeche) {
+    auto* fenster = bildschirm ? qobject_cast<QMdiSubWindow*>(bildschirm->parentWidget()) : nullptr;
+    if (!fenster) return;
+    fenster->showNormal();
+    flaeche->setActiveSubWindow(fenster);
+}
+
+Personendaten* personendatenOeffnen(Hauptfenster& fenster, Personendaten::Art art) {
+    auto& g = shell::global();
+    if (g.offen.oeffnen(shell::Bildschirm::Personendaten) == shell::Oeffnung::Wiederherstellen &&
+        Personendaten::offen()) {
+        wiederherstellen(Personendaten::offen(), fenster.arbeitsflaeche());
+        return Personendaten::offen();
+    }
+    g.offen[shell::Bildschirm::Personendaten] = 1;
+    Personendaten* p = Personendaten::anzeigen(fenster.arbeitsflaeche(), art);
+    platform::plattform().zeiger->zuruecksetzen();
+    return p;
 }
 
 }  // namespace
@@ -147,6 +173,45 @@ void befehleAnmelden(Hauptfenster& fenster) {
             if (!shell::DATEI_LADEN()) return;
             shell::EinstellungSchreiben("Aktuelle Datei", "Dateipfad", g.Dateipfad);
             shell::EinstellungSchreiben("Aktuelle Datei", "Datei", g.Datei);
+        });
+    });
+
+    fenster.befehl("personendaten_erstellen", [&fenster] {
+        ausfuehren("MDIFORM_LOAD", [&fenster] { personendatenOeffnen(fenster, Personendaten::Art::ErsterStart); });
+    });
+    fenster.befehl("mnu_personen", [&fenster] {
+        ausfuehren("mnu_personen_Click", [&fenster] {
+            if (Personendaten* p = personendatenOeffnen(fenster, Personendaten::Art::Bearbeiten))
+                if (auto* k = p->findChild<QWidget*>(QStringLiteral("Schliessen"))) k->setFocus();
+        });
+    });
+    fenster.befehl("mnu_neu", [&fenster] {
+        ausfuehren("mnu_neu_Click", [&fenster] {
+            auto& g = shell::global();
+            g.Dateizaehler = static_cast<std::int16_t>(shell::ReadProfileInt("Datenbanken", "Anzahl", 1, g.ini()));
+            for (QWidget* offen : {static_cast<QWidget*>(Personendaten::offen()),
+                                   static_cast<QWidget*>(Nahrung_Auswahl::offen())}) {
+                if (!offen) continue;
+                auto* f = qobject_cast<QMdiSubWindow*>(offen->parentWidget());
+                if (f && !f->close()) return;   // the user kept unsaved data that could not be saved
+            }
+            g.offen.geschlossen(shell::Bildschirm::Personendaten);
+            Personendaten* p = personendatenOeffnen(fenster, Personendaten::Art::Neu);
+            g.menue.setzeAktiv("mnu_personen", false);
+            if (auto* v = p->findChild<QWidget*>(QStringLiteral("Vorname"))) v->setFocus();
+        });
+    });
+    fenster.befehl("mnu_nahrung_erfassen", [&fenster] {
+        ausfuehren("mnu_nahrung_erfassen_Click", [&fenster] {
+            auto& g = shell::global();
+            if (g.offen.oeffnen(shell::Bildschirm::Nahrungsmittelauswahl) == shell::Oeffnung::Wiederherstellen &&
+                Nahrung_Auswahl::offen()) {
+                wiederherstellen(Nahrung_Auswahl::offen(), fenster.arbeitsflaeche());
+                return;
+            }
+            g.offen[shell::Bildschirm::Nahrungsmittelauswahl] = 1;
+            Nahrung_Auswahl::anzeigen(fenster.arbeitsflaeche());
+            platform::plattform().zeiger->zuruecksetzen();
         });
     });
 }

@@ -1,0 +1,875 @@
+#include "screens/nahrung_auswahl.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "nutrition/gewicht.h"
+#include "screens/logik/auswahl.h"
+#include "screens/logik/datendienste.h"
+#include "screens/logik/eingabe.h"
+#include "screens/masken.h"
+#include "screens/personendaten.h"
+#include "shell/fehler.h"
+#include "shell/meldungen.h"
+#include "shell/text.h"
+#include "shell/zustand.h"
+
+namespace screens {
+
+// The weight picture with the weight curve drawn over it in the chart's own pixels.
+class Gewichtsbild : public QWidget {
+public:
+    explicit Gewichtsbild(QWidget* eltern) : QWidget(eltern) {
+        setObjectName(QStringLiteral("Gewichtsentwicklung"));
+        setMinimumSize(255, 58);
+    }
+    void bildLaden() { bild_ = QPixmap(q(shell::global().unterProgramm("bmp", "gewicht.bmp"))); update(); }
+    void setzeKurve(std::optional<lib::Gewichtskurve> k) {
+        kurve_ = std::move(k);
+        update();
+    }
+    const std::optional<lib::Gewichtskurve>& kurve() const { return kurve_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter maler(this);
+        if (!bild_.isNull()) maler.drawPixmap(rect(), bild_);
+        if (!kurve_) return;
+        QtZeichenflaeche flaeche(maler, rect(), BREITE, HOEHE);
+        lib::ZeichneGewichtskurve(*kurve_, flaeche);
+    }
+
+private:
+    static constexpr int BREITE = 255;
+    static constexpr int HOEHE = 56;
+    QPixmap bild_;
+    std::optional<lib::Gewichtskurve> kurve_;
+};
+
+namespace {
+
+Nahrung_Auswahl* offenerBildschirm = nullptr;
+
+constexpr const char* BEREICHSNAMEN[] = {"Fisch", "Fleisch", "Milchprodukte", "Nudeln und Soßen", "Gemüse", "Obst",
+                                         "Brot und Mehlspeisen", "Getränke", "Süßigkeiten", "Fertiggerichte",
+                                         "Gerichte"};
+
+lib::Gewichtsverlauf& verlauf() {
+    static lib::Gewichtsverlauf v;   // stays off for the rest of the run once it failed
+    return v;
+}
+
+// Collects nothing: the curve is drawn later by the picture's paint event.
+class OhneZeichnen final : public platform::Zeichenflaeche {
+public:
+    void stift(int, int, platform::Farbe) override {}
+    void bewegeZu(int, int) override {}
+    void linieZu(int, int) override {}
+    void text(int, int, const std::string&) override {}
+    void textFarbe(platform::Farbe) override {}
+};
+
+QPixmap leistenbild(int zelle) {
+    static const QPixmap leiste(q(shell::global().unterProgramm("bmp", "leiste.bmp")));
+    if (leiste.isNull()) return {};
+    return leiste.copy(zelle * 24 + 2, 1, 23, 23);
+}
+
+QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern) {
+    auto* k = new QToolButton(eltern);
+    k->setObjectName(name);
+    k->setArrowType(pfeil);
+    k->setAutoRepeat(true);
+    k->setFocusPolicy(Qt::NoFocus);
+    k->setFixedSize(18, 12);
+    return k;
+}
+
+QWidget* mitSpin(QLineEdit* feld, QToolButton* auf, QToolButton* ab, QWidget* eltern) {
+    auto* w = new QWidget(eltern);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(1);
+    h->addWidget(feld);
+    auto* v = new QVBoxLayout;
+    v->setSpacing(0);
+    v->addWidget(auf);
+    v->addWidget(ab);
+    h->addLayout(v);
+    return w;
+}
+
+int tastenCode(const QKeyEvent* k) {
+    if (k->key() == Qt::Key_Backspace) return 8;
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return 13;
+    const QString t = k->text();
+    if (t.isEmpty() || !t.at(0).isPrint()) return 0;
+    return t.at(0).unicode() < 128 ? t.at(0).unicode() : 1;
+}
+
+logik::Taste taste(const QLineEdit* feld, int code) {
+    const bool auswahl = feld->hasSelectedText();
+    return {u(feld->text()), auswahl ? feld->selectionStart() : feld->cursorPosition(),
+            auswahl ? static_cast<int>(feld->selectedText().size()) : 0, static_cast<char>(code == 8 ? '\b' : code)};
+}
+
+// The list colour scheme of the settings file; nullopt leaves the lists' own colour.
+std::optional<QColor> listenfarbe(int schema) {
+    switch (schema) {
+    case 0: return QColor(0, 128, 128);
+    case 1: return QColor(0, 255, 255);
+    case 2: return QColor(255, 255, 255);
+    case 3: return QColor(255, 255, 224);
+    case 4: return QColor(0, 192, 192);
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Nahrung_Auswahl::Nahrung_Auswahl(QWidget* eltern) : QWidget(eltern) {
+    setObjectName(QStringLiteral("Nahrung_Auswahl"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    liste_.kapazitaet = logik::AUSWAHL_KAPAZITAET;
+    aufbauen();
+    offenerBildschirm = this;
+    Form_Load();
+}
+
+Nahrung_Auswahl::~Nahrung_Auswahl() {
+    if (offenerBildschirm == this) offenerBildschirm = nullptr;
+    delete maske_;
+}
+
+Nahrung_Auswahl* Nahrung_Auswahl::offen() { return offenerBildschirm; }
+
+Nahrung_Auswahl* Nahrung_Auswahl::anzeigen(QMdiArea* flaeche) {
+    auto* n = new Nahrung_Auswahl;
+    QMdiSubWindow* fenster = flaeche->addSubWindow(n);
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    connect(fenster, &QMdiSubWindow::windowStateChanged, n, &Nahrung_Auswahl::Form_Resize);
+    connect(fenster, &QMdiSubWindow::aboutToActivate, n, &Nahrung_Auswahl::Form_Activate);
+    connect(flaeche, &QMdiArea::subWindowActivated, n, [n, fenster](QMdiSubWindow* aktiv) {
+        if (aktiv != fenster) n->Form_Deactivate();
+    });
+    fenster->move(0, 0);
+    fenster->show();
+    n->Form_Resize();
+    return n;
+}
+
+QMdiSubWindow* Nahrung_Auswahl::unterfenster() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void Nahrung_Auswahl::ausfuehren(const char* prozedur, const std::function<void()>& rumpf) {
+    shell::StandardFehlerpfad({"FORM1", prozedur, "", 22, platform::MB_AUSRUF, false}, rumpf);
+}
+
+void Nahrung_Auswahl::aufbauen() {
+    auto feld = [this](const char* name, int laenge) {
+        auto* f = new QLineEdit(this);
+        f->setObjectName(QString::fromLatin1(name));
+        if (laenge > 0) f->setMaxLength(laenge);
+        f->installEventFilter(this);
+        return f;
+    };
+    auto* layout = new QVBoxLayout(this);
+
+    // Top bar: areas, source, print, date, meal.
+    auto* oben = new QHBoxLayout;
+    Bereich_ = new QButtonGroup(this);
+    Bereich_->setObjectName(QStringLiteral("Bereich"));
+    for (int k = 0; k <= 10; ++k) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("Bereich_%1").arg(k));
+        b->setCheckable(true);
+        b->setIcon(leistenbild(k));
+        b->setIconSize(QSize(23, 23));
+        b->setToolTip(QString::fromUtf8(BEREICHSNAMEN[k]));
+        Bereich_->addButton(b, k);
+        oben->addWidget(b);
+    }
+    connect(Bereich_, &QButtonGroup::idClicked, this, &Nahrung_Auswahl::Bereich_Click);
+    Quelle_ = new QToolButton(this);
+    Quelle_->setObjectName(QStringLiteral("Quelle"));
+    Quelle_->setCheckable(true);
+    Quelle_->setIcon(leistenbild(11));
+    Quelle_->setIconSize(QSize(23, 23));
+    connect(Quelle_, &QToolButton::clicked, this, &Nahrung_Auswahl::Quelle_Click);
+    Drucken_ = new QToolButton(this);
+    Drucken_->setObjectName(QStringLiteral("Drucken"));
+    Drucken_->setIcon(leistenbild(12));
+    Drucken_->setIconSize(QSize(23, 23));
+    connect(Drucken_, &QToolButton::clicked, this, &Nahrung_Auswahl::Drucken_Click);
+    oben->addWidget(Quelle_);
+    oben->addWidget(Drucken_);
+    oben->addStretch(1);
+    Datum_ = feld("Datum", 0);
+    Datum_->setInputMask(QStringLiteral("99.99.9999;_"));
+    SpinDatumAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinDatum_Auf"), this);
+    SpinDatumAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinDatum_Ab"), this);
+    connect(SpinDatumAuf_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinDatum_SpinUp);
+    connect(SpinDatumAb_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinDatum_SpinDown);
+    auto* datumText = new QLabel(QStringLiteral("Datum:"), this);
+    datumText->setBuddy(Datum_);
+    oben->addWidget(datumText);
+    oben->addWidget(mitSpin(Datum_, SpinDatumAuf_, SpinDatumAb_, this));
+    Mahlzeit_ = new QComboBox(this);
+    Mahlzeit_->setObjectName(QStringLiteral("Mahlzeit"));
+    oben->addWidget(Mahlzeit_);
+    layout->addLayout(oben);
+
+    // Groups, foods with amounts, day list.
+    auto* mitte = new QHBoxLayout;
+    auto* gruppenBox = new QGroupBox(QStringLiteral("Nahrungsmittelgruppen"), this);
+    auto* gl = new QVBoxLayout(gruppenBox);
+    Gruppen_ = new QListWidget(gruppenBox);
+    Gruppen_->setObjectName(QStringLiteral("Gruppen"));
+    gl->addWidget(Gruppen_);
+    connect(Gruppen_, &QListWidget::itemClicked, this, &Nahrung_Auswahl::Gruppen_Click);
+    mitte->addWidget(gruppenBox, 2);
+
+    auto* nahrungBox = new QGroupBox(QStringLiteral("Nahrungsmittel"), this);
+    auto* nl = new QVBoxLayout(nahrungBox);
+    Nahrungsmittel_ = new QListWidget(nahrungBox);
+    Nahrungsmittel_->setObjectName(QStringLiteral("Nahrungsmittel"));
+    Nahrungsmittel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    nl->addWidget(Nahrungsmittel_);
+    connect(Nahrungsmittel_, &QListWidget::itemClicked, this, &Nahrung_Auswahl::Nahrungsmittel_Click);
+    connect(Nahrungsmittel_, &QListWidget::itemDoubleClicked, this, &Nahrung_Auswahl::Nahrungsmittel_DblClick);
+    Menge_ = feld("Menge", 2);
+    Einheit_ = feld("Einheit", 4);
+    Menge_->setText(QStringLiteral("1"));
+    Einheit_->setText(QStringLiteral("100"));
+    SpinMengeAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinMenge_Auf"), this);
+    SpinMengeAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinMenge_Ab"), this);
+    SpinEinheitAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinEinheit_Auf"), this);
+    SpinEinheitAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinEinheit_Ab"), this);
+    connect(SpinMengeAuf_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinMenge_SpinUp);
+    connect(SpinMengeAb_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinMenge_SpinDown);
+    connect(SpinEinheitAuf_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinEinheit_SpinUp);
+    connect(SpinEinheitAb_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinEinheit_SpinDown);
+    auto* mengen = new QHBoxLayout;
+    auto* mengeText = new QLabel(QStringLiteral("&Menge"), nahrungBox);
+    mengeText->setBuddy(Menge_);
+    mengen->addWidget(mengeText);
+    mengen->addWidget(mitSpin(Menge_, SpinMengeAuf_, SpinMengeAb_, nahrungBox));
+    mengen->addWidget(mitSpin(Einheit_, SpinEinheitAuf_, SpinEinheitAb_, nahrungBox));
+    mengen->addWidget(new QLabel(QStringLiteral("g/Einheit"), nahrungBox));
+    nl->addLayout(mengen);
+    Einfuegen_ = new QPushButton(QStringLiteral("&Einfügen -->"), nahrungBox);
+    Einfuegen_->setObjectName(QStringLiteral("Einfuegen"));
+    Einfuegen_->setEnabled(false);
+    connect(Einfuegen_, &QPushButton::clicked, this, &Nahrung_Auswahl::Einfuegen_Click);
+    nl->addWidget(Einfuegen_);
+    mitte->addWidget(nahrungBox, 3);
+
+    Nahrungsliste_ = new QGroupBox(QStringLiteral("Nahrungsliste"), this);
+    Nahrungsliste_->setObjectName(QStringLiteral("Nahrungsliste"));
+    auto* tl = new QVBoxLayout(Nahrungsliste_);
+    Tagesliste_ = new QListWidget(Nahrungsliste_);
+    Tagesliste_->setObjectName(QStringLiteral("Tagesliste"));
+    Tagesliste_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QFont fest(QStringLiteral("Courier New"));
+    fest.setStyleHint(QFont::Monospace);
+    Tagesliste_->setFont(fest);
+    tl->addWidget(Tagesliste_);
+    AllesAnzeigen_ = new QCheckBox(QStringLiteral("alles anzeigen"), Nahrungsliste_);
+    AllesAnzeigen_->setObjectName(QStringLiteral("AllesAnzeigen"));
+    connect(AllesAnzeigen_, &QCheckBox::clicked, this, &Nahrung_Auswahl::AllesAnzeigen_Click);
+    tl->addWidget(AllesAnzeigen_);
+    Loeschen_ = new QPushButton(QStringLiteral("&Löschen"), Nahrungsliste_);
+    Loeschen_->setObjectName(QStringLiteral("Loeschen"));
+    AllesLoeschen_ = new QPushButton(QStringLiteral("&Alles löschen"), Nahrungsliste_);
+    AllesLoeschen_->setObjectName(QStringLiteral("AllesLoeschen"));
+    connect(Loeschen_, &QPushButton::clicked, this, &Nahrung_Auswahl::Loeschen_Click);
+    connect(AllesLoeschen_, &QPushButton::clicked, this, &Nahrung_Auswahl::AllesLoeschen_Click);
+    auto* loeschen = new QHBoxLayout;
+    loeschen->addWidget(Loeschen_);
+    loeschen->addWidget(AllesLoeschen_);
+    tl->addLayout(loeschen);
+    mitte->addWidget(Nahrungsliste_, 4);
+    layout->addLayout(mitte, 1);
+
+    // Bottom: weight, curve, note, save, close.
+    auto* unten = new QHBoxLayout;
+    Gewicht_ = feld("Gewicht", 5);
+    SpinGewichtAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinGewicht_Auf"), this);
+    SpinGewichtAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinGewicht_Ab"), this);
+    connect(SpinGewichtAuf_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinGewicht_SpinUp);
+    connect(SpinGewichtAb_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinGewicht_SpinDown);
+    connect(Gewicht_, &QLineEdit::textEdited, this, &Nahrung_Auswahl::Gewicht_Change);
+    auto* gewichtText = new QLabel(QStringLiteral("Tagesgewicht:"), this);
+    gewichtText->setBuddy(Gewicht_);
+    unten->addWidget(gewichtText);
+    unten->addWidget(mitSpin(Gewicht_, SpinGewichtAuf_, SpinGewichtAb_, this));
+    unten->addWidget(new QLabel(QStringLiteral("Kg"), this));
+    Gewichtsentwicklung_ = new Gewichtsbild(this);
+    unten->addWidget(Gewichtsentwicklung_, 1);
+    Bemerkung_ = new QPushButton(QStringLiteral("&Bemerkung"), this);
+    Bemerkung_->setObjectName(QStringLiteral("Bemerkung"));
+    Bemerkung_->installEventFilter(this);
+    Speichern_ = new QPushButton(QStringLiteral("&Speichern"), this);
+    Speichern_->setObjectName(QStringLiteral("Speichern"));
+    Schliessen_ = new QPushButton(QStringLiteral("S&chließen"), this);
+    Schliessen_->setObjectName(QStringLiteral("Schliessen"));
+    connect(Bemerkung_, &QPushButton::clicked, this, &Nahrung_Auswahl::Bemerkung_Click);
+    connect(Speichern_, &QPushButton::clicked, this, &Nahrung_Auswahl::Speichern_Click);
+    connect(Schliessen_, &QPushButton::clicked, this, &Nahrung_Auswahl::Schliessen_Click);
+    unten->addWidget(Bemerkung_);
+    unten->addWidget(Speichern_);
+    unten->addWidget(Schliessen_);
+    layout->addLayout(unten);
+
+    Statuszeile_ = new QLabel(this);
+    Statuszeile_->setObjectName(QStringLiteral("Statuszeile"));
+    Statuszeile_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Statuszeile_->setMinimumHeight(20);
+    layout->addWidget(Statuszeile_);
+    maske_ = new QtMaske(this, Statuszeile_, "Nahrung_Auswahl");
+
+    felder_[Datum_] = {nullptr, &Nahrung_Auswahl::Datum_LostFocus, &Nahrung_Auswahl::Datum_KeyPress};
+    felder_[Menge_] = {&Nahrung_Auswahl::Menge_GotFocus, &Nahrung_Auswahl::Menge_LostFocus,
+                       &Nahrung_Auswahl::Menge_KeyPress};
+    felder_[Einheit_] = {&Nahrung_Auswahl::Einheit_GotFocus, &Nahrung_Auswahl::Einheit_LostFocus,
+                         &Nahrung_Auswahl::Einheit_KeyPress};
+    felder_[Gewicht_] = {&Nahrung_Auswahl::Gewicht_GotFocus, &Nahrung_Auswahl::Gewicht_LostFocus,
+                         &Nahrung_Auswahl::Gewicht_KeyPress};
+    connect(Mahlzeit_, &QComboBox::currentIndexChanged, this, &Nahrung_Auswahl::Mahlzeit_Click);
+}
+
+void Nahrung_Auswahl::Form_Load() {
+    ausfuehren("Form_Load", [this] {
+        platform::Sanduhr sanduhr;
+        auto& g = shell::global();
+        liste_.eintraege.clear();
+        if (const auto farbe = listenfarbe(g.ListColor))
+            for (QListWidget* l : {Gruppen_, Nahrungsmittel_, Tagesliste_}) {
+                QPalette p = l->palette();
+                p.setColor(QPalette::Base, *farbe);
+                l->setPalette(p);
+            }
+        persoenlich_ = g.vorgaben.quelle == shell::Nahrungsquelle::Persoenlich;
+        Quelle_->setChecked(persoenlich_);
+        datum_ = db::DatumText(db::Tageszahl(platform::plattform().uhr->heute()));
+        Datum_->setText(q(datum_));
+        {
+            const QSignalBlocker still(Mahlzeit_);
+            Mahlzeit_->clear();
+            for (std::string_view m : shell::MAHLZEITEN) Mahlzeit_->addItem(q(std::string(m)));
+            Mahlzeit_->setCurrentIndex(0);
+        }
+        panelTitel();
+        Gewichtsentwicklung_->bildLaden();
+        tagLaden(tageszahl());
+        geaendert_ = false;
+        quellenStatus();
+    });
+}
+
+void Nahrung_Auswahl::quellenStatus() {
+    QPalette p = Statuszeile_->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    Statuszeile_->setPalette(p);
+    if (persoenlich_) {
+        shell::ShowStatusText(*maske_, 41, logik::auswahlDaten().persoenlicheDatenbank());
+    } else {
+        shell::ShowStatusText(*maske_, 1);
+    }
+}
+
+void Nahrung_Auswahl::Form_Activate() {
+    ausfuehren("Form_Activate", [this] {
+        if (schliessenAngefordert_) {
+            verwerfen();
+            return;
+        }
+        auto& g = shell::global();
+        g.menue.setzeAktiv("mnu_kop", Tagesliste_->count() > 0);
+        g.menue.setzeAktiv("mnu_einfueg", g.kopierpuffer.gefuellt());
+        QMdiSubWindow* f = unterfenster();
+        if (!f || !f->isMinimized()) gewichtskurve();
+        quellenStatus();
+    });
+}
+
+void Nahrung_Auswahl::Form_Deactivate() {
+    auto& g = shell::global();
+    g.menue.setzeAktiv("mnu_kop", false);
+    g.menue.setzeAktiv("mnu_einfueg", false);
+}
+
+void Nahrung_Auswahl::Form_Resize() {
+    QMdiSubWindow* f = unterfenster();
+    const bool minimiert = f && f->isMinimized();
+    const QString titel = minimiert ? QStringLiteral("Nahrungsmittelauswahl")
+                                    : QStringLiteral("Nahrungsmittelauswahl für ") + q(shell::global().person.Name);
+    setWindowTitle(titel);
+    if (f) {
+        f->setWindowTitle(titel);
+        if (minimiert) f->lower();
+    }
+}
+
+void Nahrung_Auswahl::gewichtskurve() {
+    const auto& g = shell::global();
+    const int code = g.vorgaben.GewichtZeitraum >= 1 ? static_cast<int>(g.vorgaben.GewichtZeitraum) : 1;
+    OhneZeichnen ohne;
+    auto kurve = verlauf().Gewichts_Werte(
+        code, g.vorgaben.GewichtAbDatum, g.person.Gewicht,
+        [](std::int32_t tag, double standard) { return logik::auswahlDaten().gewichtDesTages(tag, standard); }, ohne);
+    Gewichtsentwicklung_->setzeKurve(std::move(kurve));
+}
+
+std::string Nahrung_Auswahl::mahlzeitcode() const { return logik::Mahlzeitcode(u(Mahlzeit_->currentText())); }
+
+std::int32_t Nahrung_Auswahl::tageszahl() const {
+    return logik::VerwaltbaresDatum(datum_).value_or(db::Tageszahl(platform::plattform().uhr->heute()));
+}
+
+void Nahrung_Auswahl::Bereich_Click(int index) {
+    ausfuehren("Bereich_Click", [this, index] {
+        bereich_ = index + 1;
+        Nahrungsmittel_->clear();
+        Gruppen_->clear();
+        Einfuegen_->setEnabled(false);
+        const bool gericht = bereich_ == shell::KombinationBereich;
+        for (QWidget* w : std::initializer_list<QWidget*>{Menge_, Einheit_, SpinMengeAuf_, SpinMengeAb_,
+                                                          SpinEinheitAuf_, SpinEinheitAb_})
+            w->setEnabled(!gericht);
+        QtListe gruppen(Gruppen_);
+        logik::auswahlDaten().gruppen(*maske_, gruppen, bereich_, !gericht && persoenlich_);
+        Gruppen_->setFocus();
+    });
+}
+
+void Nahrung_Auswahl::Quelle_Click() {
+    persoenlich_ = Quelle_->isChecked();
+    quellenStatus();
+    if (QAbstractButton* b = Bereich_->checkedButton()) {
+        Bereich_->setExclusive(false);
+        b->setChecked(false);
+        Bereich_->setExclusive(true);
+    }
+}
+
+void Nahrung_Auswahl::Drucken_Click() {
+    // Printing of the day list belongs to the print layer; it is started here once it exists.
+}
+
+void Nahrung_Auswahl::Gruppen_Click() {
+    ausfuehren("Gruppen_Click", [this] {
+        if (bereich_ < 1 || Gruppen_->currentRow() < 0) return;
+        shell::ShowStatusText(*maske_, 4);
+        QtListe nahrung(Nahrungsmittel_);
+        Einfuegen_->setEnabled(false);
+        logik::auswahlDaten().nahrungsmittel(*maske_, nahrung, Gruppen_->currentRow() + 1, bereich_,
+                                             bereich_ != shell::KombinationBereich && persoenlich_);
+        Nahrungsmittel_->setFocus();
+        quellenStatus();
+    });
+}
+
+void Nahrung_Auswahl::Nahrungsmittel_Click() {
+    Einfuegen_->setEnabled(Nahrungsmittel_->currentItem() != nullptr);
+    Nahrungsmittel_->setFocus();
+}
+
+void Nahrung_Auswahl::Nahrungsmittel_DblClick() {
+    // The nutrient contents window of the food opens here once it exists as a screen of its own.
+}
+
+void Nahrung_Auswahl::Einfuegen_Click() {
+    ausfuehren("Einfuegen_Click", [this] {
+        if (Menge_->text().toInt() == 0) Menge_->setText(QStringLiteral("1"));
+        if (Einheit_->text().toInt() == 0) Einheit_->setText(QStringLiteral("1"));
+        if (logik::ProduktZuHoch(Menge_->text().toLong(), Einheit_->text().toLong())) {
+            shell::ShowErrorMessage(platform::MB_INFORMATION, 14);
+            Menge_->setFocus();
+            return;
+        }
+        NahrungsmittelEinfuegen();
+        Einfuegen_->setFocus();
+    });
+}
+
+bool Nahrung_Auswahl::eintragAnhaengen(db::TagesEintrag e) {
+    if (liste_.eintraege.size() >= liste_.kapazitaet) {
+        shell::ShowErrorMessage(platform::MB_INFORMATION, 10);
+        return false;
+    }
+    liste_.hinzufuegen(std::move(e));
+    geaendert_ = true;
+    return true;
+}
+
+void Nahrung_Auswahl::NahrungsmittelEinfuegen() {
+    if (liste_.eintraege.size() >= liste_.kapazitaet) {
+        shell::ShowErrorMessage(platform::MB_INFORMATION, 10);
+        return;
+    }
+    platform::Sanduhr sanduhr;
+    QListWidgetItem* wahl = Nahrungsmittel_->currentItem();
+    if (bereich_ == shell::KombinationBereich) {
+        if (!wahl) return;
+        for (db::TagesEintrag e : logik::auswahlDaten().gerichtZerlegen(u(wahl->text()))) {
+            e = logik::NeuerEintrag(mahlzeitcode(), e.Name, e.Menge, e.Einheit, e.Bereich, 1);
+            if (!eintragAnhaengen(std::move(e))) break;
+        }
+        GemampftesAktualisieren();
+        return;
+    }
+    if (!wahl || bereich_ < 1) return;
+    const std::string name = u(wahl->text());
+    db::TagesEintrag e = logik::NeuerEintrag(mahlzeitcode(), name, Menge_->text().toInt(), Einheit_->text().toInt(),
+                                             bereich_, 1);
+    if (persoenlich_) {
+        const auto treffer = logik::auswahlDaten().persoenlichesNahrungsmittel(bereich_, name);
+        if (treffer.status == logik::AuswahlDaten::PersStatus::DatenbankFehlt) {
+            shell::ShowErrorMessage(platform::MB_AUSRUF, 1);
+            return;
+        }
+        if (treffer.status == logik::AuswahlDaten::PersStatus::NichtGefunden) return;
+        e.Bereich = treffer.bereich;
+        e.Quelle = 0;
+    }
+    eintragAnhaengen(std::move(e));
+    GemampftesAktualisieren();
+}
+
+void Nahrung_Auswahl::GemampftesAktualisieren() {
+    const bool alle = AllesAnzeigen_->isChecked();
+    Tagesliste_->clear();
+    sichtbar_ = logik::SichtbareEintraege(liste_, alle, mahlzeitcode());
+    for (std::size_t i : sichtbar_) Tagesliste_->addItem(q(logik::Listenzeile(liste_.eintraege[i], alle)));
+    shell::global().menue.setzeAktiv("mnu_kop", Tagesliste_->count() > 0);
+}
+
+void Nahrung_Auswahl::panelTitel() {
+    Nahrungsliste_->setTitle(AllesAnzeigen_->isChecked() ? QStringLiteral("Tagesliste") : Mahlzeit_->currentText());
+}
+
+void Nahrung_Auswahl::Loeschen_Click() {
+    ausfuehren("Loeschen_Click", [this] {
+        int erste = -1;
+        for (int i = 0; i < Tagesliste_->count(); ++i)
+            if (Tagesliste_->item(i)->isSelected()) {
+                erste = i;
+                break;
+            }
+        if (erste < 0 || static_cast<std::size_t>(erste) >= sichtbar_.size()) return;
+        liste_.entfernen(sichtbar_[static_cast<std::size_t>(erste)], tageszahl());
+        geaendert_ = true;
+        GemampftesAktualisieren();
+    });
+}
+
+void Nahrung_Auswahl::AllesLoeschen_Click() {
+    ausfuehren("AllesLoeschen_Click", [this] {
+        if (AllesAnzeigen_->isChecked())
+            liste_.allesEntfernen(tageszahl());
+        else
+            logik::MahlzeitEntfernen(liste_, mahlzeitcode(), tageszahl());
+        geaendert_ = true;
+        GemampftesAktualisieren();
+    });
+}
+
+void Nahrung_Auswahl::AllesAnzeigen_Click() {
+    GemampftesAktualisieren();
+    panelTitel();
+}
+
+void Nahrung_Auswahl::Mahlzeit_Click() {
+    shell::StandardFehlerpfad({"FORM1", "Mahlzeit_Click", "", 36, platform::MB_AUSRUF, false},
+                              [this] { GemampftesAktualisieren(); });
+    if (!AllesAnzeigen_->isChecked()) panelTitel();
+}
+
+void Nahrung_Auswahl::tagLaden(std::int32_t tag) {
+    shell::ShowStatusText(*maske_, 2);
+    std::vector<db::TagesEintrag> eintraege;
+    std::string gewicht, bemerkung;
+    liste_.eintraege.clear();
+    Tagesliste_->clear();
+    const bool vorhanden = logik::auswahlDaten().tagLaden(*maske_, tag, eintraege, gewicht, bemerkung);
+    if (!vorhanden) {
+        // The diary files are missing: the screen closes when it is next activated.
+        schliessenAngefordert_ = true;
+        shell::ShowStatusText(*maske_, 1);
+        return;
+    }
+    for (auto& e : eintraege) {
+        if (e.Anzeige.empty()) e.Anzeige = db::Anzeigezeile(e.Menge, e.Einheit, e.Name);
+        if (liste_.eintraege.size() < liste_.kapazitaet) liste_.eintraege.push_back(std::move(e));
+    }
+    const double kg = db::GewichtAusText(gewicht, shell::global().person.Gewicht);
+    Gewicht_->setText(q(logik::TagesgewichtText(kg)));
+    bemerkung_ = bemerkung;
+    GemampftesAktualisieren();
+    geaendert_ = false;
+    shell::ShowStatusText(*maske_, 1);
+}
+
+bool Nahrung_Auswahl::sicherheitsabfrage(bool ausDatumsfeld) {
+    if (!geaendert_) return true;
+    if (shell::AskMessage(1, platform::MB_FRAGE | platform::MB_JANEIN, "Nahrungsmittelauswahl:") != platform::ID_JA)
+        return true;
+    return speichern(ausDatumsfeld);
+}
+
+void Nahrung_Auswahl::Datum_KeyPress(int& KeyAscii) {
+    if (KeyAscii == 13) {
+        AllesLoeschen_->setFocus();
+        KeyAscii = 0;
+        return;
+    }
+    if (!logik::DatumTasteErlaubt(static_cast<char>(KeyAscii == 8 ? '\b' : KeyAscii))) KeyAscii = 0;
+}
+
+void Nahrung_Auswahl::Datum_LostFocus() {
+    ausfuehren("Datum_LostFocus", [this] {
+        const std::string text = u(Datum_->text());
+        // Passing through the field without changing the date keeps the day and its unsaved entries.
+        if (text == datum_) return;
+        if (!sicherheitsabfrage(true)) return;
+        const auto tag = logik::VerwaltbaresDatum(text);
+        if (!tag) {
+            pruefen_ = true;
+            shell::ShowErrorMessage(platform::MB_INFORMATION, 19);
+            pruefen_ = false;
+            Datum_->setFocus();
+            return;
+        }
+        datum_ = db::DatumText(*tag);
+        Datum_->setText(q(datum_));
+        tagLaden(*tag);
+    });
+}
+
+void Nahrung_Auswahl::SpinDatum_SpinUp() {
+    ausfuehren("SpinDatum_SpinUp", [this] {
+        if (!sicherheitsabfrage(false)) return;
+        const auto neu = logik::DatumVerschieben(datum_, 1);
+        if (!neu || !logik::VerwaltbaresDatum(*neu)) return;
+        datum_ = *neu;
+        Datum_->setText(q(datum_));
+        Mahlzeit_->setCurrentIndex(0);
+        tagLaden(tageszahl());
+        Nahrungsmittel_->setFocus();
+    });
+}
+
+void Nahrung_Auswahl::SpinDatum_SpinDown() {
+    ausfuehren("SpinDatum_SpinDown", [this] {
+        if (!sicherheitsabfrage(false)) return;
+        const auto neu = logik::DatumVerschieben(datum_, -1);
+        if (!neu || !logik::VerwaltbaresDatum(*neu)) return;
+        datum_ = *neu;
+        Datum_->setText(q(datum_));
+        Mahlzeit_->setCurrentIndex(0);
+        tagLaden(tageszahl());
+        Nahrungsmittel_->setFocus();
+    });
+}
+
+void Nahrung_Auswahl::Menge_GotFocus() { QMetaObject::invokeMethod(Menge_, &QLineEdit::selectAll, Qt::QueuedConnection); }
+
+void Nahrung_Auswahl::Menge_KeyPress(int& KeyAscii) {
+    if (KeyAscii == 13) return;
+    if (!logik::MengenTasteErlaubt(taste(Menge_, KeyAscii))) KeyAscii = 0;
+}
+
+bool Nahrung_Auswahl::mengenfeldVerlassen(QLineEdit* feld) {
+    feld->setText(q(logik::MengeNachVerlassen(u(feld->text()))));
+    if (QApplication::focusWidget() == Schliessen_) return true;
+    if (logik::ProduktZuHoch(Menge_->text().toLong(), Einheit_->text().toLong())) {
+        pruefen_ = true;
+        shell::ShowErrorMessage(platform::MB_INFORMATION, 14);
+        pruefen_ = false;
+        Menge_->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void Nahrung_Auswahl::Menge_LostFocus() { mengenfeldVerlassen(Menge_); }
+
+void Nahrung_Auswahl::mengeSchritt(QLineEdit* feld, int schritt, int hoechstens) {
+    const int wert = std::clamp(feld->text().toInt() + schritt, 1, hoechstens);
+    feld->setText(QString::number(wert));
+}
+
+void Nahrung_Auswahl::SpinMenge_SpinUp() { mengeSchritt(Menge_, 1, logik::MENGE_MAX); }
+void Nahrung_Auswahl::SpinMenge_SpinDown() { mengeSchritt(Menge_, -1, logik::MENGE_MAX); }
+
+void Nahrung_Auswahl::Einheit_GotFocus() {
+    QMetaObject::invokeMethod(Einheit_, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
+void Nahrung_Auswahl::Einheit_KeyPress(int& KeyAscii) {
+    if (KeyAscii == 13) return;
+    if (!logik::MengenTasteErlaubt(taste(Einheit_, KeyAscii))) KeyAscii = 0;
+}
+
+void Nahrung_Auswahl::Einheit_LostFocus() { mengenfeldVerlassen(Einheit_); }
+void Nahrung_Auswahl::SpinEinheit_SpinUp() { mengeSchritt(Einheit_, 1, logik::EINHEIT_MAX); }
+void Nahrung_Auswahl::SpinEinheit_SpinDown() { mengeSchritt(Einheit_, -1, logik::EINHEIT_MAX); }
+
+void Nahrung_Auswahl::Gewicht_GotFocus() { shell::ShowStatusText(*maske_, 6); }
+
+void Nahrung_Auswahl::Gewicht_KeyPress(int& KeyAscii) {
+    if (KeyAscii == 13) return;
+    if (!logik::TagesgewichtTasteErlaubt(static_cast<char>(KeyAscii == 8 ? '\b' : KeyAscii))) KeyAscii = 0;
+}
+
+void Nahrung_Auswahl::Gewicht_Change() { geaendert_ = true; }
+
+void Nahrung_Auswahl::Gewicht_LostFocus() {
+    Gewicht_->setText(q(logik::TagesgewichtNachVerlassen(u(Gewicht_->text()))));
+    shell::ShowStatusText(*maske_, 1);
+}
+
+void Nahrung_Auswahl::SpinGewicht_SpinUp() {
+    Gewicht_->setText(q(logik::TagesgewichtSchritt(u(Gewicht_->text()), 1)));
+    geaendert_ = true;
+}
+
+void Nahrung_Auswahl::SpinGewicht_SpinDown() {
+    Gewicht_->setText(q(logik::TagesgewichtSchritt(u(Gewicht_->text()), -1)));
+    geaendert_ = true;
+}
+
+void Nahrung_Auswahl::Bemerkung_Click() {
+    ausfuehren("Bemerkung_Click", [this] {
+        QDialog d(this);
+        d.setObjectName(QStringLiteral("Bemerkungen"));
+        d.setWindowTitle(QStringLiteral("Bemerkungen"));
+        auto* l = new QVBoxLayout(&d);
+        auto* text = new QPlainTextEdit(q(bemerkung_), &d);
+        text->setObjectName(QStringLiteral("Text"));
+        l->addWidget(text);
+        auto* knoepfe = new QDialogButtonBox(&d);
+        knoepfe->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+        knoepfe->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
+        connect(knoepfe, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+        connect(knoepfe, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+        l->addWidget(knoepfe);
+        if (d.exec() != QDialog::Accepted) return;
+        const std::string neu = u(text->toPlainText());
+        // A changed note is held for the next save like any other change of the day.
+        if (neu != bemerkung_) geaendert_ = true;
+        bemerkung_ = neu;
+    });
+}
+
+void Nahrung_Auswahl::Speichern_Click() { speichern(false); }
+
+bool Nahrung_Auswahl::speichern(bool ausDatumsfeld) {
+    const std::string datum = ausDatumsfeld ? datum_ : u(Datum_->text());
+    return shell::StandardFehlerpfad({"FORM1", "Speichern_Click", "Datum = " + datum, 22, platform::MB_AUSRUF, false},
+                                     [this, &datum] {
+        platform::Sanduhr sanduhr;
+        shell::ShowStatusText(*maske_, 5);
+        const auto tag = logik::VerwaltbaresDatum(datum);
+        if (!tag) throw shell::Laufzeitfehler(shell::UNGUELTIGES_DATUM, datum);
+        std::string gewicht = u(Gewicht_->text());
+        auto& g = shell::global();
+        if (*tag == db::Tageszahl(platform::plattform().uhr->heute())) {
+            std::string punkt = gewicht;
+            std::replace(punkt.begin(), punkt.end(), ',', '.');
+            g.person.Gewicht = db::Zahlwert(punkt);
+            shell::PersonendateiSchreiben("Personendaten", "Gewicht", std::string(shell::trimmen(punkt)));
+            if (Personendaten* p = Personendaten::offen()) p->zeigeGewicht(g.person.Gewicht);
+        }
+        logik::auswahlDaten().tagSpeichern(*maske_, *tag, liste_, gewicht, bemerkung_);
+        liste_.entfernt.clear();
+        geaendert_ = false;
+        Gewichtsentwicklung_->bildLaden();
+        gewichtskurve();
+        quellenStatus();
+    });
+}
+
+void Nahrung_Auswahl::Schliessen_Click() {
+    if (QMdiSubWindow* f = unterfenster()) f->close();
+    else close();
+}
+
+void Nahrung_Auswahl::verwerfen() {
+    geaendert_ = false;
+    Schliessen_Click();
+}
+
+void Nahrung_Auswahl::closeEvent(QCloseEvent* e) {
+    // An answered Yes whose save failed keeps the screen and its entries.
+    if (!sicherheitsabfrage(false)) {
+        e->ignore();
+        return;
+    }
+    auto& g = shell::global();
+    liste_ = db::Tagesliste{};
+    g.menue.setzeAktiv("mnu_kop", false);
+    g.menue.setzeAktiv("mnu_einfueg", false);
+    g.menue.setzeAktiv("mnu_personen", true);
+    g.offen.geschlossen(shell::Bildschirm::Nahrungsmittelauswahl);
+    if (offenerBildschirm == this) offenerBildschirm = nullptr;
+    e->accept();
+}
+
+bool Nahrung_Auswahl::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == Bemerkung_) {
+        if (ereignis->type() == QEvent::Enter) shell::ShowStatusText(*maske_, 3);
+        if (ereignis->type() == QEvent::Leave) quellenStatus();
+        return QWidget::eventFilter(objekt, ereignis);
+    }
+    auto it = felder_.find(objekt);
+    if (it == felder_.end() || pruefen_) return QWidget::eventFilter(objekt, ereignis);
+    const Feldereignisse& f = it->second;
+    switch (ereignis->type()) {
+    case QEvent::FocusIn:
+        if (f.fokus) (this->*f.fokus)();
+        break;
+    case QEvent::FocusOut: {
+        const auto grund = static_cast<QFocusEvent*>(ereignis)->reason();
+        // A focus change towards a message box or another window is no leaving of the field.
+        if (grund != Qt::PopupFocusReason && grund != Qt::ActiveWindowFocusReason && f.verlassen)
+            (this->*f.verlassen)();
+        break;
+    }
+    case QEvent::KeyPress:
+        if (f.taste) {
+            int code = tastenCode(static_cast<QKeyEvent*>(ereignis));
+            if (code == 0) break;
+            (this->*f.taste)(code);
+            if (code == 0) return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(objekt, ereignis);
+}
+
+}  // namespace screens

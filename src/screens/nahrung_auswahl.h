@@ -1,0 +1,161 @@
+// "Nahrungsmittelauswahl" (tag "Nahrung_Auswahl"): the diary of one day. The user picks foods of an area
+// and group, gives count and grams per unit, collects them per meal in the day list and saves the day
+// with its weight and note.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/tagebuch.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QPushButton;
+class QToolButton;
+
+namespace screens {
+
+class QtMaske;
+class Gewichtsbild;
+
+class Nahrung_Auswahl : public QWidget {
+    Q_OBJECT
+public:
+    explicit Nahrung_Auswahl(QWidget* eltern = nullptr);
+    ~Nahrung_Auswahl() override;
+
+    // Shows the screen in a child window of `flaeche`; the screen-open flag is the caller's.
+    static Nahrung_Auswahl* anzeigen(QMdiArea* flaeche);
+    static Nahrung_Auswahl* offen();
+
+    const db::Tagesliste& tagesliste() const { return liste_; }
+    bool geaendert() const { return geaendert_; }
+    // Closes without the save question (the current file went away).
+    void verwerfen();
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private slots:
+    void Form_Load();
+    void Form_Activate();
+    void Form_Deactivate();
+    void Form_Resize();
+    void Bereich_Click(int index);
+    void Quelle_Click();
+    void Drucken_Click();
+    void Gruppen_Click();
+    void Nahrungsmittel_Click();
+    void Nahrungsmittel_DblClick();
+    void Einfuegen_Click();
+    void Loeschen_Click();
+    void AllesLoeschen_Click();
+    void AllesAnzeigen_Click();
+    void Mahlzeit_Click();
+    void Datum_KeyPress(int& KeyAscii);
+    void Datum_LostFocus();
+    void SpinDatum_SpinUp();
+    void SpinDatum_SpinDown();
+    void Menge_GotFocus();
+    void Menge_KeyPress(int& KeyAscii);
+    void Menge_LostFocus();
+    void SpinMenge_SpinUp();
+    void SpinMenge_SpinDown();
+    void Einheit_GotFocus();
+    void Einheit_KeyPress(int& KeyAscii);
+    void Einheit_LostFocus();
+    void SpinEinheit_SpinUp();
+    void SpinEinheit_SpinDown();
+    void Gewicht_GotFocus();
+    void Gewicht_KeyPress(int& KeyAscii);
+    void Gewicht_Change();
+    void Gewicht_LostFocus();
+    void SpinGewicht_SpinUp();
+    void SpinGewicht_SpinDown();
+    void Bemerkung_Click();
+    void Speichern_Click();
+    void Schliessen_Click();
+
+private:
+    struct Feldereignisse {
+        void (Nahrung_Auswahl::*fokus)();
+        void (Nahrung_Auswahl::*verlassen)();
+        void (Nahrung_Auswahl::*taste)(int&);
+    };
+
+    void aufbauen();
+    QMdiSubWindow* unterfenster() const;
+    void ausfuehren(const char* prozedur, const std::function<void()>& rumpf);
+    void quellenStatus();
+    std::string mahlzeitcode() const;
+    std::int32_t tageszahl() const;
+    void NahrungsmittelEinfuegen();
+    bool eintragAnhaengen(db::TagesEintrag e);
+    // GemampftesAktualisieren: the day list anew from the entry table.
+    void GemampftesAktualisieren();
+    void panelTitel();
+    void tagLaden(std::int32_t tag);
+    // Asks the save question when entries changed; false when the user kept them unsaved and the save
+    // failed, so the caller must not discard them.
+    bool sicherheitsabfrage(bool ausDatumsfeld);
+    bool speichern(bool ausDatumsfeld);
+    bool mengenfeldVerlassen(QLineEdit* feld);
+    void mengeSchritt(QLineEdit* feld, int schritt, int hoechstens);
+    void gewichtskurve();
+
+    db::Tagesliste liste_;
+    std::vector<std::size_t> sichtbar_;   // day-list line -> entry table position
+    bool geaendert_ = false;
+    int bereich_ = 0;                     // no area chosen yet
+    bool persoenlich_ = false;
+    std::string datum_;                   // the day shown, "dd.mm.yyyy"
+    std::string bemerkung_;               // pending note of that day
+    bool schliessenAngefordert_ = false;  // the diary files are missing
+    bool pruefen_ = false;                // a field check is showing its message
+
+    QButtonGroup* Bereich_;
+    QToolButton* Quelle_;
+    QToolButton* Drucken_;
+    QLineEdit* Datum_;
+    QToolButton* SpinDatumAuf_;
+    QToolButton* SpinDatumAb_;
+    QComboBox* Mahlzeit_;
+    QListWidget* Gruppen_;
+    QListWidget* Nahrungsmittel_;
+    QLineEdit* Menge_;
+    QToolButton* SpinMengeAuf_;
+    QToolButton* SpinMengeAb_;
+    QLineEdit* Einheit_;
+    QToolButton* SpinEinheitAuf_;
+    QToolButton* SpinEinheitAb_;
+    QPushButton* Einfuegen_;
+    QGroupBox* Nahrungsliste_;
+    QListWidget* Tagesliste_;
+    QCheckBox* AllesAnzeigen_;
+    QPushButton* Loeschen_;
+    QPushButton* AllesLoeschen_;
+    QLineEdit* Gewicht_;
+    QToolButton* SpinGewichtAuf_;
+    QToolButton* SpinGewichtAb_;
+    Gewichtsbild* Gewichtsentwicklung_;
+    QPushButton* Bemerkung_;
+    QPushButton* Speichern_;
+    QPushButton* Schliessen_;
+    QLabel* Statuszeile_;
+    QtMaske* maske_;
+    std::map<QObject*, Feldereignisse> felder_;
+};
+
+}  // namespace screens
