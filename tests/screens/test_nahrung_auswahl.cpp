@@ -1,0 +1,438 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <fstream>
+#include <map>
+
+#include "data/tagebuch.h"
+#include "platform/fakes.h"
+#include "screens/logik/auswahl.h"
+#include "screens/logik/datendienste.h"
+#include "screens/logik/eingabe.h"
+#include "screens/nahrung_auswahl.h"
+#include "shell/profil.h"
+#include "shell/zustand.h"
+
+using screens::Nahrung_Auswahl;
+
+namespace {
+
+constexpr std::int32_t HEUTE = db::Tageszahl(2026, 12, 21);
+const std::string FRAGE_1 = "Nahrungsmittelauswahl:\nDaten wurden geändert, wollen Sie speichern?";
+
+db::TagesEintrag gespeichert(const char* mahlzeit, const char* name, int menge, double gramm, std::int32_t satz) {
+    db::TagesEintrag e = logik::NeuerEintrag(mahlzeit, name, menge, gramm, 1, 1);
+    e.SatzNr = satz;
+    return e;
+}
+
+// The data layer as the screen sees it: one area with one group, a dish, and days held in memory.
+class FakeDaten final : public logik::AuswahlDaten {
+public:
+    void gruppen(platform::Maske&, platform::Liste& liste, int bereich, bool) override {
+        liste.leeren();
+        liste.hinzufuegen(bereich == 11 ? "Eintöpfe" : "Obst", 1);
+    }
+    void nahrungsmittel(platform::Maske&, platform::Liste& liste, int, int bereich, bool) override {
+        liste.leeren();
+        if (bereich == 11) {
+            liste.hinzufuegen("Linseneintopf", 0);
+            return;
+        }
+        liste.hinzufuegen("Apfel roh", 0);
+        liste.hinzufuegen("Birne roh", 0);
+    }
+    std::vector<db::TagesEintrag> gerichtZerlegen(const std::string& name) override {
+        if (name != "Linseneintopf") return {};
+        return {logik::NeuerEintrag("", "Linsen getrocknet", 1, 80, 5, 1),
+                logik::NeuerEintrag("", "Möhre roh", 2, 60, 5, 1)};
+    }
+    PersTreffer persoenlichesNahrungsmittel(int, const std::string&) override { return {}; }
+    bool tagLaden(platform::Maske&, std::int32_t tag, std::vector<db::TagesEintrag>& eintraege, std::string& gewicht,
+                  std::string& bemerkung) override {
+        geladen.push_back(tag);
+        eintraege = tage[tag];
+        gewicht = "";
+        bemerkung = "";
+        return true;
+    }
+    void tagSpeichern(platform::Maske&, std::int32_t tag, db::Tagesliste& liste, const std::string& gewicht,
+                      const std::string&) override {
+        gespeichert.push_back({tag, liste.eintraege.size(), liste.entfernt.size(), gewicht});
+    }
+    double gewichtDesTages(std::int32_t, double standard) override { return standard; }
+    std::string persoenlicheDatenbank() override { return "Standard"; }
+    db::NahrungsmittelSuche* suche(bool) override { return nullptr; }
+
+    struct Speicherung {
+        std::int32_t tag;
+        std::size_t eintraege, entfernt;
+        std::string gewicht;
+    };
+    std::map<std::int32_t, std::vector<db::TagesEintrag>> tage;
+    std::vector<std::int32_t> geladen;
+    std::vector<Speicherung> gespeichert;
+};
+
+// A program directory copied from the build's stage, a private settings file, today 21.12.2026.
+struct Umgebung {
+    QTemporaryDir verzeichnis;
+    platform::TestPlattform tp;
+    FakeDaten daten;
+    std::string fod;
+
+    Umgebung() {
+        shell::globalZuruecksetzen();
+        const QString prog = verzeichnis.filePath(QStringLiteral("prog"));
+        const QString stage = qEnvironmentVariable("VITANOR_STAGE_DIR");
+        QDirIterator it(stage, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString datei = it.next();
+            const QString ziel = prog + QStringLiteral("/") + QDir(stage).relativeFilePath(datei);
+            QDir().mkpath(QFileInfo(ziel).path());
+            QFile::copy(datei, ziel);
+        }
+        for (const char* d : {"BLSII", "DATEN", "bmp"}) QDir().mkpath(prog + QStringLiteral("/") + QLatin1String(d));
+        const std::string ini = verzeichnis.filePath(QStringLiteral("vitanor.ini")).toStdString();
+        shell::setzeIniDatei(ini);
+        shell::WriteProfileString("Programmverzeichnis", "Programm", prog.toStdString(), ini);
+        fod = verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString();
+        shell::WriteProfileString("Personendaten", "Gewicht", "70.0", fod);
+        auto& g = shell::global();
+        g.Programmverzeichnis = prog.toStdString();
+        g.Dateipfad = fod;
+        g.person.Name = "Anna Berg";
+        g.person.Gewicht = 70;
+        tp.uhr.zeit = {{2026, 12, 21}, 12, 0, 0};
+        logik::setzeAuswahlDaten(&daten);
+    }
+    ~Umgebung() {
+        logik::setzeAuswahlDaten(nullptr);
+        shell::setzeIniDatei(std::nullopt);
+        shell::globalZuruecksetzen();
+    }
+    std::vector<std::string> texte() const {
+        std::vector<std::string> t;
+        for (const auto& m : tp.meldung.meldungen) t.push_back(m.text);
+        return t;
+    }
+};
+
+template <class T>
+T* kind(QWidget& w, const char* name) {
+    T* k = w.findChild<T*>(QString::fromLatin1(name));
+    if (!k) qFatal("control %s missing", name);
+    return k;
+}
+
+void slot(QWidget& w, const char* name) { QVERIFY(QMetaObject::invokeMethod(&w, name)); }
+
+// Chooses area k + 1, its first group and the food at `zeile`.
+void nahrungWaehlen(Nahrung_Auswahl& w, int k, int zeile) {
+    kind<QToolButton>(w, ("Bereich_" + std::to_string(k)).c_str())->click();
+    kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
+    slot(w, "Gruppen_Click");
+    kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(zeile);
+    slot(w, "Nahrungsmittel_Click");
+}
+
+void einfuegen(Nahrung_Auswahl& w, const char* menge, const char* gramm) {
+    kind<QLineEdit>(w, "Menge")->setText(QString::fromLatin1(menge));
+    kind<QLineEdit>(w, "Einheit")->setText(QString::fromLatin1(gramm));
+    kind<QPushButton>(w, "Einfuegen")->click();
+}
+
+QStringList zeilen(Nahrung_Auswahl& w) {
+    QStringList z;
+    auto* l = kind<QListWidget>(w, "Tagesliste");
+    for (int i = 0; i < l->count(); ++i) z << l->item(i)->text();
+    return z;
+}
+
+std::vector<std::string> namen(const db::Tagesliste& l) {
+    std::vector<std::string> n;
+    for (const auto& e : l.eintraege) n.push_back(e.Mahlzeit + ":" + e.Name);
+    return n;
+}
+
+}  // namespace
+
+class TestNahrungAuswahl : public QObject {
+    Q_OBJECT
+private slots:
+    void laedtHeuteMitErsterMahlzeit() {
+        Umgebung u;
+        u.daten.tage[HEUTE] = {gespeichert("F", "Haferflocken", 1, 50, 4), gespeichert("M", "Reis", 1, 150, 5)};
+        Nahrung_Auswahl w;
+        QCOMPARE(kind<QLineEdit>(w, "Datum")->text(), QStringLiteral("21.12.2026"));
+        QCOMPARE(kind<QComboBox>(w, "Mahlzeit")->currentText(), QStringLiteral("Frühstück"));
+        QCOMPARE(kind<QGroupBox>(w, "Nahrungsliste")->title(), QStringLiteral("Frühstück"));
+        QCOMPARE(zeilen(w), QStringList{QStringLiteral("1  Haferflocken        a   50 g ")});
+        QCOMPARE(kind<QLineEdit>(w, "Gewicht")->text(), QStringLiteral("70,0"));
+        QVERIFY(!w.geaendert());
+    }
+
+    void produktGrenze_data() {
+        QTest::addColumn<QString>("menge");
+        QTest::addColumn<QString>("gramm");
+        QTest::addColumn<bool>("angenommen");
+        QTest::newRow("99 x 1010 = 99990") << "99" << "1010" << true;
+        QTest::newRow("99 x 1011 = 100089") << "99" << "1011" << false;
+        QTest::newRow("10 x 9999 = 99990") << "10" << "9999" << true;
+        QTest::newRow("0 counts as 1") << "0" << "9999" << true;
+    }
+    void produktGrenze() {
+        QFETCH(QString, menge);
+        QFETCH(QString, gramm);
+        QFETCH(bool, angenommen);
+        Umgebung u;
+        Nahrung_Auswahl w;
+        nahrungWaehlen(w, 0, 0);
+        einfuegen(w, menge.toLatin1().constData(), gramm.toLatin1().constData());
+        QCOMPARE(w.tagesliste().eintraege.size(), angenommen ? std::size_t{1} : std::size_t{0});
+        QCOMPARE(w.geaendert(), angenommen);
+        if (angenommen) {
+            QVERIFY(u.tp.meldung.meldungen.empty());
+            QCOMPARE(w.tagesliste().eintraege[0].Bereich, 1);
+            QCOMPARE(w.tagesliste().eintraege[0].SatzNr, 0);
+        } else {
+            QCOMPARE(u.texte(), std::vector<std::string>{"Vitanor hat einen zu hohen Wert berechnet, bitte verringern "
+                                                         "Sie Ihre Vorgabemenge!"});
+            QCOMPARE(u.tp.meldung.meldungen[0].stil, 64);
+        }
+    }
+
+    void mengenTasten_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("anfang");
+        QTest::addColumn<int>("laenge");
+        QTest::addColumn<char>("zeichen");
+        QTest::addColumn<bool>("erlaubt");
+        QTest::newRow("0 into an empty field") << "" << 0 << 0 << '0' << false;
+        QTest::newRow("0 over the selected value") << "5" << 0 << 1 << '0' << false;
+        QTest::newRow("0 after a digit") << "1" << 1 << 0 << '0' << true;
+        QTest::newRow("0 in front of a digit") << "5" << 0 << 0 << '0' << true;
+        QTest::newRow("digit into an empty field") << "" << 0 << 0 << '7' << true;
+        QTest::newRow("backspace to empty") << "7" << 1 << 0 << '\b' << true;
+        QTest::newRow("letter") << "1" << 1 << 0 << 'a' << false;
+        QTest::newRow("comma") << "1" << 1 << 0 << ',' << false;
+    }
+    void mengenTasten() {
+        QFETCH(QString, text);
+        QFETCH(int, anfang);
+        QFETCH(int, laenge);
+        QFETCH(char, zeichen);
+        QFETCH(bool, erlaubt);
+        QCOMPARE(logik::MengenTasteErlaubt({text.toStdString(), anfang, laenge, zeichen}), erlaubt);
+    }
+
+    void mengenfeldImBildschirm() {
+        Umgebung u;
+        Nahrung_Auswahl w;
+        auto* menge = kind<QLineEdit>(w, "Menge");
+        menge->clear();
+        QTest::keyClick(menge, Qt::Key_0);
+        QCOMPARE(menge->text(), QString());
+        QTest::keyClick(menge, Qt::Key_A);
+        QCOMPARE(menge->text(), QString());
+        slot(w, "Menge_LostFocus");
+        QCOMPARE(menge->text(), QStringLiteral("1"));
+        menge->setText(QStringLiteral("07"));
+        slot(w, "Menge_LostFocus");
+        QCOMPARE(menge->text(), QStringLiteral("7"));
+        for (int i = 0; i < 100; ++i) slot(w, "SpinMenge_SpinUp");
+        QCOMPARE(menge->text(), QStringLiteral("99"));
+        auto* gramm = kind<QLineEdit>(w, "Einheit");
+        gramm->setText(QStringLiteral("1011"));
+        slot(w, "Einheit_LostFocus");
+        QCOMPARE(u.texte().size(), std::size_t{1});   // 99 x 1011 is refused on leaving as well
+        gramm->setText(QStringLiteral("9999"));
+        slot(w, "SpinEinheit_SpinUp");
+        QCOMPARE(gramm->text(), QStringLiteral("9999"));
+    }
+
+    void loeschenEntferntNurDieErsteAusgewaehlteZeile() {
+        Umgebung u;
+        u.daten.tage[HEUTE] = {gespeichert("F", "Brot", 1, 50, 11), gespeichert("M", "Reis", 1, 150, 12),
+                               gespeichert("F", "Butter", 1, 10, 13), gespeichert("F", "Honig", 1, 20, 14)};
+        Nahrung_Auswahl w;
+        auto* liste = kind<QListWidget>(w, "Tagesliste");
+        QCOMPARE(liste->count(), 3);
+        for (int i = 1; i < 3; ++i) liste->item(i)->setSelected(true);
+        liste->item(0)->setSelected(false);
+        kind<QPushButton>(w, "Loeschen")->click();
+        // The first selected line is "Butter", the third entry of the table behind the meal's view.
+        QCOMPARE(namen(w.tagesliste()), (std::vector<std::string>{"F:Brot", "M:Reis", "F:Honig"}));
+        QCOMPARE(w.tagesliste().entfernt, (std::vector<db::EntfernterEintrag>{{13, HEUTE}}));
+        QCOMPARE(liste->count(), 2);
+        QVERIFY(w.geaendert());
+    }
+
+    void allesLoeschenMitEinerMahlzeitBehaeltDieAnderen() {
+        Umgebung u;
+        u.daten.tage[HEUTE] = {gespeichert("F", "Brot", 1, 50, 21), gespeichert("M", "Reis", 1, 150, 22),
+                               gespeichert("F", "Butter", 1, 10, 23), gespeichert("A", "Käse", 1, 30, 24)};
+        Nahrung_Auswahl w;
+        kind<QPushButton>(w, "AllesLoeschen")->click();
+        QCOMPARE(namen(w.tagesliste()), (std::vector<std::string>{"M:Reis", "A:Käse"}));
+        QCOMPARE(w.tagesliste().entfernt.size(), std::size_t{2});
+        QCOMPARE(zeilen(w), QStringList());
+        QVERIFY(w.geaendert());
+
+        kind<QCheckBox>(w, "AllesAnzeigen")->click();
+        QCOMPARE(kind<QGroupBox>(w, "Nahrungsliste")->title(), QStringLiteral("Tagesliste"));
+        QCOMPARE(zeilen(w), (QStringList{QStringLiteral("1  Reis                a  150 g M"),
+                                         QStringLiteral("1  Käse                a   30 g A")}));
+        kind<QPushButton>(w, "AllesLoeschen")->click();
+        QVERIFY(w.tagesliste().eintraege.empty());
+        QCOMPARE(w.tagesliste().entfernt.size(), std::size_t{4});
+    }
+
+    void datumswechselMitNeinVerwirftUndLaedtDenNeuenTag_data() {
+        QTest::addColumn<bool>("ueberFeld");
+        QTest::newRow("spin button up") << false;
+        QTest::newRow("date typed") << true;
+    }
+    void datumswechselMitNeinVerwirftUndLaedtDenNeuenTag() {
+        QFETCH(bool, ueberFeld);
+        Umgebung u;
+        u.daten.tage[HEUTE + 1] = {gespeichert("M", "Nudeln", 1, 125, 31)};
+        Nahrung_Auswahl w;
+        nahrungWaehlen(w, 0, 0);
+        einfuegen(w, "1", "150");
+        QVERIFY(w.geaendert());
+        kind<QComboBox>(w, "Mahlzeit")->setCurrentIndex(2);
+        u.tp.meldung.antworten = {platform::ID_NEIN};
+        if (ueberFeld) {
+            kind<QLineEdit>(w, "Datum")->setText(QStringLiteral("22.12.2026"));
+            slot(w, "Datum_LostFocus");
+        } else {
+            slot(w, "SpinDatum_SpinUp");
+        }
+        QCOMPARE(u.texte(), std::vector<std::string>{FRAGE_1});
+        QCOMPARE(u.tp.meldung.meldungen[0].stil, 36);
+        QVERIFY(u.daten.gespeichert.empty());
+        QCOMPARE(kind<QLineEdit>(w, "Datum")->text(), QStringLiteral("22.12.2026"));
+        QCOMPARE(u.daten.geladen.back(), HEUTE + 1);
+        QCOMPARE(namen(w.tagesliste()), std::vector<std::string>{"M:Nudeln"});
+        QVERIFY(!w.geaendert());
+        if (!ueberFeld) QCOMPARE(kind<QComboBox>(w, "Mahlzeit")->currentIndex(), 0);
+    }
+
+    void datumswechselMitJaSpeichertDenAltenTag() {
+        Umgebung u;
+        Nahrung_Auswahl w;
+        nahrungWaehlen(w, 0, 1);
+        einfuegen(w, "2", "150");
+        u.tp.meldung.antworten = {platform::ID_JA};
+        kind<QLineEdit>(w, "Datum")->setText(QStringLiteral("01.12.2026"));
+        slot(w, "Datum_LostFocus");
+        QCOMPARE(u.daten.gespeichert.size(), std::size_t{1});
+        QCOMPARE(u.daten.gespeichert[0].tag, HEUTE);   // the day that was shown, not the one typed
+        QCOMPARE(u.daten.gespeichert[0].eintraege, std::size_t{1});
+        QCOMPARE(u.daten.geladen.back(), db::Tageszahl(2026, 12, 1));
+    }
+
+    void unverwaltbaresDatumBehaeltDenTag() {
+        Umgebung u;
+        u.daten.tage[HEUTE] = {gespeichert("F", "Brot", 1, 50, 41)};
+        Nahrung_Auswahl w;
+        const std::size_t geladen = u.daten.geladen.size();
+        kind<QLineEdit>(w, "Datum")->setText(QStringLiteral("31.02.2026"));
+        slot(w, "Datum_LostFocus");
+        QCOMPARE(u.texte(), std::vector<std::string>{"Dieses Datum kann vom Programm nicht verwaltet werden!"});
+        QCOMPARE(u.daten.geladen.size(), geladen);
+        QCOMPARE(namen(w.tagesliste()), std::vector<std::string>{"F:Brot"});
+    }
+
+    void gerichtWirdInSeineZutatenZerlegt() {
+        Umgebung u;
+        Nahrung_Auswahl w;
+        kind<QToolButton>(w, "Bereich_10")->click();
+        QVERIFY(!kind<QLineEdit>(w, "Menge")->isEnabled());
+        QVERIFY(!kind<QLineEdit>(w, "Einheit")->isEnabled());
+        kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
+        slot(w, "Gruppen_Click");
+        kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(0);
+        slot(w, "Nahrungsmittel_Click");
+        kind<QPushButton>(w, "Einfuegen")->click();
+        QCOMPARE(namen(w.tagesliste()), (std::vector<std::string>{"F:Linsen getrocknet", "F:Möhre roh"}));
+        QCOMPARE(w.tagesliste().eintraege[1].Menge, 2);
+        QCOMPARE(w.tagesliste().eintraege[1].Einheit, 60.0);
+        QCOMPARE(w.tagesliste().eintraege[1].Bereich, 5);
+        QCOMPARE(zeilen(w).size(), 2);
+    }
+
+    void hoechstens80Eintraege() {
+        Umgebung u;
+        for (int i = 0; i < 80; ++i) u.daten.tage[HEUTE].push_back(gespeichert("F", "Wasser", 1, 200, i + 1));
+        Nahrung_Auswahl w;
+        nahrungWaehlen(w, 0, 0);
+        einfuegen(w, "1", "100");
+        QCOMPARE(w.tagesliste().eintraege.size(), std::size_t{80});
+        QCOMPARE(u.texte(), std::vector<std::string>{"Die maximale Anzahl von Nahrungsmitteln wurde erreicht !"});
+    }
+
+    void speichernSchreibtDenTagUndHeuteDasGewicht() {
+        Umgebung u;
+        Nahrung_Auswahl w;
+        nahrungWaehlen(w, 0, 0);
+        einfuegen(w, "1", "120");
+        kind<QLineEdit>(w, "Gewicht")->setText(QStringLiteral("72,5"));
+        kind<QPushButton>(w, "Speichern")->click();
+        QCOMPARE(u.daten.gespeichert.size(), std::size_t{1});
+        QCOMPARE(u.daten.gespeichert[0].tag, HEUTE);
+        QCOMPARE(u.daten.gespeichert[0].gewicht, std::string("72,5"));
+        std::string wert;
+        shell::ReadProfileString("Personendaten", "Gewicht", "", wert, u.fod);
+        QCOMPARE(wert, std::string("72.5"));
+        QCOMPARE(shell::global().person.Gewicht, 72.5);
+        QVERIFY(!w.geaendert());
+    }
+
+    void schliessenFragtNachUngespeichertem() {
+        Umgebung u;
+        shell::global().offen[shell::Bildschirm::Nahrungsmittelauswahl] = 1;
+        auto* w = new Nahrung_Auswahl;
+        nahrungWaehlen(*w, 0, 0);
+        einfuegen(*w, "1", "100");
+        u.tp.meldung.antworten = {platform::ID_NEIN};
+        QPointer<Nahrung_Auswahl> zeiger(w);
+        kind<QPushButton>(*w, "Schliessen")->click();
+        QCOMPARE(u.texte(), std::vector<std::string>{FRAGE_1});
+        QVERIFY(u.daten.gespeichert.empty());
+        QVERIFY(!shell::global().offen.offen(shell::Bildschirm::Nahrungsmittelauswahl));
+        QTRY_VERIFY(zeiger.isNull());
+    }
+
+    void tagesgewichtGrenzen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("richtung");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::newRow("leave above 220") << "230" << 0 << "220";
+        QTest::newRow("leave below 8") << "7,9" << 0 << "8";
+        QTest::newRow("leave inside") << "72,5" << 0 << "72,5";
+        QTest::newRow("step up") << "72,5" << 1 << "72,6";
+        QTest::newRow("step down below 20") << "20,0" << -1 << "20";
+        QTest::newRow("step up above 220") << "220,0" << 1 << "220.0";
+    }
+    void tagesgewichtGrenzen() {
+        QFETCH(QString, text);
+        QFETCH(int, richtung);
+        QFETCH(QString, ergebnis);
+        const std::string t = text.toStdString();
+        const std::string r = richtung == 0 ? logik::TagesgewichtNachVerlassen(t) : logik::TagesgewichtSchritt(t, richtung);
+        QCOMPARE(QString::fromStdString(r), ergebnis);
+    }
+};
+
+QTEST_MAIN(TestNahrungAuswahl)
+#include "test_nahrung_auswahl.moc"
