@@ -127,7 +127,11 @@ bool markerBelegt(int fd, Marker m) {
 
 class PosixDatei final : public Datei {
 public:
-    explicit PosixDatei(int fd) : fd_(fd) {}
+    explicit PosixDatei(int fd) : fd_(fd) {
+        struct stat st{};
+        if (::fstat(fd_, &st) == 0)
+            kennung_ = (static_cast<std::uint64_t>(st.st_dev) << 40) ^ static_cast<std::uint64_t>(st.st_ino);
+    }
     ~PosixDatei() override { ::close(fd_); }
     PosixDatei(const PosixDatei&) = delete;
     PosixDatei& operator=(const PosixDatei&) = delete;
@@ -193,6 +197,7 @@ public:
                 if (int f = fcntlSperre(fd_, F_RDLCK, kMarkerBasis + m, 1, kSetzeSperre)) return f;
         return F_KEIN;
     }
+    std::uint64_t kennung() const override { return kennung_; }
 
 private:
     // Data locks stop below the sharing markers, so "to the end" never touches them.
@@ -201,6 +206,7 @@ private:
         return pos < static_cast<std::uint64_t>(kMarkerBasis) ? kMarkerBasis - static_cast<off_t>(pos) : 1;
     }
     int fd_;
+    std::uint64_t kennung_ = 0;
 };
 
 // Finds an existing path without regard to letter case, component by component.
@@ -374,7 +380,8 @@ namespace {
 class SpeicherDatei final : public Datei {
 public:
     using Knoten = SpeicherDateisystem::Knoten;
-    SpeicherDatei(std::shared_ptr<Knoten> k, bool schreibt) : k_(std::move(k)), schreibt_(schreibt) {}
+    SpeicherDatei(std::shared_ptr<Knoten> k, bool schreibt, std::uint64_t grenze)
+        : k_(std::move(k)), schreibt_(schreibt), grenze_(grenze) {}
     ~SpeicherDatei() override {
         std::erase_if(k_->sperren, [&](const auto& s) { return s.halter == this; });
         std::erase_if(k_->offen, [&](const auto& o) { return o.halter == this; });
@@ -387,7 +394,7 @@ public:
     }
     int schreiben(std::uint64_t pos, const void* quelle, std::size_t n) override {
         if (!schreibt_) return F_ZUGRIFF;
-        if (pos + n > kGrenze) return F_DATENTRAEGER_VOLL;
+        if (pos + n > grenze_) return F_DATENTRAEGER_VOLL;
         if (k_->bytes.size() < pos + n) k_->bytes.resize(static_cast<std::size_t>(pos + n));
         if (n) std::memcpy(k_->bytes.data() + pos, quelle, n);
         return F_KEIN;
@@ -398,11 +405,12 @@ public:
     }
     int kuerzen(std::uint64_t laenge) override {
         if (!schreibt_) return F_ZUGRIFF;
-        if (laenge > kGrenze) return F_DATENTRAEGER_VOLL;
+        if (laenge > grenze_) return F_DATENTRAEGER_VOLL;
         k_->bytes.resize(static_cast<std::size_t>(laenge));
         return F_KEIN;
     }
     int festschreiben() override { return F_KEIN; }
+    std::uint64_t kennung() const override { return reinterpret_cast<std::uintptr_t>(k_.get()); }
     int sperren(std::uint64_t pos, std::uint64_t laenge) override {
         const std::uint64_t bis = laenge == BIS_ENDE ? UINT64_MAX : pos + laenge;
         for (const auto& s : k_->sperren)
@@ -417,10 +425,9 @@ public:
     }
 
 private:
-    // Keeps a fuzzed size from exhausting memory.
-    static constexpr std::uint64_t kGrenze = std::uint64_t{1} << 31;
     std::shared_ptr<Knoten> k_;
     bool schreibt_;
+    std::uint64_t grenze_;
 };
 
 }  // namespace
@@ -445,7 +452,7 @@ int SpeicherDateisystem::oeffnen(const std::string& name, Zugriff zugriff, Teile
     for (const auto& o : k.offen)
         if (o.verweigertLesen || (schreibt && o.verweigertSchreiben) || (vs && o.schreibt) || vl)
             return F_GESPERRT;
-    auto d = std::make_unique<SpeicherDatei>(it->second, schreibt);
+    auto d = std::make_unique<SpeicherDatei>(it->second, schreibt, groessenGrenze);
     k.offen.push_back({d.get(), schreibt, vs, vl});
     if (anlegen) k.bytes.clear();
     datei = std::move(d);

@@ -53,7 +53,7 @@
 //      so no record can overwrite the header.
 //   5. With locking needed, the header bytes are locked and re-read before every change, the appended
 //      record's bytes are locked while written, the file is committed before the locks are released,
-//      and every lock is released on every way out (BereichsSperre).
+//      and every lock is released on every way out (BereichsSperre). A failed commit is reported.
 //
 // HANDLE STATES: free (dateinummer -1) -> open (DBF_Oeffnen) -> fields defined (new tables) ->
 // structure written -> records written -> closed (free again). A failed open leaves the slot free.
@@ -80,12 +80,20 @@ constexpr std::uint8_t VERSION_IV_MEMO = 0x8B;
 constexpr std::uint8_t VERSION_IV_A = 0x63;
 constexpr std::uint8_t VERSION_IV_B = 0x43;
 constexpr std::size_t NAME_LAENGE = 10;
-// Read-ahead window of handles that no other program writes through.
+// Read-ahead window of handles that do not lock.
 constexpr std::size_t FENSTER = 64 * 1024;
 
 SlotTabelle<DBF_Handle>& slots() {
     static SlotTabelle<DBF_Handle> t;
     return t;
+}
+
+// Another handle of this program on the same file must not read its records from an old window.
+void fensterVerwerfen(const DBF_Handle& d) {
+    const std::uint64_t k = d.datei->kennung();
+    slots().fuerAlleOffenen([&](DBF_Handle& x) {
+        if (x.datei && x.datei->kennung() == k) x.fenster.clear();
+    });
 }
 
 DBF_Handle* handle(int h, int& fehler) {
@@ -358,8 +366,7 @@ int anlegen(DBF_Handle& d, int& version) {
     } else if (int f = kopfSchreiben(d)) {
         return f;
     }
-    if (d.sperren) (void)d.datei->festschreiben();
-    return F_KEIN;
+    return d.sperren ? d.datei->festschreiben() : F_KEIN;
 }
 
 int oeffnen(DBF_Handle& d, const std::string& name, const Modus& m, int& version) {
@@ -432,7 +439,7 @@ int rohsatzSchreiben(DBF_Handle& d, std::int32_t& satznr, const std::string& sat
     if (anhaengen && d.sperren)
         if (int f = satzSperre.sperren(*d.datei, off, d.kopf.satzLaenge)) return f;
 
-    d.fenster.clear();
+    fensterVerwerfen(d);
     int f = d.datei->schreiben(off, satz.data(), satz.size());
     if (!f && anhaengen) {
         d.kopf.anzahlSaetze = nr;
@@ -440,7 +447,8 @@ int rohsatzSchreiben(DBF_Handle& d, std::int32_t& satznr, const std::string& sat
     } else if (!f && !d.aufgeschoben) {
         f = kopfSchreiben(d);
     }
-    if (d.sperren) (void)d.datei->festschreiben();
+    // A failed commit is reported: the change may not have reached the disk.
+    if (!f && d.sperren) f = d.datei->festschreiben();
     if (f) return f;
     d.geaendert = true;
     satznr = nr;
@@ -596,7 +604,7 @@ void DBF_StrukturSchreiben(int h, int& fehler) {
     k.kopfLaenge = static_cast<std::uint16_t>(MIN_KOPF_LAENGE + DESKRIPTOR_GROESSE * d->anzahlFelder);
     k.satzLaenge = static_cast<std::uint16_t>(satzLaengeAusFeldern(*d));
 
-    d->fenster.clear();
+    fensterVerwerfen(*d);
     int f = d->datei->schreiben(KOPF_GROESSE, bereich.data(), bereich.size());
     // Records of an earlier structure do not belong to the new one.
     if (!f) f = d->datei->kuerzen(k.kopfLaenge);
@@ -605,7 +613,7 @@ void DBF_StrukturSchreiben(int h, int& fehler) {
         d->geaendert = true;
         if (!d->aufgeschoben) f = kopfSchreiben(*d);
     }
-    if (d->sperren) (void)d->datei->festschreiben();
+    if (!f && d->sperren) f = d->datei->festschreiben();
     fehler = f;
 }
 
@@ -758,7 +766,7 @@ void DBF_Kuerzen(int h, int& fehler, std::int32_t anzahl) {
         fehler = F_SATZNR;
         return;
     }
-    d->fenster.clear();
+    fensterVerwerfen(*d);
     const std::int32_t vorher = d->kopf.anzahlSaetze;
     d->kopf.anzahlSaetze = anzahl;
     // The smaller count reaches the file before the cut, deferred or not (write path invariant 1).
@@ -800,7 +808,7 @@ void DBF_Schliessen(int& h, int& fehler, int modus) {
             d->kopf.aenderung = heute();
             f = kopfSchreiben(*d);
         }
-        if (!f && d->sperren) (void)d->datei->festschreiben();
+        if (!f && d->sperren) f = d->datei->festschreiben();
     }
     if (f) {
         fehler = f;
