@@ -19,7 +19,9 @@ int Zeige(const std::string& text, int stil) {
 
 int ZeigeFehler(int nummer, int stil) { return shell::ShowErrorMessage(stil, nummer); }
 
-int ZeigeFrage(int nummer, int stil, const std::string& extra) { return shell::AskMessage(nummer, stil, extra); }
+int ZeigeFrage(int nummer, int stil, const std::string& extra) {
+    return shell::AskMessage(nummer, stil, extra);
+}
 
 void SetzeProtokoll(Protokollierer p) { protokoll() = std::move(p); }
 

@@ -133,7 +133,8 @@ std::string Datendatei::lesen(const std::string& abschnitt, const std::string& s
     return wert;
 }
 
-bool Datendatei::schreiben(const std::string& abschnitt, const std::string& schluessel, const std::string& wert) {
+bool Datendatei::schreiben(const std::string& abschnitt, const std::string& schluessel,
+                           const std::string& wert) {
     return shell::WriteProfileString(abschnitt, schluessel, wert, shell::global().Dateipfad) != 0;
 }
 

@@ -53,7 +53,8 @@ public:
 class Datendatei final : public Profil {
 public:
     std::string lesen(const std::string& abschnitt, const std::string& schluessel) override;
-    bool schreiben(const std::string& abschnitt, const std::string& schluessel, const std::string& wert) override;
+    bool schreiben(const std::string& abschnitt, const std::string& schluessel,
+                   const std::string& wert) override;
 };
 
 // `Sollwert` and `Obergrenzen` of the person loaded last.

@@ -51,8 +51,8 @@ int IndizierteTabelle::suche(const std::string& schluessel, db::FeldSatz& satz) 
     std::int32_t nr = 0;
     e::NDX_Positionieren(index_, fehler, gefunden, nr, 0);
     if (fehler != 0) return fehler;
-    const bool gleich = numerisch_ ? db::Zahlwert(gefunden) == db::Zahlwert(schluessel)
-                                   : Trim(gefunden) == Trim(schluessel);
+    const bool gleich =
+        numerisch_ ? db::Zahlwert(gefunden) == db::Zahlwert(schluessel) : Trim(gefunden) == Trim(schluessel);
     if (!gleich) return e::F_SCHLUESSEL_FEHLT;
     int anzahl = 0;
     std::vector<std::string> werte;
@@ -67,7 +67,8 @@ int IndizierteTabelle::suche(const std::string& schluessel, db::FeldSatz& satz) 
 
 std::unique_ptr<InhaltTabelle> InhaltTabelle::oeffnen() {
     const auto& g = shell::global();
-    auto t = IndizierteTabelle::oeffnen(g.unterProgramm("BLSII", "INHALT.DBF"), g.unterProgramm("BLSII", "INHALT.NDX"));
+    auto t = IndizierteTabelle::oeffnen(g.unterProgramm("BLSII", "INHALT.DBF"),
+                                        g.unterProgramm("BLSII", "INHALT.NDX"));
     if (!t) return nullptr;
     std::unique_ptr<InhaltTabelle> r(new InhaltTabelle);
     r->t_ = std::move(t);
@@ -87,7 +88,8 @@ std::optional<std::string> InhaltTabelle::feld(const std::string& schluessel, co
 
 std::unique_ptr<GewichtTabelle> GewichtTabelle::oeffnen() {
     const auto& g = shell::global();
-    auto t = IndizierteTabelle::oeffnen(g.unterProgramm("BLSII", "Gewicht.dbf"), g.unterProgramm("BLSII", "GEWICHT.ndx"));
+    auto t = IndizierteTabelle::oeffnen(g.unterProgramm("BLSII", "Gewicht.dbf"),
+                                        g.unterProgramm("BLSII", "GEWICHT.ndx"));
     if (!t) return nullptr;
     std::unique_ptr<GewichtTabelle> r(new GewichtTabelle);
     r->t_ = std::move(t);
@@ -105,7 +107,8 @@ std::unique_ptr<Tagestabelle> Tagestabelle::oeffnen() {
     if (v.AktuelleDatenbank.empty()) return nullptr;
     const std::string name = "1" + v.AktuelleDatenbank.substr(1);
     const auto& g = shell::global();
-    auto t = IndizierteTabelle::oeffnen(g.unterProgramm("DATEN", name + ".DBF"), g.unterProgramm("DATEN", name + ".NDX"));
+    auto t = IndizierteTabelle::oeffnen(g.unterProgramm("DATEN", name + ".DBF"),
+                                        g.unterProgramm("DATEN", name + ".NDX"));
     if (!t) return nullptr;
     std::unique_ptr<Tagestabelle> r(new Tagestabelle);
     r->t_ = std::move(t);
@@ -128,8 +131,8 @@ SollwertStatus SollwerteLaden() {
     auto referenz = InhaltTabelle::oeffnen();
     const TagesTabelleOeffnen tage = [] { return std::unique_ptr<TagesTabelle>(Tagestabelle::oeffnen()); };
     auto& g = shell::global();
-    const auto st = SollwerteBerechnen(AktuellePerson(), g.vorgaben.Kalorienautomatik, profil, referenz.get(), tage,
-                                       AktuelleSollwerte());
+    const auto st = SollwerteBerechnen(AktuellePerson(), g.vorgaben.Kalorienautomatik, profil, referenz.get(),
+                                       tage, AktuelleSollwerte());
     g.vorgaben.Kalorienautomatik = st.automatik;
     return st;
 }
