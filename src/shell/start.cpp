@@ -1,0 +1,295 @@
+#include "shell/start.h"
+
+#include <cmath>
+#include <new>
+
+#include "shell/datum.h"
+#include "shell/fehler.h"
+#include "shell/meldungen.h"
+#include "shell/profil.h"
+#include "shell/text.h"
+#include "shell/zustand.h"
+
+namespace shell {
+namespace {
+
+using platform::MB_AUSRUF;
+using platform::MB_STOP;
+
+template <typename F, typename... A>
+void aufrufen(const F& hook, A&&... argumente) {
+    if (hook) hook(std::forward<A>(argumente)...);
+}
+
+// A required key of the personal data file is missing (error 38 recovery).
+struct PflichtschluesselFehlt {};
+
+std::string lesen(Profildatei art, std::string_view sektion, std::string_view schluessel, const std::string& datei) {
+    const ProfilSchluessel& s = profilSchluessel(art, sektion, schluessel);
+    std::string vorgabe(s.vorgabe);
+    if (s.art == Vorgabeart::Berechnet)   // Auswertungszeitraum/Ab
+        vorgabe = Datumstext(ausTagesnummer(Tagesnummer(platform::plattform().uhr->heute()) - 30));
+    std::string wert;
+    ReadProfileString(sektion, schluessel, vorgabe, wert, datei);
+    return StripNull(wert);
+}
+
+std::string iniLesen(std::string_view sektion, std::string_view schluessel) {
+    return lesen(Profildatei::INI, sektion, schluessel, global().ini());
+}
+
+std::string fodLesen(std::string_view sektion, std::string_view schluessel) {
+    return lesen(Profildatei::FOD, sektion, schluessel, global().Dateipfad);
+}
+
+// Essential settings: without them the program cannot run; error 25, no log.
+std::string iniPflicht(std::string_view sektion, std::string_view schluessel) {
+    std::string wert;
+    if (ReadProfileString(sektion, schluessel, "", wert, global().ini()) == 0) {
+        ShowErrorMessage(MB_STOP, 25);
+        programmBeenden();
+    }
+    return StripNull(wert);
+}
+
+std::string fodPflicht(std::string_view sektion, std::string_view schluessel) {
+    std::string wert;
+    if (ReadProfileString(sektion, schluessel, "", wert, global().Dateipfad) == 0) throw PflichtschluesselFehlt{};
+    return StripNull(wert);
+}
+
+// Resetting a counter is bookkeeping after the work is done: a failed write is reported and the
+// start-up goes on.
+void zaehlerZuruecksetzen(Profildatei datei, std::string_view sektion, std::string_view schluessel) {
+    try {
+        if (datei == Profildatei::INI)
+            EinstellungSchreiben(sektion, schluessel, "0");
+        else
+            PersonendateiSchreiben(sektion, schluessel, "0");
+    } catch (const Laufzeitfehler& f) {
+        if (f.profil() == Profilbezug::Keiner) throw;
+        ShowErrorMessage(MB_AUSRUF, f.profil() == Profilbezug::Einstellungsdatei ? 20 : 26);
+    }
+}
+
+bool ueberSchwelle(const std::string& zaehler) { return FuehrendeZahl(zaehler) > REORG_SCHWELLE; }
+
+std::string ohneEndtrenner(std::string pfad) {
+    while (pfad.size() > 1 && (pfad.back() == '/' || pfad.back() == '\\')) pfad.pop_back();
+    return pfad;
+}
+
+std::string dateiname(const std::string& pfad) {
+    const auto trenner = pfad.find_last_of("/\\");
+    return trenner == std::string::npos ? pfad : pfad.substr(trenner + 1);
+}
+
+void tagebuchZaehlerPruefen() {
+    if (!ueberSchwelle(fodLesen("Datenbank", "GeloeschteSaetze"))) return;
+    aufrufen(startHooks().daten.tagebuchReorganisieren);
+    zaehlerZuruecksetzen(Profildatei::FOD, "Datenbank", "GeloeschteSaetze");
+}
+
+void dateiLesen() {
+    platform::Sanduhr sanduhr;
+    Global& g = global();
+    const StartHooks& hooks = startHooks();
+
+    Person p;
+    p.Vorname = fodPflicht("Personendaten", "Vorname");
+    p.Nachname = fodLesen("Personendaten", "Nachname");
+    p.Geburtsdatum = fodLesen("Personendaten", "Geburtsdatum");
+    p.Gewicht = FuehrendeZahl(fodLesen("Personendaten", "Gewicht"));
+    p.Groesse = static_cast<int>(std::lround(FuehrendeZahl(fodLesen("Personendaten", "Größe"))));
+    p.Geschlecht = fodLesen("Personendaten", "Geschlecht");
+    p.KoerperlicheArbeit = fodLesen("Personendaten", "Körperliche Arbeit");
+    g.person = p;
+
+    setzeOhneDatei(false);
+
+    Dateivorgaben& v = g.vorgaben;
+    v.modus = fodLesen("Modus", "Modus") == "Anfaenger" ? Modus::Anfaenger : Modus::Fortgeschritten;
+    g.menue.setzeModus(v.modus);
+    v.quelle = fodLesen("Datenbank", "Aktuell") == "0" ? Nahrungsquelle::Standard : Nahrungsquelle::Persoenlich;
+    g.menue.setzeNahrungsquelle(v.quelle);
+    v.GewichtZeitraum = FuehrendeZahl(fodLesen("Gewicht", "Zeitraum"));
+    v.GewichtAbDatum = fodLesen("Gewicht", "Ab Datum");
+    v.Kalorienautomatik = FuehrendeZahl16(fodLesen("Sollwerte", "Automatik")) == 1;
+    g.menue.setzeHaken("mnu_kal", v.Kalorienautomatik);
+    v.AuswertungAb = fodLesen("Auswertungszeitraum", "Ab");
+    v.AuswertungBis = fodLesen("Auswertungszeitraum", "Bis");
+    v.MaxAnzahl = FuehrendeZahl16(fodLesen("Inhaltsstoffsuche", "MaxAnzahl"));
+
+    // The stored tag is "D" + the diary name; the reader has removed its quotes.
+    const std::string tag = fodPflicht("Datenbank", "Datenbank");
+    v.AktuelleDatenbank = tag.substr(ersteZeichen(tag, 1).size());
+    v.PersDB = fodPflicht("Datenbank", "PersDB");
+    aufrufen(hooks.daten.persDbKatalogFuellen, v.PersDB);
+    fodPflicht("Datenbank", "GeloeschteSaetze");
+    tagebuchZaehlerPruefen();
+
+    std::optional<platform::Datum> automatikDatum;
+    if (v.Kalorienautomatik) {
+        fodPflicht("Sollwerte", "Kalorien");
+        const std::string text = fodPflicht("Sollwerte", "Automatik Datum");
+        automatikDatum = DatumLesen(text.substr(0, text.find(' ')));
+        if (!automatikDatum) throw Laufzeitfehler(UNGUELTIGES_DATUM, "Automatik Datum: " + text);
+    }
+    aufrufen(hooks.ernaehrung.sollwerteBerechnen);
+    if (v.Kalorienautomatik) {
+        g.hauptfenster().erinnerungStarten();
+        if (Tagesnummer(platform::plattform().uhr->heute()) - Tagesnummer(*automatikDatum) > 14)
+            aufrufen(hooks.ernaehrung.kalorienautomatik);
+    }
+    tagebuchZaehlerPruefen();
+
+    g.person.Name = g.person.Vorname + " " + g.person.Nachname;
+}
+
+// Loading failed in a way no other file can mend: log, error 18, end.
+[[noreturn]] void ladenAbbrechen(std::string_view prozedur, int nummer) {
+    const Global& g = global();
+    if (nummer == UNGUELTIGES_DATUM)
+        LogFile("Lib", prozedur, "Datum: " + g.person.Geburtsdatum, nummer);
+    else if (nummer != AlreadyReported)
+        LogFile(prozedur == "DATEI_LADEN" ? "Lib" : "LIB", prozedur, "", nummer);
+    ShowErrorMessage(MB_STOP, 18);
+    programmBeenden();
+}
+
+// Runs `schritt`; any failure but ProgrammEnde ends the program through ladenAbbrechen.
+template <typename F>
+auto abgesichert(std::string_view prozedur, F&& schritt) -> decltype(schritt()) {
+    try {
+        return schritt();
+    } catch (const Laufzeitfehler& f) {
+        ladenAbbrechen(prozedur, f.nummer());
+    } catch (const std::bad_alloc&) {
+        ladenAbbrechen(prozedur, KEIN_SPEICHER);
+    } catch (const std::exception&) {
+        ladenAbbrechen(prozedur, 5);
+    }
+}
+
+// Error 38: offer another file. Only a file that loads becomes the settings file's current file.
+bool ladenFehler() {
+    return abgesichert("Laden_Fehler", [] {
+        Global& g = global();
+        g.vorgaben.Kalorienautomatik = false;
+        g.menue.setzeHaken("mnu_kal", false);
+        ShowErrorMessage(MB_STOP, 38);
+        g.hauptfenster().setzeTitel(std::string(PRODUKTTITEL));
+        const std::optional<std::string> wahl = platform::plattform().dateiDialog->oeffnen(oeffnenDialog());
+        if (!wahl) {
+            setzeOhneDatei(true);
+            return false;
+        }
+        g.Dateipfad = *wahl;
+        g.Datei = dateiname(*wahl);
+        g.hauptfenster().setzeTitel(fenstertitel(g.Datei));
+        if (!DATEI_LADEN()) return false;
+        try {
+            EinstellungSchreiben("Aktuelle Datei", "Dateipfad", g.Dateipfad);
+            EinstellungSchreiben("Aktuelle Datei", "Datei", g.Datei);
+        } catch (const Laufzeitfehler& f) {
+            if (f.profil() == Profilbezug::Keiner) throw;
+            ShowErrorMessage(MB_AUSRUF, 20);
+        }
+        return true;
+    });
+}
+
+void starten() {
+    Global& g = global();
+    Hauptfenster& f = g.hauptfenster();
+    const StartHooks& hooks = startHooks();
+    platform::Klang& klang = *platform::plattform().klang;
+
+    f.setzePosition(0, 0);
+    f.setzeTitel(std::string(PRODUKTTITEL));
+
+    g.Dateizaehler = FuehrendeZahl16(std::to_string(ReadProfileInt("Datenbanken", "Anzahl", 1, g.ini())));
+    if (g.Dateizaehler > MAX_DATEIEN) g.menue.setzeAktiv("mnu_neu", false);
+
+    g.Programmverzeichnis = ohneEndtrenner(iniPflicht("Programmverzeichnis", "Programm"));
+    g.FehlerLogPfad = g.Programmverzeichnis + "/" + std::string(FEHLERLOG);
+
+    g.Sound = FuehrendeZahl16(iniLesen("Einstellungen", "Sound"));
+    g.menue.setzeHaken("mnu_snd", g.Sound != 0);
+    g.Reorg = FuehrendeZahl16(iniLesen("Einstellungen", "Reorg"));
+    g.menue.setzeHaken("mnu_reorg", g.Reorg != 0);
+    g.Protokollmodus = FuehrendeZahl16(iniLesen("Einstellungen", "Error"));
+    g.ListColor = FuehrendeZahl16(iniLesen("Einstellungen", "ListColor"));
+
+    if (g.Sound) klang.spielen(g.unterProgramm(VERZ_KLAENGE, "snd1.wav"), platform::Wiedergabe::Schleife);
+
+    for (std::size_t i = 0; i < MAHLZEITEN.size(); ++i) g.Mahlzeit[i + 1] = MAHLZEITEN[i];
+    setzeOhneDatei(false);
+    aufrufen(hooks.daten.datenbankPfadeFuellen);
+
+    aufrufen(hooks.ernaehrung.umrechnungsfaktorenFuellen);
+    for (std::size_t i = 0; i < LEGENDEN_STIFTE.size(); ++i) g.LegendPens[i + 1] = LEGENDEN_STIFTE[i];
+
+    for (std::size_t i = 0; i < FELDNAMEN.size(); ++i) g.Feldname[i + 1] = FELDNAMEN[i];
+    for (std::size_t i = 0; i < WOCHENTAGE.size(); ++i) g.Wochentag[i + 1] = WOCHENTAGE[i];
+
+    if (g.Dateizaehler == 1) {
+        g.menue.setzeAktiv("mnu_personen", false);
+        g.menue.setzeErsterStart(true);
+        f.personendatenErstellen();
+    } else {
+        g.Dateipfad = iniPflicht("Aktuelle Datei", "Dateipfad");
+        g.Datei = iniPflicht("Aktuelle Datei", "Datei");
+        f.setzeTitel(fenstertitel(g.Datei));
+
+        for (int bereich = 1; bereich <= ANZAHL_BEREICHE; ++bereich) {
+            const std::string schluessel = zaehlerSchluessel(bereich);
+            if (!ueberSchwelle(iniLesen("Geloeschte Saetze", schluessel))) continue;
+            aufrufen(hooks.daten.bereichReorganisieren, bereich);
+            zaehlerZuruecksetzen(Profildatei::INI, "Geloeschte Saetze", schluessel);
+        }
+        if (FuehrendeZahl(iniLesen("Datenbanken", "PersReorg")) == 1) {
+            aufrufen(hooks.daten.persoenlicheDatenbankenReorganisieren);
+            zaehlerZuruecksetzen(Profildatei::INI, "Datenbanken", "PersReorg");
+        }
+
+        f.hintergrundZeigen();
+        DATEI_LADEN();
+    }
+
+    if (g.Sound) klang.spielen(g.unterProgramm(VERZ_KLAENGE, "snd2.wav"), platform::Wiedergabe::Synchron);
+
+    g.gewichtssystem = iniLesen("Einstellungen", "GewichtSys") == "BROCA" ? Gewichtssystem::BROCA : Gewichtssystem::BMI;
+}
+
+}  // namespace
+
+StartHooks& startHooks() {
+    static StartHooks hooks;
+    return hooks;
+}
+
+platform::DateiDialogAnfrage oeffnenDialog() { return {"Datei öffnen", "FOD (*.fod)", "", "*.fod"}; }
+
+void setzeOhneDatei(bool an) {
+    global().ohneDatei = an;
+    global().menue.setzeOhneDatei(an);
+}
+
+std::string fenstertitel(const std::string& datei) { return std::string(PRODUKTTITEL) + " [" + datei + "]"; }
+
+bool DATEI_LADEN() {
+    try {
+        abgesichert("DATEI_LADEN", [] { dateiLesen(); });
+        return true;
+    } catch (const PflichtschluesselFehlt&) {
+    }
+    return ladenFehler();
+}
+
+void MDIForm_Load(Hauptfenster& fenster) {
+    anmelden(fenster);
+    StandardFehlerpfad({"MDIFORM1", "MDIFORM_LOAD", "unbekannt", 18, MB_STOP, true}, [] { starten(); });
+}
+
+}  // namespace shell

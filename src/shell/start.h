@@ -1,0 +1,64 @@
+// The start-up of the program (the main window's load handler) and the loading of the current
+// personal data file. Work that belongs to higher layers runs through hooks those layers register at
+// start; a hook that is not set does nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/plattform.h"
+#include "shell/hauptfenster.h"
+
+namespace shell {
+
+// Registered by the data layer.
+struct DatenHooks {
+    // Fills global().blsKatalog from the program directory.
+    std::function<void()> datenbankPfadeFuellen;
+    // Fills global().persKatalog for a personal database number.
+    std::function<void(const std::string& persDbNummer)> persDbKatalogFuellen;
+    // Reorganises food area 1..11 of the standard database with its group tables.
+    std::function<void(int bereich)> bereichReorganisieren;
+    // Compacts the catalogue of personal databases ("PersReorg").
+    std::function<void()> persoenlicheDatenbankenReorganisieren;
+    // Reorganises the diary table of the current personal data file.
+    std::function<void()> tagebuchReorganisieren;
+};
+
+// Registered by the nutrition layer.
+struct ErnaehrungsHooks {
+    // Fills the nutrient divisors.
+    std::function<void()> umrechnungsfaktorenFuellen;
+    // Computes the person's recommended values; must not run the calorie automatic itself.
+    std::function<void()> sollwerteBerechnen;
+    // Runs the calorie automatic; called when the reference date lies more than 14 days back.
+    std::function<void()> kalorienautomatik;
+};
+
+struct StartHooks {
+    DatenHooks daten;
+    ErnaehrungsHooks ernaehrung;
+};
+
+StartHooks& startHooks();
+
+// The load handler: reads the settings file, fills the global state, reorganises what its counters ask
+// for and loads the current personal data file, or enters first-run mode. Every failure ends in the
+// start-up failure path (logged, error 18, end); missing essential settings show error 25 and end.
+void MDIForm_Load(Hauptfenster& fenster);
+
+// Loads global().Dateipfad. A missing required key offers to open another file (error 38); an invalid
+// date or any other failure is logged, shows error 18 and ends the program. Returns true when a file
+// is loaded (after a recovery possibly another one), false when the user cancelled into the no-file state.
+bool DATEI_LADEN();
+
+// The open dialog of the file commands.
+platform::DateiDialogAnfrage oeffnenDialog();
+
+// Enters or leaves the no-file state (reduced menus).
+void setzeOhneDatei(bool an);
+
+// "Vitanor" or "Vitanor [file]".
+std::string fenstertitel(const std::string& datei);
+
+}  // namespace shell
