@@ -374,7 +374,8 @@ namespace {
 class SpeicherDatei final : public Datei {
 public:
     using Knoten = SpeicherDateisystem::Knoten;
-    SpeicherDatei(std::shared_ptr<Knoten> k, bool schreibt) : k_(std::move(k)), schreibt_(schreibt) {}
+    SpeicherDatei(std::shared_ptr<Knoten> k, bool schreibt, std::uint64_t grenze)
+        : k_(std::move(k)), schreibt_(schreibt), grenze_(grenze) {}
     ~SpeicherDatei() override {
         std::erase_if(k_->sperren, [&](const auto& s) { return s.halter == this; });
         std::erase_if(k_->offen, [&](const auto& o) { return o.halter == this; });
@@ -387,7 +388,7 @@ public:
     }
     int schreiben(std::uint64_t pos, const void* quelle, std::size_t n) override {
         if (!schreibt_) return F_ZUGRIFF;
-        if (pos + n > kGrenze) return F_DATENTRAEGER_VOLL;
+        if (pos + n > grenze_) return F_DATENTRAEGER_VOLL;
         if (k_->bytes.size() < pos + n) k_->bytes.resize(static_cast<std::size_t>(pos + n));
         if (n) std::memcpy(k_->bytes.data() + pos, quelle, n);
         return F_KEIN;
@@ -398,7 +399,7 @@ public:
     }
     int kuerzen(std::uint64_t laenge) override {
         if (!schreibt_) return F_ZUGRIFF;
-        if (laenge > kGrenze) return F_DATENTRAEGER_VOLL;
+        if (laenge > grenze_) return F_DATENTRAEGER_VOLL;
         k_->bytes.resize(static_cast<std::size_t>(laenge));
         return F_KEIN;
     }
@@ -417,10 +418,9 @@ public:
     }
 
 private:
-    // Keeps a fuzzed size from exhausting memory.
-    static constexpr std::uint64_t kGrenze = std::uint64_t{1} << 31;
     std::shared_ptr<Knoten> k_;
     bool schreibt_;
+    std::uint64_t grenze_;
 };
 
 }  // namespace
@@ -445,7 +445,7 @@ int SpeicherDateisystem::oeffnen(const std::string& name, Zugriff zugriff, Teile
     for (const auto& o : k.offen)
         if (o.verweigertLesen || (schreibt && o.verweigertSchreiben) || (vs && o.schreibt) || vl)
             return F_GESPERRT;
-    auto d = std::make_unique<SpeicherDatei>(it->second, schreibt);
+    auto d = std::make_unique<SpeicherDatei>(it->second, schreibt, groessenGrenze);
     k.offen.push_back({d.get(), schreibt, vs, vl});
     if (anlegen) k.bytes.clear();
     datei = std::move(d);

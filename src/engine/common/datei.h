@@ -112,6 +112,8 @@ public:
     void ablegen(const std::string& name, std::vector<std::uint8_t> bytes);
 
     int handleGrenze = -1;   // < 0: grant every request
+    // Largest size a file may reach; beyond it writes fail with 61 (fuzzers keep memory small).
+    std::uint64_t groessenGrenze = std::uint64_t{1} << 31;
 
     struct Knoten;
 

@@ -53,7 +53,7 @@
 //      so no record can overwrite the header.
 //   5. With locking needed, the header bytes are locked and re-read before every change, the appended
 //      record's bytes are locked while written, the file is committed before the locks are released,
-//      and every lock is released on every way out (BereichsSperre).
+//      and every lock is released on every way out (BereichsSperre). A failed commit is reported.
 //
 // HANDLE STATES: free (dateinummer -1) -> open (DBF_Oeffnen) -> fields defined (new tables) ->
 // structure written -> records written -> closed (free again). A failed open leaves the slot free.
@@ -358,8 +358,7 @@ int anlegen(DBF_Handle& d, int& version) {
     } else if (int f = kopfSchreiben(d)) {
         return f;
     }
-    if (d.sperren) (void)d.datei->festschreiben();
-    return F_KEIN;
+    return d.sperren ? d.datei->festschreiben() : F_KEIN;
 }
 
 int oeffnen(DBF_Handle& d, const std::string& name, const Modus& m, int& version) {
@@ -440,7 +439,8 @@ int rohsatzSchreiben(DBF_Handle& d, std::int32_t& satznr, const std::string& sat
     } else if (!f && !d.aufgeschoben) {
         f = kopfSchreiben(d);
     }
-    if (d.sperren) (void)d.datei->festschreiben();
+    // A failed commit is reported: the change may not have reached the disk.
+    if (!f && d.sperren) f = d.datei->festschreiben();
     if (f) return f;
     d.geaendert = true;
     satznr = nr;
@@ -605,7 +605,7 @@ void DBF_StrukturSchreiben(int h, int& fehler) {
         d->geaendert = true;
         if (!d->aufgeschoben) f = kopfSchreiben(*d);
     }
-    if (d->sperren) (void)d->datei->festschreiben();
+    if (!f && d->sperren) f = d->datei->festschreiben();
     fehler = f;
 }
 
@@ -800,7 +800,7 @@ void DBF_Schliessen(int& h, int& fehler, int modus) {
             d->kopf.aenderung = heute();
             f = kopfSchreiben(*d);
         }
-        if (!f && d->sperren) (void)d->datei->festschreiben();
+        if (!f && d->sperren) f = d->datei->festschreiben();
     }
     if (f) {
         fehler = f;
