@@ -8,27 +8,20 @@ const std::array<std::string, AnzahlBereiche + 1> Bereichsname = {
     "", "Fisch", "Fleisch", "Milchprodukte", "Nudeln und Soßen", "Gemüse", "Obst", "Brot und Mehlspeisen",
     "Getränke", "Süßigkeiten", "Fertiggerichte"};
 
-Katalog BLSKatalog;
-Katalog PersKatalog;
-std::string Programmpfad;
-std::string AktuelleDatenbank;
 std::string AktuellePersDB;
 bool PersDBNamenOk = false;
 long LeseStatus = 0;
 int MengeSperre = 0;
 
-std::string BLSPfad(const std::string& name) { return Programmpfad + "/" + BLS_VERZEICHNIS + "/" + name; }
-std::string DatenPfad(const std::string& name) { return Programmpfad + "/" + DATEN_VERZEICHNIS + "/" + name; }
+std::string BLSPfad(const std::string& name) { return Programmpfad() + "/" + BLS_VERZEICHNIS + "/" + name; }
+std::string DatenPfad(const std::string& name) { return Programmpfad() + "/" + DATEN_VERZEICHNIS + "/" + name; }
 
 std::string TagesName(const std::string& tagebuchName) {
     return tagebuchName.empty() ? tagebuchName : "1" + tagebuchName.substr(1);
 }
 
-void InitBLSKatalog(const std::string& programmverzeichnis) {
-    Programmpfad = programmverzeichnis;
-    while (Programmpfad.size() > 1 && (Programmpfad.back() == '/' || Programmpfad.back() == '\\'))
-        Programmpfad.pop_back();
-    Katalog& k = BLSKatalog;
+void InitBLSKatalog() {
+    Katalog& k = BLSKatalog();
     for (int n = 1; n <= KombinationBereich; ++n) {
         // Areas 1..9 use the bare number; 10 and 11 have two digits, which also makes "dbgrp010".
         const std::string z = std::to_string(n);
@@ -79,7 +72,7 @@ bool InitPersDBNamen(long nr, Katalog& k) {
 }
 
 const Katalog& KatalogFuer(int bereich, bool bls) {
-    return (bls || bereich == KombinationBereich) ? BLSKatalog : PersKatalog;
+    return (bls || bereich == KombinationBereich) ? BLSKatalog() : PersKatalog();
 }
 
 const Bereichspfade& Pfade(int bereich, bool bls) {

@@ -10,47 +10,31 @@
 #include <string>
 
 #include "data/text.h"
+#include "shell/zustand.h"
 
 namespace db {
 
 inline constexpr int AnzahlBereiche = 10;      // food areas 1..10
-inline constexpr int KombinationBereich = 11;  // the combination (dish) area
+using shell::KombinationBereich;               // the combination (dish) area
 inline constexpr long MaxPersDBNr = 99999;
 inline constexpr long VorlagePersDB = 1;       // the shipped template, copied for every new data file
 
 inline constexpr const char* BLS_VERZEICHNIS = "BLSII";
 inline constexpr const char* DATEN_VERZEICHNIS = "DATEN";
 
-struct Bereichspfade {
-    std::string Tabelle;
-    std::string NamenIndex;
-    std::string GruppenIndex;
-    std::string SchluesselIndex;
-    std::string GruppenTabelle;
-    std::string GruppenTabellenIndex;
-};
-
-struct Katalog {
-    std::array<Bereichspfade, KombinationBereich + 1> Bereich;   // 1..11; [0] unused
-    std::string PortionTabelle;
-    std::string PortionIndex;
-    std::string KombinationMemo;
-    std::string KopieTabelle;
-    std::string KombinationTabelle;
-    std::string PersDBTabelle;
-    std::string PersDBNrIndex;
-    std::string PersDBNameIndex;
-    std::string PersDBPersonIndex;
-    std::string PersDBNamePersonIndex;
-};
+// The catalogue lives in the shell's global state; the data layer fills it.
+using shell::Bereichspfade;
+using Katalog = shell::Datenbankkatalog;
 
 // Area names 1..10 (index 0 empty); the same for the BLS areas and those of every personal database.
 extern const std::array<std::string, AnzahlBereiche + 1> Bereichsname;
 
-extern Katalog BLSKatalog;
-extern Katalog PersKatalog;
-extern std::string Programmpfad;        // no trailing separator
-extern std::string AktuelleDatenbank;   // diary name, eight digits
+inline Katalog& BLSKatalog() { return shell::global().blsKatalog; }
+inline Katalog& PersKatalog() { return shell::global().persKatalog; }
+inline const std::string& Programmpfad() { return shell::global().Programmverzeichnis; }
+// The diary name of the current data file, eight digits.
+inline std::string& AktuelleDatenbank() { return shell::global().vorgaben.AktuelleDatenbank; }
+
 extern std::string AktuellePersDB;      // name of the selected personal database
 extern bool PersDBNamenOk;              // success flag of the last InitPersDBNamen
 // Read status of the last LeseDS / LeseDS_Vektor: 0, an engine code (113 = past the end) or -1
@@ -62,8 +46,8 @@ extern int MengeSperre;                 // 1 = MengeUndEinheitEintragen does not
 std::string BLSPfad(const std::string& name);
 std::string DatenPfad(const std::string& name);
 
-// Fills the BLS catalogue for a program directory (start-up).
-void InitBLSKatalog(const std::string& programmverzeichnis);
+// Fills the BLS catalogue from the program directory (start-up).
+void InitBLSKatalog();
 
 // Fills `k` with the personal database `nr`'s names. Refuses numbers outside 1..99999 (reported,
 // catalogue unchanged, flag false).

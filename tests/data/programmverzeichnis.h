@@ -13,6 +13,7 @@
 
 #include "data/katalog.h"
 #include "data/schale.h"
+#include "shell/zustand.h"
 #include "platform/fakes.h"
 
 namespace test {
@@ -43,7 +44,8 @@ public:
         fs::create_directories(wurzel / "config");
         ::setenv("VITANOR_CONFIG_DIR", (wurzel / "config").c_str(), 1);
         zuruecksetzen();
-        db::InitBLSKatalog(wurzel.string());
+        shell::global().Programmverzeichnis = wurzel.string();
+        db::InitBLSKatalog();
     }
     ~Programmverzeichnis() {
         zuruecksetzen();
@@ -69,13 +71,10 @@ public:
 
 private:
     static void zuruecksetzen() {
-        db::BLSKatalog = {};
-        db::PersKatalog = {};
-        db::AktuelleDatenbank.clear();
+        shell::globalZuruecksetzen();
         db::AktuellePersDB.clear();
         db::LeseStatus = 0;
         db::MengeSperre = 0;
-        db::schale::zustand() = {};
     }
 };
 

@@ -31,7 +31,7 @@ TEST(Katalog, BLSBereicheNachTabelle) {
     };
     for (const Zeile& z : zeilen) {
         SCOPED_TRACE(z.bereich);
-        const db::Bereichspfade& b = db::BLSKatalog.Bereich[static_cast<std::size_t>(z.bereich)];
+        const db::Bereichspfade& b = db::BLSKatalog().Bereich[static_cast<std::size_t>(z.bereich)];
         EXPECT_EQ(b.Tabelle, pv.blsii(z.tabelle).string());
         EXPECT_EQ(name(b.NamenIndex), z.namen);
         EXPECT_EQ(name(b.GruppenIndex), z.gruppe);
@@ -43,7 +43,7 @@ TEST(Katalog, BLSBereicheNachTabelle) {
 
 TEST(Katalog, EinzelpfadeLiegenInIhrenVerzeichnissen) {
     Programmverzeichnis pv;
-    const db::Katalog& k = db::BLSKatalog;
+    const db::Katalog& k = db::BLSKatalog();
     const std::pair<std::string, std::string> erwartet[] = {
         {k.PortionTabelle, "BLSII/portion.dbf"},     {k.PortionIndex, "BLSII/portion.ndx"},
         {k.KombinationMemo, "BLSII/db0011.dbt"},     {k.KopieTabelle, "DATEN/dbcopy.dbf"},
@@ -90,7 +90,7 @@ TEST(Katalog, UnzulaessigeNummernLassenDenKatalogUnveraendert) {
 
 TEST(Katalog, KatalogwahlNachFlagUndBereich) {
     Programmverzeichnis pv;
-    ASSERT_TRUE(db::InitPersDBNamen(2, db::PersKatalog));
+    ASSERT_TRUE(db::InitPersDBNamen(2, db::PersKatalog()));
     EXPECT_EQ(name(db::Pfade(3, true).Tabelle), "db0003.dbf");
     EXPECT_EQ(name(db::Pfade(3, false).Tabelle), "00002d03.DBF");
     // The combination area always comes from the BLS catalogue.
@@ -151,7 +151,7 @@ TEST(Profil, ZaehlerGeloeschterSaetze) {
     EXPECT_EQ(db::LeseAktIndex(), "0000041");
 
     test::schreibe(pv.wurzel / "p.fod", "[Datenbank]\r\nGeloeschteSaetze = 0000203\r\n");
-    db::schale::zustand().aktuelleDatei = (pv.wurzel / "p.fod").string();
+    shell::global().Dateipfad = (pv.wurzel / "p.fod").string();
     EXPECT_EQ(db::LeseGeloeschteSaetzePriv(), 203);
     EXPECT_TRUE(pv.meldungen().empty());
 }
