@@ -307,6 +307,22 @@ TEST_F(Dbf, RecordValuesDatesAndDeletionMark) {
     schliessen(h);
 }
 
+TEST_F(Dbf, TwoHandlesOnOneTableSeeEachOthersWrites) {
+    int schreiber = anlegen("Z.DBF", {"C(2,A)"});
+    anhaengen(schreiber, {"a"});
+    anhaengen(schreiber, {"b"});
+    int leser = oeffnen("z.dbf", 8);
+    std::string satz;
+    int fehler = 0;
+    DBF_LeseRohsatz(leser, fehler, 1, satz);
+    std::int32_t nr = 2;
+    DBF_SchreibeRohsatz(schreiber, fehler, nr, "*b ");
+    DBF_LeseRohsatz(leser, fehler, 2, satz);
+    EXPECT_EQ(satz, "*b ");
+    schliessen(leser);
+    schliessen(schreiber);
+}
+
 TEST_F(Dbf, TruncationKeepsTheFirstRecords) {
     int h = anlegen("K.DBF", {"C(2,A)"});
     for (const char* w : {"a", "b", "c", "d"}) anhaengen(h, {w});

@@ -127,7 +127,11 @@ bool markerBelegt(int fd, Marker m) {
 
 class PosixDatei final : public Datei {
 public:
-    explicit PosixDatei(int fd) : fd_(fd) {}
+    explicit PosixDatei(int fd) : fd_(fd) {
+        struct stat st{};
+        if (::fstat(fd_, &st) == 0)
+            kennung_ = (static_cast<std::uint64_t>(st.st_dev) << 40) ^ static_cast<std::uint64_t>(st.st_ino);
+    }
     ~PosixDatei() override { ::close(fd_); }
     PosixDatei(const PosixDatei&) = delete;
     PosixDatei& operator=(const PosixDatei&) = delete;
@@ -193,6 +197,7 @@ public:
                 if (int f = fcntlSperre(fd_, F_RDLCK, kMarkerBasis + m, 1, kSetzeSperre)) return f;
         return F_KEIN;
     }
+    std::uint64_t kennung() const override { return kennung_; }
 
 private:
     // Data locks stop below the sharing markers, so "to the end" never touches them.
@@ -201,6 +206,7 @@ private:
         return pos < static_cast<std::uint64_t>(kMarkerBasis) ? kMarkerBasis - static_cast<off_t>(pos) : 1;
     }
     int fd_;
+    std::uint64_t kennung_ = 0;
 };
 
 // Finds an existing path without regard to letter case, component by component.
@@ -404,6 +410,7 @@ public:
         return F_KEIN;
     }
     int festschreiben() override { return F_KEIN; }
+    std::uint64_t kennung() const override { return reinterpret_cast<std::uintptr_t>(k_.get()); }
     int sperren(std::uint64_t pos, std::uint64_t laenge) override {
         const std::uint64_t bis = laenge == BIS_ENDE ? UINT64_MAX : pos + laenge;
         for (const auto& s : k_->sperren)

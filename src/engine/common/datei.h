@@ -43,6 +43,10 @@ public:
     virtual int sperren(std::uint64_t pos, std::uint64_t laenge) = 0;
     virtual int entsperren(std::uint64_t pos, std::uint64_t laenge) = 0;
 
+    // Identifies the file opened (the same for every open of it), so that one handle's caches can be
+    // dropped when another handle of this program writes the same file.
+    virtual std::uint64_t kennung() const = 0;
+
     // Reads exactly `n` bytes; a short read is reported as `kurz` (callers pick 113/115/155).
     int lesenGenau(std::uint64_t pos, void* ziel, std::size_t n, int kurz);
 };
@@ -149,6 +153,7 @@ public:
     int festschreiben() override;
     int sperren(std::uint64_t pos, std::uint64_t laenge) override;
     int entsperren(std::uint64_t pos, std::uint64_t laenge) override;
+    std::uint64_t kennung() const override { return innen_->kennung(); }
 
 private:
     std::unique_ptr<Datei> innen_;

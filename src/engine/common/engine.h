@@ -157,6 +157,12 @@ public:
         s = Handle{};
     }
     int groesse() const { return static_cast<int>(slots_.size()) - 1; }
+    // Calls `f` with every open handle.
+    template <class F>
+    void fuerAlleOffenen(F&& f) {
+        for (std::size_t i = 1; i < slots_.size(); ++i)
+            if (slots_[i].dateinummer != -1) f(slots_[i]);
+    }
 
 private:
     std::vector<Handle> slots_;

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/common/zeichensatz.h"
 #include "engine/dbf/datum.h"
 #include "engine/dbf/dbf.h"
 
@@ -83,7 +84,7 @@ void tabellePruefen(int h, const std::string& name, std::vector<std::string>& be
                              : f.typ == 'N' || f.typ == 'F' || f.typ == 'M' ? istZahl(wert)
                              : f.typ == 'L'                   ? istLogisch(wert)
                                                               : true;
-            if (!gut) befund.push_back(ort + ": Feld " + feldName(f) + " enthält \"" + wert + "\"");
+            if (!gut) befund.push_back(ort + ": Feld " + feldName(f) + " enthält \"" + nachUtf8(wert) + "\"");
         }
     }
 }

@@ -24,7 +24,7 @@ struct PruefAuftrag {
     std::vector<MemoPruefung> memos;
 };
 
-// The problems found, one line each (empty: everything is sound). Checked: the table opens with
+// The problems found, one UTF-8 line each (empty: everything is sound). Checked: the table opens with
 // validation and holds every counted record; every record has a deletion byte " " or "*" and its
 // date, numeric and logical fields hold values of their type; each index opens, its tree is in
 // order and sound, every key points to a record whose field gives that key, and every record that

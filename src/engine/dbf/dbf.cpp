@@ -80,12 +80,20 @@ constexpr std::uint8_t VERSION_IV_MEMO = 0x8B;
 constexpr std::uint8_t VERSION_IV_A = 0x63;
 constexpr std::uint8_t VERSION_IV_B = 0x43;
 constexpr std::size_t NAME_LAENGE = 10;
-// Read-ahead window of handles that no other program writes through.
+// Read-ahead window of handles that do not lock.
 constexpr std::size_t FENSTER = 64 * 1024;
 
 SlotTabelle<DBF_Handle>& slots() {
     static SlotTabelle<DBF_Handle> t;
     return t;
+}
+
+// Another handle of this program on the same file must not read its records from an old window.
+void fensterVerwerfen(const DBF_Handle& d) {
+    const std::uint64_t k = d.datei->kennung();
+    slots().fuerAlleOffenen([&](DBF_Handle& x) {
+        if (x.datei && x.datei->kennung() == k) x.fenster.clear();
+    });
 }
 
 DBF_Handle* handle(int h, int& fehler) {
@@ -431,7 +439,7 @@ int rohsatzSchreiben(DBF_Handle& d, std::int32_t& satznr, const std::string& sat
     if (anhaengen && d.sperren)
         if (int f = satzSperre.sperren(*d.datei, off, d.kopf.satzLaenge)) return f;
 
-    d.fenster.clear();
+    fensterVerwerfen(d);
     int f = d.datei->schreiben(off, satz.data(), satz.size());
     if (!f && anhaengen) {
         d.kopf.anzahlSaetze = nr;
@@ -596,7 +604,7 @@ void DBF_StrukturSchreiben(int h, int& fehler) {
     k.kopfLaenge = static_cast<std::uint16_t>(MIN_KOPF_LAENGE + DESKRIPTOR_GROESSE * d->anzahlFelder);
     k.satzLaenge = static_cast<std::uint16_t>(satzLaengeAusFeldern(*d));
 
-    d->fenster.clear();
+    fensterVerwerfen(*d);
     int f = d->datei->schreiben(KOPF_GROESSE, bereich.data(), bereich.size());
     // Records of an earlier structure do not belong to the new one.
     if (!f) f = d->datei->kuerzen(k.kopfLaenge);
@@ -758,7 +766,7 @@ void DBF_Kuerzen(int h, int& fehler, std::int32_t anzahl) {
         fehler = F_SATZNR;
         return;
     }
-    d->fenster.clear();
+    fensterVerwerfen(*d);
     const std::int32_t vorher = d->kopf.anzahlSaetze;
     d->kopf.anzahlSaetze = anzahl;
     // The smaller count reaches the file before the cut, deferred or not (write path invariant 1).

@@ -54,7 +54,8 @@ struct DBF_Handle {
 
     std::vector<FeldDef> felder;      // FeldDef(1..anzahlFelder); element 0 unused
     std::unique_ptr<Datei> datei;
-    // Read-ahead over the records, for handles no other program may write through (see dbf.cpp).
+    // Read-ahead over the records of a handle that does not lock (a locking handle reads each record
+    // from the file); dropped whenever a handle of this program writes the file.
     std::vector<std::uint8_t> fenster;
     std::uint64_t fensterStart = 0;
 };
