@@ -5,6 +5,7 @@
 #include "bestand.h"
 #include "data/nahrungsmittel.h"
 #include "data/persdb.h"
+#include "data/reorganisation.h"
 #include "programmverzeichnis.h"
 
 namespace {
@@ -201,6 +202,42 @@ TEST_F(Nahrungsmittel, FehlendeTabelleMeldetUndSchliesstAlles) {
     db::LeseNahrungsmittel(auswahl, liste, 1, 1, true);
     EXPECT_EQ(pv.meldungen().at(2), "Fehler beim Öffnen der Indexdatei!");
     EXPECT_EQ(db::GruppeExistiert(7, true, "x"), 0);
+}
+
+TEST_F(Nahrungsmittel, BeschaedigteDateienMeldenUndSchliessenAlles) {
+    test::schreibe(pv.blsii("dbgrp01.dbf"), std::string(40, '\x7f'));
+    db::ListeGruppen(auswahl, liste, 1, 0);
+    EXPECT_TRUE(liste.eintraege.empty());
+    std::string index = test::lies(pv.blsii("dbnam1.ndx"));
+    index[22] = 1;   // damage mark
+    test::schreibe(pv.blsii("dbnam1.ndx"), index);
+    auswahl.felder = {{"Nahrungsmittel", "Hering"}};
+    db::MengeUndEinheitEintragen(auswahl, 1, 0);
+    EXPECT_EQ(auswahl.felder.count("Menge"), 0u);
+    EXPECT_EQ(pv.meldungen(), (std::vector<std::string>{
+                                  "Fehler beim Öffnen der Datenbank!",
+                                  "Der letzte Befehl konnte nicht korrekt ausgeführt werden!",
+                                  "Fehler beim Öffnen der Indexdatei!",
+                                  "Der letzte Befehl konnte nicht korrekt ausgeführt werden!"}));
+}
+
+TEST_F(Nahrungsmittel, LesenHinterDemEndeReorganisiertDenBereich) {
+    {
+        db::IndexOffen gruppe(db::BLSKatalog().Bereich[1].GruppenIndex);
+        db::SchluesselEinfuegen(gruppe, "2", 99);   // a key left behind for a record that is gone
+    }
+    std::vector<std::pair<int, bool>> reorganisiert;
+    db::Reorganisation().bereich = [&](int bereich, bool bls) { reorganisiert.emplace_back(bereich, bls); };
+    db::LeseNahrungsmittel(auswahl, liste, 2, 1, true);
+    EXPECT_EQ(texte(liste), (std::vector<std::string>{"Forelle"}));
+    EXPECT_EQ(reorganisiert, (std::vector<std::pair<int, bool>>{{1, true}}));
+    EXPECT_EQ(db::LeseStatus, 0);
+
+    // With the automatic setting off the table is left for the next start.
+    shell::global().Reorg = 0;
+    db::LeseNahrungsmittel(auswahl, liste, 2, 1, true);
+    EXPECT_EQ(reorganisiert.size(), 1u);
+    db::Reorganisation() = {};
 }
 
 }  // namespace
