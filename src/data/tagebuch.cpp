@@ -133,31 +133,4 @@ std::vector<std::string> VorkommenZeilen(std::vector<Vorkommen> gruppen, const s
     return zeilen;
 }
 
-std::vector<Komponente> ZerlegeKombnahrungsmittel(const std::string& schluessel, const std::string& mengen,
-                                                  const std::string& gramm, const std::string& bereiche) {
-    auto stuecke = [](const std::string& feld) {
-        std::vector<std::string> s;
-        const std::string t = OhneEndBlanks(feld);
-        std::size_t a = 0;
-        while (a < t.size()) {
-            const auto e = t.find(' ', a);
-            s.push_back(t.substr(a, e == std::string::npos ? std::string::npos : e - a));
-            if (e == std::string::npos) break;
-            a = e + 1;
-        }
-        return s;
-    };
-    const auto k = stuecke(schluessel), m = stuecke(mengen), g = stuecke(gramm), b = stuecke(bereiche);
-    std::vector<Komponente> liste;
-    for (std::size_t i = 0; i < k.size() && i < MAX_KOMPONENTEN; ++i) {
-        Komponente c;
-        c.schluessel = k[i].substr(0, 7);
-        if (i < m.size()) c.menge = static_cast<int>(detail::GanzzahlAmAnfang(m[i].substr(0, 2)));
-        if (i < g.size()) c.gramm = Zahlwert(i + 1 == g.size() ? g[i] : g[i].substr(0, 4));
-        if (i < b.size()) c.bereich = static_cast<int>(detail::GanzzahlAmAnfang(b[i].substr(0, 2)));
-        liste.push_back(c);
-    }
-    return liste;
-}
-
 }  // namespace db

@@ -237,21 +237,4 @@ struct Vorkommen {
 // Sorted (largest amount first) and formatted lines of the report.
 std::vector<std::string> VorkommenZeilen(std::vector<Vorkommen> gruppen, const std::string& einheit);
 
-// ---------------------------------------------------------------------------------------------
-// Dishes (read side).
-
-struct Komponente {
-    std::string schluessel;  // food key, 7 characters; empty beyond the last component
-    int menge = 0;
-    double gramm = 0;  // grams per unit
-    int bereich = 0;
-    friend bool operator==(const Komponente&, const Komponente&) = default;
-};
-
-constexpr std::size_t MAX_KOMPONENTEN = 30;
-
-// Decodes fields 3, 4, 5 and 7 of a combination row; at most 30 components.
-std::vector<Komponente> ZerlegeKombnahrungsmittel(const std::string& schluessel, const std::string& mengen,
-                                                  const std::string& gramm, const std::string& bereiche);
-
 }  // namespace db
