@@ -892,4 +892,56 @@ std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divi
     });
 }
 
+std::optional<Komponenten> LeseGericht(const std::string& name) {
+    using Ergebnis = std::optional<Komponenten>;
+    return Datenroutine("KombNahrungsmittel_Splitten", name, Ergebnis{}, [&]() -> Ergebnis {
+        const auto& p = Pfade(KombinationBereich, true);
+        if (!DateiVorhanden(p.Tabelle) || !DateiVorhanden(p.NamenIndex)) {
+            schale::ShowErrorMessage(16, 11);
+            return std::nullopt;
+        }
+        TabelleOffen t(p.Tabelle);
+        IndexOffen i(p.NamenIndex);
+        const long r = SucheGenau(i.h(), name);
+        if (r == 0) {
+            schale::AskMessage(19, 16, "");
+            return std::nullopt;
+        }
+        std::vector<std::string> w;
+        LeseDS_Vektor(t.h(), r, w);
+        if (LeseStatus != 0 || w.size() < 8) Gemeldet();
+        Komponenten k;
+        ZerlegeKombnahrungsmittel(w[3], w[4], w[5], w[7], k);
+        return k;
+    });
+}
+
+bool KombNahrungsmittel_Splitten(Tagesliste& liste, platform::Liste& anzeige, const std::string& name,
+                                 const std::string& mahlzeit, int namensbreite) {
+    const auto komponenten = LeseGericht(name);
+    if (!komponenten) return false;
+    return Datenroutine("KombNahrungsmittel_Splitten", name, false, [&] {
+        BLSNahrungsmittel speisen;
+        for (const auto& k : *komponenten) {
+            if (k.bereich == 0) continue;
+            const auto treffer = speisen.sucheNachSchluessel(k.bereich, k.schluessel);
+            if (treffer.status != NahrungsmittelSuche::Status::Gefunden) {
+                schale::AskMessage(19, 16, "");
+                return false;
+            }
+            TagesEintrag e;
+            e.Mahlzeit = mahlzeit.substr(0, 1);
+            e.Name = Trimmen(ZuANSI(treffer.satz.feld("NAMEN").value_or("")));
+            e.Menge = k.menge;
+            e.Einheit = k.gramm;
+            e.Bereich = k.bereich;
+            e.Anzeige = Anzeigezeile(e.Menge, e.Einheit, e.Name, namensbreite);
+            if (!liste.hinzufuegen(e)) return false;
+            anzeige.hinzufuegen(e.Anzeige + e.Mahlzeit,
+                                static_cast<std::int32_t>(liste.eintraege.size() - 1));
+        }
+        return true;
+    });
+}
+
 }  // namespace db

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/komponenten.h"
 #include "platform/plattform.h"
 
 namespace db {
@@ -312,5 +313,17 @@ bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, doub
 std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divisor,
                                                const std::string& einheit, std::int32_t von,
                                                std::int32_t bis);
+
+// ---------------------------------------------------------------------------------------------
+// Dishes, read side.
+
+// The components of the dish `name` (area 11); nullopt when it is not there (message 19 shown).
+std::optional<Komponenten> LeseGericht(const std::string& name);
+
+// Adds the foods of a dish one by one to a day list (record number 0) and its list control, each line
+// followed by `mahlzeit` when it is not empty. Stops at a component whose food is missing (message 19).
+// False when the dish or a food was not found or the list is full.
+bool KombNahrungsmittel_Splitten(Tagesliste& liste, platform::Liste& anzeige, const std::string& name,
+                                 const std::string& mahlzeit, int namensbreite = 19);
 
 }  // namespace db

@@ -6,27 +6,12 @@
 #include "data/db.h"
 #include "data/tagebuch.h"
 #include "engine/dbf_engine.h"
+#include "tagebuch_bestand.h"
 
 namespace {
 
 namespace e = dbf_engine;
 using db::TagesEintrag;
-
-const std::vector<std::string> TAGEBUCH = {"NUMERIC(5,DATUM)",  "CHARACTER(1,MAHLZEIT)",
-                                           "NUMERIC(2,INDEX1)", "CHARACTER(7,INDEX2)",
-                                           "NUMERIC(2,MENGE)",  "NUMERIC(7,M_EINHEIT)"};
-
-std::vector<std::string> Tagesfelder() {
-    std::vector<std::string> f = {"NUMERIC(5,DATUM)", "NUMERIC(5,GEWICHT,1)", "MEMO(BEMERKUNG)",
-                                  "NUMERIC(5,KALORIEN)", "NUMERIC(6,PROTEIN,2)"};
-    for (const char* x :
-         {"FETT",   "KOHLE",    "WASSER", "CHOLEST", "BALLAST", "FP",   "CALCIUM", "MAGNES", "NATRIUM",
-          "KALIUM", "PHOSPHOR", "EISEN",  "FLUOR",   "JOD",     "ZINK", "SELEN",   "KUPFER", "MANGAN",
-          "CHROM",  "MOLY",     "VITA",   "VITD",    "VITE",    "VITK", "VITB1",   "VITB2",  "NIACIN",
-          "VITB6",  "FOLS",     "PANTOT", "BIOTIN",  "VITB12",  "VITC", "BROTEIN", "PURIN"})
-        f.push_back(std::string("NUMERIC(7,") + x + ",2)");
-    return f;
-}
 
 // Totals for the fixture: kcal and iron per 100 g as stored.
 bool Summen(const std::vector<TagesEintrag>& liste, db::NahrungsmittelSuche& suche,
@@ -60,12 +45,9 @@ protected:
         shell::global().Dateipfad = (pv.wurzel / "config" / "person.fod").string();
         test::schreibe(shell::global().Dateipfad,
                        "[Personendaten]\nGewicht=72.5\n[Datenbank]\nGeloeschteSaetze=0000000\n");
-        db::ErstelleTabelle(db::DatenPfad("00000001.DBF"), TAGEBUCH);
         // The engine's check verifies numeric keys over a numeric field in full; the routines treat
         // these and the character keys of length 5 that new data files get alike (see below).
-        db::ErstelleIndex(db::DatenPfad("00000001.NDX"), "DATUM", 8, false, numerischeSchluessel);
-        db::ErstelleTabelle(db::DatenPfad("10000001.DBF"), Tagesfelder());
-        db::ErstelleIndex(db::DatenPfad("10000001.NDX"), "DATUM", 8, false, numerischeSchluessel);
+        test::legeTagebuchAn("00000001", numerischeSchluessel);
         db::SetzeTagessummen(Summen);
     }
     void TearDown() override { db::SetzeTagessummen(nullptr); }
@@ -155,10 +137,6 @@ protected:
     void SetUp() override {
         numerischeSchluessel = false;
         Tagebuch::SetUp();
-        std::filesystem::remove(db::DatenPfad("00000001.NDX"));
-        std::filesystem::remove(db::DatenPfad("10000001.NDX"));
-        db::ErstelleIndex(db::DatenPfad("00000001.NDX"), "DATUM", 5, false);
-        db::ErstelleIndex(db::DatenPfad("10000001.NDX"), "DATUM", 5, false);
     }
 };
 
@@ -364,6 +342,32 @@ TEST_F(Tagebuch, NutrientOccurrenceGroupsByFood) {
     EXPECT_EQ(zeilen[0],
               "   2    Vollkornbrot" + std::string(33, ' ') + "  " + "         150 g       3,00 mg");
     EXPECT_TRUE(db::VorkommenInhaltsstoff("EISEN", 1000, "mg", tag - 5, tag - 2).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tagebuch, DishSplitIntoItsFoods) {
+    test::legeKombinationenAn(
+        {"Frühstück"}, {{"0000001", "Käsebrot", "B100000 M100000 ", "02 01 ", "0050 0030 ", 1, "01 03 "},
+                        {"0000002", "Kaputt", "B100000 X999999 ", "01 01 ", "0050 0030 ", 1, "01 03 "}});
+    db::Tagesliste liste;
+    ASSERT_TRUE(db::KombNahrungsmittel_Splitten(liste, anzeige, "Käsebrot", "Mittagessen"));
+    ASSERT_EQ(liste.eintraege.size(), 2u);
+    EXPECT_EQ(liste.eintraege[1].Name, "Gouda");
+    EXPECT_EQ(liste.eintraege[1].Bereich, 3);
+    EXPECT_EQ(liste.eintraege[0].SatzNr, 0);
+    EXPECT_EQ(anzeige.eintraege[0].first, "2  Vollkornbrot        a   50 g M");
+    const auto k = db::LeseGericht("Käsebrot");
+    ASSERT_TRUE(k);
+    EXPECT_EQ((*k)[1].schluessel, "M100000");
+    EXPECT_EQ((*k)[2].bereich, 0);
+
+    EXPECT_FALSE(db::KombNahrungsmittel_Splitten(liste, anzeige, "Kaputt", "Mittagessen"));
+    EXPECT_EQ(pv.meldungen().back(), "Datensatz konnte nicht gefunden werden!");
+    EXPECT_FALSE(db::KombNahrungsmittel_Splitten(liste, anzeige, "Käse", "Mittagessen"));
+    EXPECT_EQ(liste.eintraege.size(), 3u);  // the foods before the missing one stay
 }
 
 }  // namespace
