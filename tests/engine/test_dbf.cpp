@@ -93,6 +93,21 @@ TEST_F(Dbf, OpenModesAndTheirErrors) {
     schliessen(h);
 }
 
+TEST_F(Dbf, FirstOpenInitialisesTheEngineAndCreateOverRespectsSharing) {
+    EXPECT_FALSE(einstellungen().initialisiert);
+    int h = anlegen("E.DBF", {"C(1,A)"}, 49);   // create, exclusive
+    EXPECT_TRUE(einstellungen().initialisiert);
+    EXPECT_EQ(einstellungen().MAXDBFS, 10);
+    int h2 = 0, fehler = 0, version = 3;
+    DBF_Oeffnen(h2, fehler, "E.DBF", version, 2);
+    EXPECT_EQ(fehler, 5);   // still there, exclusively held
+    EXPECT_TRUE(mfs.existiert("E.DBF"));
+    schliessen(h);
+    DBF_Oeffnen(h2, fehler, "E.DBF", version, 2);
+    EXPECT_EQ(fehler, 0);
+    schliessen(h2);
+}
+
 TEST_F(Dbf, ReadOnlyHandleRefusesEveryWriteAndWritesNothing) {
     int h = anlegen("R.DBF", {"C(3,A)"});
     anhaengen(h, {"abc"});

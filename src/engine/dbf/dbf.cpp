@@ -380,8 +380,13 @@ int oeffnen(DBF_Handle& d, const std::string& name, const Modus& m, int& version
             if (vorhanden) return F_DATEIMODUS;
             break;
         case 2:
-            if (vorhanden)
+            if (vorhanden) {
+                // Deleting must respect the sharing modes of other openers as opening does.
+                std::unique_ptr<Datei> probe;
+                if (int f = dateiOeffnen(name, m, false, probe)) return f;
+                probe.reset();
                 if (int f = mitWiederholung([&] { return dateisystem().loeschen(name); })) return f;
+            }
             break;
     }
     const bool neu = m.aktion == 1 || m.aktion == 2;
