@@ -197,6 +197,32 @@ TEST_F(Dbf, FieldNumbersAndDuplicateNames) {
     schliessen(h);
 }
 
+TEST_F(Dbf, FieldsOutsideTheStoredRecordAreRefused) {
+    int h = 0, fehler = 0, version = 3, nr = 1;
+    DBF_Oeffnen(h, fehler, "N.DBF", version, 1);
+    DBF_FeldDefinieren(h, fehler, nr, "A", "C", 5, 0);
+    std::string satz, feldname, wert;
+    nr = 1;
+    DBF_FeldEinsetzen(h, fehler, nr, feldname, "x", satz);   // no structure written yet
+    EXPECT_EQ(fehler, 114);
+    DBF_StrukturSchreiben(h, fehler);
+    schliessen(h);
+
+    h = oeffnen("N.DBF");
+    nr = 2;
+    DBF_FeldDefinieren(h, fehler, nr, "B", "C", 5, 0);   // in memory only
+    ASSERT_EQ(fehler, 0);
+    std::vector<std::string> werte{"", "a", "b"};
+    std::int32_t satznr = 0;
+    DBF_SchreibeSatz(h, fehler, 0, werte, satznr);
+    EXPECT_EQ(fehler, 114);
+    satz = std::string(6, ' ');
+    nr = 2;
+    DBF_FeldHolen(h, fehler, nr, feldname, wert, satz);
+    EXPECT_EQ(fehler, 114);
+    schliessen(h);
+}
+
 TEST_F(Dbf, SpecificationParser) {
     struct Fall {
         std::vector<std::string> felder;
