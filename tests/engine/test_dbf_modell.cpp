@@ -46,13 +46,12 @@ TEST_F(DbfModell, RandomOperationsMatchTheModel) {
         for (int schritt = 0; schritt < 25; ++schritt) {
             int fehler = 0;
             const int art = modell.empty() ? 0 : zahl(0, 9);
-            if (art <= 4) {   // append or update through field values
-                std::vector<std::string> werte = {zahl(0, 4) == 0 ? "*" : "", namen[zahl(0, 5)],
-                                                  std::to_string(zahl(-999, 9999)) + ".5",
-                                                  zahl(0, 2) ? std::to_string(zahl(1, 28)) + ".0" +
-                                                                   std::to_string(zahl(1, 9)) + ".2026"
-                                                             : "",
-                                                  zahl(0, 1) ? "T" : "F"};
+            if (art <= 4) {  // append or update through field values
+                std::vector<std::string> werte = {
+                    zahl(0, 4) == 0 ? "*" : "", namen[zahl(0, 5)], std::to_string(zahl(-999, 9999)) + ".5",
+                    zahl(0, 2) ? std::to_string(zahl(1, 28)) + ".0" + std::to_string(zahl(1, 9)) + ".2026"
+                               : "",
+                    zahl(0, 1) ? "T" : "F"};
                 std::int32_t nr = art <= 2 ? 0 : zahl(1, static_cast<int>(modell.size()));
                 DBF_SchreibeSatz(h, fehler, 0, werte, nr);
                 ASSERT_EQ(fehler, 0);
@@ -62,7 +61,7 @@ TEST_F(DbfModell, RandomOperationsMatchTheModel) {
                 } else {
                     modell[static_cast<std::size_t>(nr - 1)] = werte[0];
                 }
-            } else if (art <= 7) {   // toggle the deletion mark of a raw record
+            } else if (art <= 7) {  // toggle the deletion mark of a raw record
                 std::int32_t nr = zahl(1, static_cast<int>(modell.size()));
                 std::string satz;
                 DBF_LeseRohsatz(h, fehler, nr, satz);
@@ -75,7 +74,7 @@ TEST_F(DbfModell, RandomOperationsMatchTheModel) {
                 DBF_Kuerzen(h, fehler, bleiben);
                 ASSERT_EQ(fehler, 0);
                 modell.resize(static_cast<std::size_t>(bleiben));
-            } else {   // reopen in another mode
+            } else {  // reopen in another mode
                 schliessen(h);
                 const int modi[] = {0, 4, 48, 52};
                 h = oeffnen("MODELL.DBF", modi[zahl(0, 3)]);
@@ -121,13 +120,25 @@ TEST_F(DbfModell, AFailureAtAnyStepLeavesASoundTable) {
                     schritt([&] { DBF_Oeffnen(h, fehler, "F.DBF", version, modus); });
                     std::int32_t nr = 0;
                     std::vector<std::string> werte{"", "neu3", "3"};
-                    schritt([&] { nr = 0; DBF_SchreibeSatz(h, fehler, 0, werte, nr); });
-                    schritt([&] { werte = {"*", "alt1", "1"}; nr = 1; DBF_SchreibeSatz(h, fehler, 0, werte, nr); });
-                    schritt([&] { werte = {"", "neu4", "4"}; nr = 0; DBF_SchreibeSatz(h, fehler, 0, werte, nr); });
+                    schritt([&] {
+                        nr = 0;
+                        DBF_SchreibeSatz(h, fehler, 0, werte, nr);
+                    });
+                    schritt([&] {
+                        werte = {"*", "alt1", "1"};
+                        nr = 1;
+                        DBF_SchreibeSatz(h, fehler, 0, werte, nr);
+                    });
+                    schritt([&] {
+                        werte = {"", "neu4", "4"};
+                        nr = 0;
+                        DBF_SchreibeSatz(h, fehler, 0, werte, nr);
+                    });
                     if (modus != 16) schritt([&] { DBF_Kuerzen(h, fehler, 3); });
                     schritt([&] { DBF_Schliessen(h, fehler, 0); });
                     if (h) DBF_Schliessen(h, fehler, 1);
-                    EXPECT_EQ(gemeldet, plan.ausgeloest) << "operation " << n << " failed silently, mode " << modus << " " << teilweise;
+                    EXPECT_EQ(gemeldet, plan.ausgeloest)
+                        << "operation " << n << " failed silently, mode " << modus << " " << teilweise;
                 }
                 EXPECT_EQ(DB_Pruefen({"F.DBF", {}, {}}), std::vector<std::string>{})
                     << "mode " << modus << " failing operation " << n;
@@ -141,7 +152,7 @@ TEST_F(DbfModell, AFailureAtAnyStepLeavesASoundTable) {
                 DBF_LeseRohsatz(h, fehler, 2, satz);
                 EXPECT_EQ(satz.substr(0, 5), " alt2");
                 schliessen(h);
-                if (!plan.ausgeloest) break;   // the sequence ran through: every step has failed once
+                if (!plan.ausgeloest) break;  // the sequence ran through: every step has failed once
                 ASSERT_LT(n, 200);
             }
         }
@@ -184,7 +195,8 @@ TEST(DbfSperren, LocksOfAnotherProcess) {
         int ok = 1;
         {
             std::unique_ptr<Datei> d;
-            ok &= echtesDateisystem().oeffnen(name, Zugriff::LesenSchreiben, Teilen::Alle, false, d) == F_KEIN;
+            ok &=
+                echtesDateisystem().oeffnen(name, Zugriff::LesenSchreiben, Teilen::Alle, false, d) == F_KEIN;
             ok &= d && d->sperren(0, 65) == F_KEIN;
             zurueck.senden('1');
             zumKind.empfangen();
@@ -211,12 +223,12 @@ TEST(DbfSperren, LocksOfAnotherProcess) {
     const std::uint64_t vorher = plattform.uhr.tickStand;
     DBF_SchreibeRohsatz(h, fehler, nr, " ich ");
     EXPECT_EQ(fehler, 5);
-    EXPECT_EQ(plattform.uhr.tickStand - vorher, 30u);   // RETRY 3 x DELAY 2 x 5 ms
+    EXPECT_EQ(plattform.uhr.tickStand - vorher, 30u);  // RETRY 3 x DELAY 2 x 5 ms
     EXPECT_EQ(nr, 0);
     DBF_Schliessen(h, fehler, 0);
     zumKind.senden('w');
 
-    ASSERT_EQ(zurueck.empfangen(), '2');   // now the child has the table exclusively
+    ASSERT_EQ(zurueck.empfangen(), '2');  // now the child has the table exclusively
     DBF_Oeffnen(h, fehler, name, version, 8);
     EXPECT_EQ(fehler, 5);
     EXPECT_EQ(h, 0);
@@ -231,7 +243,7 @@ TEST(DbfSperren, LocksOfAnotherProcess) {
     ASSERT_EQ(fehler, 0);
     DBF_SchreibeRohsatz(h, fehler, nr, " ich ");
     EXPECT_EQ(fehler, 0);
-    EXPECT_EQ(nr, 2);   // after the child's record
+    EXPECT_EQ(nr, 2);  // after the child's record
     DBF_Schliessen(h, fehler, 0);
     DB_Zuruecksetzen();
     fs::remove_all(dir);
