@@ -36,11 +36,34 @@ void vergleichen(int h, const Modell& modell) {
 
 class DbfModell : public EngineTest {};
 
+// Random appends, updates, deletion marks, truncations and reopenings, with an index on NAME kept
+// as the data layer keeps it (keys of live records only); after each batch the table must equal the
+// model and the check must find table and index sound.
 TEST_F(DbfModell, RandomOperationsMatchTheModel) {
     std::mt19937 zufall(20261221);
     auto zahl = [&](int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(zufall); };
     const char* namen[] = {"Apfel", "Birne", "Vollkornbrot", "Milch", "K\x84se", ""};
     int h = anlegen("MODELL.DBF", kFelder);
+    int hx = 0;
+    auto indexOeffnen = [&](int modus) {
+        int fehler = 0, typ = 0, eindeutig = 0, laenge = 12, numerisch = 0;
+        std::string ausdruck = "NAME";
+        NDX_Oeffnen(hx, fehler, "MODELL.NDX", typ, eindeutig, ausdruck, laenge, numerisch, modus);
+        ASSERT_EQ(fehler, 0);
+    };
+    // The index follows a record's change: the old key goes, the new one comes, for live records.
+    auto indexFolgen = [&](const std::string* alt, const std::string* neu, std::int32_t nr) {
+        int fehler = 0;
+        if (alt && (*alt)[0] != '*') {
+            NDX_Loeschen(hx, fehler, alt->substr(1, 12), nr);
+            ASSERT_EQ(fehler, 0);
+        }
+        if (neu && (*neu)[0] != '*') {
+            NDX_Einfuegen(hx, fehler, neu->substr(1, 12), nr);
+            ASSERT_EQ(fehler, 0);
+        }
+    };
+    indexOeffnen(1);
     Modell modell;
     for (int runde = 0; runde < 40; ++runde) {
         for (int schritt = 0; schritt < 25; ++schritt) {
@@ -58,7 +81,9 @@ TEST_F(DbfModell, RandomOperationsMatchTheModel) {
                 if (art <= 2) {
                     ASSERT_EQ(nr, static_cast<std::int32_t>(modell.size()) + 1);
                     modell.push_back(werte[0]);
+                    indexFolgen(nullptr, &werte[0], nr);
                 } else {
+                    indexFolgen(&modell[static_cast<std::size_t>(nr - 1)], &werte[0], nr);
                     modell[static_cast<std::size_t>(nr - 1)] = werte[0];
                 }
             } else if (art <= 7) {  // toggle the deletion mark of a raw record
@@ -68,26 +93,36 @@ TEST_F(DbfModell, RandomOperationsMatchTheModel) {
                 satz[0] = satz[0] == '*' ? ' ' : '*';
                 DBF_SchreibeRohsatz(h, fehler, nr, satz);
                 ASSERT_EQ(fehler, 0);
+                indexFolgen(&modell[static_cast<std::size_t>(nr - 1)], &satz, nr);
                 modell[static_cast<std::size_t>(nr - 1)] = satz;
             } else if (art == 8) {
                 const int bleiben = zahl(0, static_cast<int>(modell.size()));
                 DBF_Kuerzen(h, fehler, bleiben);
                 ASSERT_EQ(fehler, 0);
+                for (auto nr = static_cast<std::size_t>(bleiben) + 1; nr <= modell.size(); ++nr)
+                    indexFolgen(&modell[nr - 1], nullptr, static_cast<std::int32_t>(nr));
                 modell.resize(static_cast<std::size_t>(bleiben));
             } else {  // reopen in another mode
                 schliessen(h);
                 const int modi[] = {0, 4, 48, 52};
                 h = oeffnen("MODELL.DBF", modi[zahl(0, 3)]);
             }
+            if (::testing::Test::HasFatalFailure()) return;
         }
         vergleichen(h, modell);
         if (::testing::Test::HasFatalFailure()) return;
         schliessen(h);
-        EXPECT_EQ(DB_Pruefen({"MODELL.DBF", {}, {}}), std::vector<std::string>{}) << "round " << runde;
+        int fehler = 0;
+        NDX_Schliessen(hx, fehler);
+        EXPECT_EQ(DB_Pruefen({"MODELL.DBF", {{"MODELL.NDX", "NAME"}}, {}}), std::vector<std::string>{})
+            << "round " << runde;
         EXPECT_EQ(bytes("MODELL.DBF").size(), 161u + kSatzLaenge * modell.size());
         h = oeffnen("MODELL.DBF", zahl(0, 1) ? 0 : 4);
+        indexOeffnen(zahl(0, 1) ? 0 : 4);
     }
     schliessen(h);
+    int fehler = 0;
+    NDX_Schliessen(hx, fehler);
 }
 
 // Every operation of a write sequence fails once in turn; the failing call must report it and the
