@@ -24,10 +24,11 @@ void aufrufen(const F& hook, A&&... argumente) {
 // A required key of the personal data file is missing (error 38 recovery).
 struct PflichtschluesselFehlt {};
 
-std::string lesen(Profildatei art, std::string_view sektion, std::string_view schluessel, const std::string& datei) {
+std::string lesen(Profildatei art, std::string_view sektion, std::string_view schluessel,
+                  const std::string& datei) {
     const ProfilSchluessel& s = profilSchluessel(art, sektion, schluessel);
     std::string vorgabe(s.vorgabe);
-    if (s.art == Vorgabeart::Berechnet)   // Auswertungszeitraum/Ab
+    if (s.art == Vorgabeart::Berechnet)  // Auswertungszeitraum/Ab
         vorgabe = Datumstext(ausTagesnummer(Tagesnummer(platform::plattform().uhr->heute()) - 30));
     std::string wert;
     ReadProfileString(sektion, schluessel, vorgabe, wert, datei);
@@ -54,7 +55,8 @@ std::string iniPflicht(std::string_view sektion, std::string_view schluessel) {
 
 std::string fodPflicht(std::string_view sektion, std::string_view schluessel) {
     std::string wert;
-    if (ReadProfileString(sektion, schluessel, "", wert, global().Dateipfad) == 0) throw PflichtschluesselFehlt{};
+    if (ReadProfileString(sektion, schluessel, "", wert, global().Dateipfad) == 0)
+        throw PflichtschluesselFehlt{};
     return StripNull(wert);
 }
 
@@ -110,7 +112,8 @@ void dateiLesen() {
     Dateivorgaben& v = g.vorgaben;
     v.modus = fodLesen("Modus", "Modus") == "Anfaenger" ? Modus::Anfaenger : Modus::Fortgeschritten;
     g.menue.setzeModus(v.modus);
-    v.quelle = fodLesen("Datenbank", "Aktuell") == "0" ? Nahrungsquelle::Standard : Nahrungsquelle::Persoenlich;
+    v.quelle =
+        fodLesen("Datenbank", "Aktuell") == "0" ? Nahrungsquelle::Standard : Nahrungsquelle::Persoenlich;
     g.menue.setzeNahrungsquelle(v.quelle);
     v.GewichtZeitraum = FuehrendeZahl(fodLesen("Gewicht", "Zeitraum"));
     v.GewichtAbDatum = fodLesen("Gewicht", "Ab Datum");
@@ -259,7 +262,8 @@ void starten() {
 
     if (g.Sound) klang.spielen(g.unterProgramm(VERZ_KLAENGE, "snd2.wav"), platform::Wiedergabe::Synchron);
 
-    g.gewichtssystem = iniLesen("Einstellungen", "GewichtSys") == "BROCA" ? Gewichtssystem::BROCA : Gewichtssystem::BMI;
+    g.gewichtssystem =
+        iniLesen("Einstellungen", "GewichtSys") == "BROCA" ? Gewichtssystem::BROCA : Gewichtssystem::BMI;
 }
 
 }  // namespace
