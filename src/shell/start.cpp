@@ -151,11 +151,12 @@ void dateiLesen() {
 
 // Loading failed in a way no other file can mend: log, error 18, end.
 [[noreturn]] void ladenAbbrechen(std::string_view prozedur, int nummer) {
-    const Global& g = global();
-    if (nummer == UNGUELTIGES_DATUM)
-        LogFile("Lib", prozedur, "Datum: " + g.person.Geburtsdatum, nummer);
-    else if (nummer != AlreadyReported)
-        LogFile(prozedur == "DATEI_LADEN" ? "Lib" : "LIB", prozedur, "", nummer);
+    if (nummer != AlreadyReported) {
+        const bool laden = prozedur == "DATEI_LADEN";
+        const std::string parameter =
+            laden && nummer == UNGUELTIGES_DATUM ? "Datum: " + global().person.Geburtsdatum : "";
+        LogFile(laden ? "Lib" : "LIB", prozedur, parameter, nummer);
+    }
     ShowErrorMessage(MB_STOP, 18);
     programmBeenden();
 }

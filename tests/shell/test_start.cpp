@@ -377,6 +377,26 @@ TEST_F(Laden, FehlerInDerWiederherstellungBeendet) {
     EXPECT_EQ(iniWert("Aktuelle Datei", "Dateipfad"), fod);  // the broken choice is not recorded
 }
 
+TEST_F(Laden, FehlerImWiederherstellenSelbstWirdAlsLadenFehlerProtokolliert) {
+    struct WerfenderDialog final : platform::DateiDialog {
+        std::optional<std::string> oeffnen(const platform::DateiDialogAnfrage&) override {
+            throw Laufzeitfehler(52);
+        }
+        std::optional<std::string> speichernUnter(const platform::DateiDialogAnfrage&) override {
+            return std::nullopt;
+        }
+        bool druckerEinrichten() override { return false; }
+    } dialog;
+    platform::PlattformSicherung sicherung;
+    platform::plattform().dateiDialog = &dialog;
+    schreiben(fod, "[Personendaten]\n");
+    MDIForm_Load(fenster);
+    EXPECT_EQ(texte(), (std::vector<std::string>{FEHLER38, FEHLER18}));
+    EXPECT_EQ(fenster.beendet, 1);
+    EXPECT_EQ(lesen(dir / "prog/error.log"),
+              "Datum: 21.12.2026 12:00:00 Modul: LIB Prozedur: Laden_Fehler Parameter:  Status:  52\r\n");
+}
+
 TEST_F(Laden, Kalorienautomatik) {
     const struct {
         const char* name;
