@@ -123,16 +123,40 @@ bool StandardFehlerpfad(const Fehlerpfad& pfad, const std::function<void()>& rum
     return false;
 }
 
-void EinstellungSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert) {
-    if (WriteProfileString(sektion, schluessel, wert, global().ini()) == 0)
+namespace {
+
+void schreiben(const std::string& datei, Profilbezug bezug, std::string_view sektion,
+               std::string_view schluessel, std::string_view wert) {
+    if (WriteProfileString(sektion, schluessel, wert, datei) == 0)
         throw Laufzeitfehler(PFAD_ZUGRIFFSFEHLER, std::string(sektion) + "/" + std::string(schluessel),
-                             Profilbezug::Einstellungsdatei);
+                             bezug);
+}
+
+std::string pflicht(const std::string& datei, Profilbezug bezug, std::string_view sektion,
+                    std::string_view schluessel) {
+    std::string wert;
+    if (ReadProfileString(sektion, schluessel, "", wert, datei) == 0)
+        throw Laufzeitfehler(PFAD_ZUGRIFFSFEHLER, std::string(sektion) + "/" + std::string(schluessel),
+                             bezug);
+    return StripNull(wert);
+}
+
+}  // namespace
+
+void EinstellungSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert) {
+    schreiben(global().ini(), Profilbezug::Einstellungsdatei, sektion, schluessel, wert);
 }
 
 void PersonendateiSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert) {
-    if (WriteProfileString(sektion, schluessel, wert, global().Dateipfad) == 0)
-        throw Laufzeitfehler(PFAD_ZUGRIFFSFEHLER, std::string(sektion) + "/" + std::string(schluessel),
-                             Profilbezug::Personendatei);
+    schreiben(global().Dateipfad, Profilbezug::Personendatei, sektion, schluessel, wert);
+}
+
+std::string EinstellungPflicht(std::string_view sektion, std::string_view schluessel) {
+    return pflicht(global().ini(), Profilbezug::Einstellungsdatei, sektion, schluessel);
+}
+
+std::string PersonendateiPflicht(std::string_view sektion, std::string_view schluessel) {
+    return pflicht(global().Dateipfad, Profilbezug::Personendatei, sektion, schluessel);
 }
 
 }  // namespace shell

@@ -65,8 +65,11 @@ struct Fehlerpfad {
 // The mouse pointer is reset on every way out. Returns true when the body ran to its end.
 bool StandardFehlerpfad(const Fehlerpfad& pfad, const std::function<void()>& rumpf);
 
-// Profile access for handlers: a write that reports failure raises the profile failure above.
+// Profile access for handlers: a write that reports failure, or a required read that finds nothing,
+// raises the profile failure above.
 void EinstellungSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert);
 void PersonendateiSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert);
+std::string EinstellungPflicht(std::string_view sektion, std::string_view schluessel);
+std::string PersonendateiPflicht(std::string_view sektion, std::string_view schluessel);
 
 }  // namespace shell

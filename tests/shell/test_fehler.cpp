@@ -6,6 +6,7 @@
 #include "platform/fakes.h"
 #include "shell/fake_hauptfenster.h"
 #include "shell/fehler.h"
+#include "shell/profil.h"
 #include "shell/zustand.h"
 
 namespace shell {
@@ -170,6 +171,19 @@ TEST_F(Fehler, ProgrammEndeImRumpfEndetStill) {
     EXPECT_EQ(fenster.beendet, 1);
     EXPECT_THROW(programmBeenden(), ProgrammEnde);
     EXPECT_EQ(fenster.beendet, 1);  // told only once
+}
+
+TEST_F(Fehler, PflichtleseUndSchreibfehlerZeigen20Und26) {
+    platform::PlattformSicherung sicherung;
+    global().Dateipfad = dir / "fehlt/eva.fod";
+    setzeIniDatei(dir / "fehlt/vitanor.ini");
+    EXPECT_FALSE(StandardFehlerpfad({"M", "P"}, [] { EinstellungPflicht("Einstellungen", "Sound"); }));
+    EXPECT_FALSE(StandardFehlerpfad({"M", "P"}, [] { PersonendateiSchreiben("Modus", "Modus", "x"); }));
+    setzeIniDatei(std::nullopt);
+    ASSERT_EQ(texte().size(), 2u);
+    EXPECT_TRUE(texte()[0].starts_with("Der Eintrag in die Datei 'VITANOR.INI' war nicht erfolgreich."));
+    EXPECT_TRUE(texte()[1].starts_with("Der Eintrag in die Datei " + dir / "fehlt/eva.fod"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "error.log"));
 }
 
 TEST_F(Fehler, FehlenderLogOrdnerImFehlerpfadBeendetStattAbzustuerzen) {
