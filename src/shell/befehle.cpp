@@ -1,5 +1,7 @@
 #include "shell/befehle.h"
 
+#include <charconv>
+
 #include "shell/datum.h"
 #include "shell/fehler.h"
 #include "shell/profil.h"
@@ -25,6 +27,13 @@ std::string lesen(std::string_view sektion, std::string_view schluessel, const s
     std::string wert;
     ReadProfileString(sektion, schluessel, "", wert, datei);
     return StripNull(wert);
+}
+
+// Shortest text that reads back as the same number, with a decimal point: 2100, 2100.5.
+std::string zahlText(double wert) {
+    char puffer[32];
+    const auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, wert);
+    return fehler == std::errc{} ? std::string(puffer, ende) : "0";
 }
 
 }  // namespace
@@ -54,6 +63,35 @@ void mnu_stddb_Click() {
         g.vorgaben.quelle = warStandard ? Nahrungsquelle::Persoenlich : Nahrungsquelle::Standard;
         g.menue.setzeNahrungsquelle(g.vorgaben.quelle, true);
         PersonendateiSchreiben("Datenbank", "Aktuell", warStandard ? "1" : "0");
+    });
+}
+
+void mnu_kal_Click() {
+    befehl("mnu_kal_Click", [] {
+        Global& g = global();
+        const ErnaehrungsHooks& hooks = startHooks().ernaehrung;
+        bool& an = g.vorgaben.Kalorienautomatik;
+        an = !an;
+        g.menue.setzeHaken("mnu_kal", an);
+        PersonendateiSchreiben("Sollwerte", "Automatik", an ? "1" : "0");
+        if (!an) return;
+
+        const platform::Datum heute = platform::plattform().uhr->heute();
+        std::string datum = lesen("Sollwerte", "Automatik Datum", g.Dateipfad);
+        datum = datum.substr(0, datum.find(' '));
+        if (FuehrendeZahl(datum) == 0) {
+            datum = Datumstext(heute);
+        } else {
+            const std::optional<platform::Datum> bezug = DatumLesen(datum);
+            if (!bezug) throw Laufzeitfehler(UNGUELTIGES_DATUM, "Automatik Datum: " + datum);
+            if (Tagesnummer(heute) - Tagesnummer(*bezug) > 14) datum = Datumstext(heute);
+        }
+        const std::string kalorien = lesen("Sollwerte", "Kalorien", g.Dateipfad);
+        if (!kalorien.empty() && hooks.setzeKalorienSollwert)
+            hooks.setzeKalorienSollwert(FuehrendeZahl(kalorien));
+        const double sollwert = hooks.kalorienSollwert ? hooks.kalorienSollwert() : FuehrendeZahl(kalorien);
+        PersonendateiSchreiben("Sollwerte", "Automatik Datum", datum);
+        PersonendateiSchreiben("Sollwerte", "Kalorien", zahlText(sollwert));
     });
 }
 

@@ -19,6 +19,11 @@ void mnu_reorg_Click();
 void mnu_Modus_Click();
 void mnu_stddb_Click();
 
+// Kalorienautomatik: toggles check mark, setting and Sollwerte/Automatik. Switching on renews a missing
+// or stale (more than 14 days) reference date with today, takes a stored Sollwerte/Kalorien as the
+// current energy recommendation and writes both keys back.
+void mnu_kal_Click();
+
 // Öffnen: runs the open dialog; on a choice loads it and records it in the settings file. Returns true
 // when a file was chosen: the caller then closes BEI_DATEIWECHSEL_SCHLIESSEN.
 bool mnu_oeffnen_Click();

@@ -275,6 +275,10 @@ StartHooks& startHooks() {
 }
 
 platform::DateiDialogAnfrage oeffnenDialog() { return {"Datei öffnen", "FOD (*.fod)", "", "*.fod"}; }
+platform::DateiDialogAnfrage loeschenDialog() { return {"Datei löschen", "*.fod", "", "*.fod"}; }
+platform::DateiDialogAnfrage importDialog() {
+    return {"persönliche Datenbank importieren", "Persönl. Datenbank(*.per)", "", "*.per"};
+}
 
 void setzeOhneDatei(bool an) {
     global().ohneDatei = an;

@@ -5,6 +5,7 @@
 #include "shell/befehle.h"
 #include "shell/fake_hauptfenster.h"
 #include "shell/profil.h"
+#include "shell/start.h"
 #include "shell/zustand.h"
 
 namespace shell {
@@ -17,6 +18,7 @@ class Befehle : public testing::Test {
 protected:
     void SetUp() override {
         globalZuruecksetzen();
+        startHooks() = {};
         setzeIniDatei(ini);
         anmelden(fenster);
         global().Programmverzeichnis = dir / "prog";
@@ -25,6 +27,7 @@ protected:
         schreiben(fod, "[Modus]\nModus=Fortgeschritten\n[Datenbank]\nAktuell=0\n");
     }
     void TearDown() override {
+        startHooks() = {};
         setzeIniDatei(std::nullopt);
         globalZuruecksetzen();
     }
@@ -84,6 +87,37 @@ TEST_F(Befehle, FehlgeschlagenesSchreibenZeigt26UndLaesstDenNeuenZustand) {
                                                 " war nicht erfolgreich.\nBitte überprüfen Sie die Datei.");
     EXPECT_EQ(tp.meldung.meldungen[0].stil, 48);
     EXPECT_EQ(fenster.beschriftung.at("mnu_Modus"), "Modus: &Anfänger");
+}
+
+TEST_F(Befehle, KalorienautomatikEinschaltenErneuertBezugsdatum) {
+    double sollwert = 2300;
+    startHooks().ernaehrung.kalorienSollwert = [&] { return sollwert; };
+    startHooks().ernaehrung.setzeKalorienSollwert = [&](double k) { sollwert = k; };
+    const struct {
+        std::string vorher;
+        std::string datum;
+        std::string kalorien;
+    } faelle[] = {
+        {"", "21.12.2026", "2300"},
+        {"Automatik Datum=10.12.2026 08:00\nKalorien=1950.5\n", "10.12.2026", "1950.5"},
+        {"Automatik Datum=01.12.2026\n", "21.12.2026", "2300"},
+        {"Automatik Datum=abc\nKalorien= 2000 \n", "21.12.2026", "2000"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.vorher);
+        sollwert = 2300;
+        global().vorgaben.Kalorienautomatik = false;
+        schreiben(fod, "[Sollwerte]\nAutomatik=0\n" + f.vorher);
+        mnu_kal_Click();
+        EXPECT_TRUE(fenster.haken.at("mnu_kal"));
+        EXPECT_EQ(wert(fod, "Sollwerte", "Automatik"), "1");
+        EXPECT_EQ(wert(fod, "Sollwerte", "Automatik Datum"), f.datum);
+        EXPECT_EQ(wert(fod, "Sollwerte", "Kalorien"), f.kalorien);
+    }
+    mnu_kal_Click();
+    EXPECT_FALSE(global().vorgaben.Kalorienautomatik);
+    EXPECT_EQ(wert(fod, "Sollwerte", "Automatik"), "0");
+    EXPECT_TRUE(tp.meldung.meldungen.empty());
 }
 
 TEST_F(Befehle, OeffnenAbbrechenIstStill) {
