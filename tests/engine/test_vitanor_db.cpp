@@ -118,6 +118,57 @@ TEST_F(VitanorDb, CheckReportsDamagedRecords) {
     EXPECT_EQ(db({"check", t, "nur-ein-argument.ndx"}).status, 2);
 }
 
+TEST_F(VitanorDb, IndexKeysSeekAndCheck) {
+    const std::string t = beispiel();
+    const std::string namen = datei("namen.ndx"), mengen = datei("mengen.ndx");
+    ASSERT_EQ(db({"index", t, "name", namen}).status, 0);
+    ASSERT_EQ(db({"index", t, "MENGE", mengen, "--unique"}).status, 0);
+    Ergebnis e = db({"keys", namen});
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.aus, "Brot, \"hell\"\t2\nKäse        \t1\nMilch       \t3\n");
+    EXPECT_EQ(db({"keys", mengen}).aus, "-3\t2\n0\t3\n12.5\t1\n");
+    e = db({"seek", namen, "Mi"});
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.aus, "Milch       \t3\n");
+    EXPECT_EQ(db({"seek", namen, "Kä"}).aus, "Käse        \t1\n");
+    e = db({"seek", namen, "Z"});
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.aus, "");
+    EXPECT_EQ(db({"seek", mengen, "12.5"}).aus, "12.5\t1\n");
+    EXPECT_EQ(db({"check", t, namen, "NAME", mengen, "MENGE"}).status, 0);
+
+    // The key of a live record goes missing, and an index meets the wrong field.
+    int h = 0, fehler = 0, typ = 0, eindeutig = 0, laenge = 0, numerisch = 0;
+    std::string ausdruck;
+    NDX_Oeffnen(h, fehler, namen, typ, eindeutig, ausdruck, laenge, numerisch, 0);
+    ASSERT_EQ(fehler, 0);
+    EXPECT_EQ(ausdruck, "NAME");
+    NDX_Loeschen(h, fehler, "Milch       ", 3);
+    EXPECT_EQ(fehler, 0);
+    NDX_Einfuegen(h, fehler, "Milch       ", 1);
+    NDX_Schliessen(h, fehler);
+    e = db({"check", t, namen, "NAME", mengen, "TAG"});
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.aus, namen + ": Schlüssel \"Milch       \" mit Satz 1: das Feld enthält \"Käse        \"\n" +
+                         namen + ": Satz 1 steht 2-mal im Index\n" + namen + ": Satz 3 fehlt im Index\n" + mengen +
+                         ": Schlüssel passen nicht zum Feld TAG\n");
+}
+
+TEST_F(VitanorDb, FailedIndexBuildLeavesNoFile) {
+    const std::string t = beispiel();
+    int h = 0, fehler = 0, version = 0;
+    DBF_Oeffnen(h, fehler, t, version, 0);
+    std::int32_t nr = 0;
+    std::vector<std::string> w{"", "Milch"};
+    DBF_SchreibeSatz(h, fehler, 0, w, nr);
+    DBF_Schliessen(h, fehler, 0);
+    Ergebnis e = db({"index", t, "NAME", datei("eindeutig.ndx"), "--unique"});
+    EXPECT_EQ(e.status, 2);
+    EXPECT_NE(e.fehler.find("Doppelte Schlüssel nicht zulässig"), std::string::npos) << e.fehler;
+    EXPECT_FALSE(fs::exists(datei("eindeutig.ndx")));
+    EXPECT_EQ(db({"index", t, "GIBTS", datei("x.ndx")}).status, 2);
+}
+
 TEST_F(VitanorDb, UsageAndErrors) {
     Ergebnis e = db({"--help"});
     EXPECT_EQ(e.status, 0);

@@ -1,6 +1,7 @@
 // vitanor-db: looks into the program's tables, indexes and memo files from the command line.
 // Output is UTF-8 (the files hold code page 850). Exit status: 0 done, 1 nothing found (seek) or
 // problems found (check), 2 wrong use or an engine error (its message goes to stderr).
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -116,6 +117,90 @@ int dump(const std::vector<std::string>& arg) {
     return OK;
 }
 
+class Index {
+public:
+    ~Index() {
+        if (h) {
+            int f = 0;
+            NDX_Schliessen(h, f);
+        }
+    }
+    int oeffnen(const std::string& name, int modus = 8, int laenge = 0, bool numerisch = false,
+                bool eindeutig = false, const std::string& ausdruck = "") {
+        int fehler = 0, typ = 0, e = eindeutig ? 1 : 0, l = laenge, n = numerisch ? 1 : 0;
+        std::string a = ausdruck;
+        NDX_Oeffnen(h, fehler, name, typ, e, a, l, n, modus);
+        return fehler;
+    }
+    int schliessen() {
+        int f = 0;
+        NDX_Schliessen(h, f);
+        h = 0;
+        return f;
+    }
+    int h = 0;
+};
+
+int keys(const std::vector<std::string>& arg) {
+    Index x;
+    if (int f = x.oeffnen(arg[0])) return melden(arg[0], f);
+    int fehler = 0;
+    NDX_Durchlaufen(x.h, fehler, [](const std::string& schluessel, std::int32_t satznr) {
+        std::cout << nachUtf8(schluessel) << '\t' << satznr << '\n';
+        return true;
+    });
+    return fehler ? melden(arg[0], fehler) : OK;
+}
+
+int seek(const std::vector<std::string>& arg) {
+    Index x;
+    if (int f = x.oeffnen(arg[0])) return melden(arg[0], f);
+    std::string schluessel = nachCp850(arg[1]);
+    std::int32_t satznr = 0;
+    int fehler = 0;
+    NDX_Positionieren(x.h, fehler, schluessel, satznr, 0);
+    if (fehler == F_SCHLUESSEL_FEHLT || fehler == F_INDEX_ENDE) return NICHTS;
+    if (fehler) return melden(arg[0], fehler);
+    std::cout << nachUtf8(schluessel) << '\t' << satznr << '\n';
+    return OK;
+}
+
+// Builds the index over one field from every record, deleted ones included; a failed build leaves
+// no index file behind.
+int index(const std::vector<std::string>& arg) {
+    if (arg.size() == 4 && arg[3] != "--unique") return falscherAufruf();
+    Tabelle t;
+    if (int f = t.oeffnen(arg[0])) return melden(arg[0], f);
+    const DBF_Handle& d = t.daten();
+    std::string gesucht = nachCp850(arg[1]);
+    for (char& c : gesucht) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const FeldDef* feld = nullptr;
+    for (int i = 1; i <= d.anzahlFelder; ++i)
+        if (feldName(d.felder[static_cast<std::size_t>(i)]) == gesucht) feld = &d.felder[static_cast<std::size_t>(i)];
+    if (!feld) return melden(arg[1], F_FELDNAME);
+    const bool numerisch = feld->typ == 'N' || feld->typ == 'F';
+    Index x;
+    if (int f = x.oeffnen(arg[2], 2, numerisch ? 8 : feld->laenge, numerisch, arg.size() == 4, feldName(*feld)))
+        return melden(arg[2], f);
+    int fehler = 0;
+    for (std::int32_t nr = 1; nr <= d.kopf.anzahlSaetze && !fehler; ++nr) {
+        std::string satz, wert, name;
+        DBF_LeseRohsatz(t.h, fehler, nr, satz);
+        int feldnr = static_cast<int>(feld - &d.felder[0]);
+        if (!fehler) DBF_FeldHolen(t.h, fehler, feldnr, name, wert, satz);
+        if (!fehler) NDX_Einfuegen(x.h, fehler, wert, nr);
+    }
+    if (!fehler) fehler = x.schliessen();
+    if (fehler) {
+        x.schliessen();
+        const std::string& aus = arg[2];
+        const bool mitPunkt = aus.find('.', aus.rfind('/') == std::string::npos ? 0 : aus.rfind('/')) != std::string::npos;
+        (void)dateisystem().loeschen(mitPunkt ? aus : aus + ".NDX");
+        return melden(arg[2], fehler);
+    }
+    return OK;
+}
+
 int check(const std::vector<std::string>& arg) {
     PruefAuftrag auftrag{arg[0], {}, {}};
     for (std::size_t i = 1; i < arg.size(); i += 2) {
@@ -143,6 +228,9 @@ struct Befehl {
 constexpr Befehl kBefehle[] = {
     {"info", 1, 1, info},
     {"dump", 1, 1, dump},
+    {"keys", 1, 1, keys},
+    {"seek", 2, 2, seek},
+    {"index", 3, 4, index},
     {"check", 1, SIZE_MAX, check},
 };
 

@@ -92,7 +92,7 @@ SlotTabelle<DBF_Handle>& slots() {
 void fensterVerwerfen(const DBF_Handle& d) {
     const std::uint64_t k = d.datei->kennung();
     slots().fuerAlleOffenen([&](DBF_Handle& x) {
-        if (x.datei && x.datei->kennung() == k) x.fenster.clear();
+        if (x.datei && x.datei->kennung() == k) x.fensterGueltig = 0;
     });
 }
 
@@ -405,11 +405,11 @@ int satzLesen(DBF_Handle& d, std::int32_t satznr, std::string& satz) {
     satz.resize(laenge);
     if (d.sperren) return d.datei->lesenGenau(off, satz.data(), laenge, F_SATZNR);
 
-    if (off < d.fensterStart || off + laenge > d.fensterStart + d.fenster.size()) {
-        d.fenster.resize(std::max(FENSTER, laenge));
+    if (off < d.fensterStart || off + laenge > d.fensterStart + d.fensterGueltig) {
+        if (d.fenster.size() < std::max(FENSTER, laenge)) d.fenster.resize(std::max(FENSTER, laenge));
         std::size_t gelesen = 0;
         int f = d.datei->lesen(off, d.fenster.data(), d.fenster.size(), gelesen);
-        d.fenster.resize(f ? 0 : gelesen);
+        d.fensterGueltig = f ? 0 : gelesen;
         d.fensterStart = off;
         if (f) return f;
         if (gelesen < laenge) return F_SATZNR;

@@ -57,6 +57,7 @@ struct DBF_Handle {
     // Read-ahead over the records of a handle that does not lock (a locking handle reads each record
     // from the file); dropped whenever a handle of this program writes the file.
     std::vector<std::uint8_t> fenster;
+    std::size_t fensterGueltig = 0;   // bytes of `fenster` read from the file at `fensterStart`
     std::uint64_t fensterStart = 0;
 };
 

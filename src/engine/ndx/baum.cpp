@@ -1,7 +1,9 @@
 // Invariants the write paths keep (and pruefen() checks):
 //   1. Entries of a page are in strictly ascending order of (key, record number).
-//   2. The key of an inner entry is >= every entry of its child's subtree and < every entry to its
-//      right; this engine keeps it equal to the largest entry of the subtree.
+//   2. The key of an inner entry is >= every key of its child's subtree and <= every key to its
+//      right; this engine keeps it equal to the largest key of the subtree. Inner entries carry
+//      record number 0, as dBASE III writes them (other readers take a record number there for a
+//      value of its own); comparisons then use the last record of the subtree.
 //   3. No page other than the root is empty, and an inner page has at least one key: an inner page
 //      left with only its rightmost pointer is bypassed, which makes that subtree one level
 //      shallower. Leaves may therefore lie at different depths (never deeper than 25 levels).
@@ -36,12 +38,20 @@ int vergleicheGespeichert(const Layout& lay, const std::uint8_t* a, const std::u
 
 void seiteLeeren(Seite& s) { s.fill(0x20); }
 
-// Writes `n` entries from `liste` plus the 4-byte pointer after them into a fresh page.
+// The slot after the last of `n` entries: the pointer, and zero bytes for the rest of the slot as far
+// as the page holds it (readers of inner pages take that slot's record number as well).
+void schlussSlot(const Layout& lay, Seite& s, int n, std::uint32_t zeiger) {
+    const std::size_t v = lay.versatz(n + 1);
+    std::memset(&s[v], 0, std::min(static_cast<std::size_t>(lay.eintrag()), SEITE - v));
+    setzeLe32(&s[v], zeiger);
+}
+
+// Writes `n` entries from `liste` plus the pointer after them into a fresh page.
 void seiteBauen(const Layout& lay, Seite& s, const std::uint8_t* liste, int n, std::uint32_t zeiger) {
     seiteLeeren(s);
     Layout::setzeAnzahl(s, static_cast<std::uint32_t>(n));
     std::memcpy(&s[4], liste, static_cast<std::size_t>(n) * static_cast<std::size_t>(lay.eintrag()));
-    setzeLe32(&s[lay.versatz(n + 1)], zeiger);
+    schlussSlot(lay, s, n, zeiger);
 }
 
 }  // namespace
@@ -59,7 +69,7 @@ int Baum::pruefeVerweis(std::uint32_t nr, int ebene) const {
     if (ebene > MAX_TIEFE || nr < 1 || nr >= kopf_.frei()) return F_INDEX_DEFEKT;
     for (int i = 1; i < ebene; ++i)
         if (pfad_[i].seite == nr) return F_INDEX_DEFEKT;
-    return F_OK;
+    return F_KEIN;
 }
 
 // Reads page `nr` into path level `ebene` and checks its key count.
@@ -71,7 +81,7 @@ int Baum::seiteHolen(int ebene, std::uint32_t nr) {
     e.seite = nr;
     e.innen = lay_.innen(e.daten);
     e.pos = 0;
-    return F_OK;
+    return F_KEIN;
 }
 
 // Record number of the last entry of the rightmost leaf below page `nr` (inner entries written by
@@ -85,7 +95,7 @@ int Baum::letzterSatz(std::uint32_t nr, int ebene, std::uint32_t& satz) {
         if (k > static_cast<std::uint32_t>(lay_.maximum())) return F_INDEX_DEFEKT;
         if (!lay_.innen(s)) {
             satz = k ? lay_.satz(s, static_cast<int>(k)) : 0;
-            return F_OK;
+            return F_KEIN;
         }
         nr = lay_.kind(s, static_cast<int>(k) + 1);
     }
@@ -95,8 +105,8 @@ int Baum::letzterSatz(std::uint32_t nr, int ebene, std::uint32_t& satz) {
 int Baum::vergleiche(const Ebene& e, int i, int ebene, int code, const Suchwert& such, std::uint32_t satznr,
                      int& c) {
     switch (code) {
-        case -2: c = -1; return F_OK;   // every entry counts as greater
-        case 2: c = 1; return F_OK;     // every entry counts as smaller
+        case -2: c = -1; return F_KEIN;   // every entry counts as greater
+        case 2: c = 1; return F_KEIN;     // every entry counts as smaller
         default: break;
     }
     c = vergleicheSchluessel(lay_, such, lay_.schluessel(e.daten, i));
@@ -107,7 +117,7 @@ int Baum::vergleiche(const Ebene& e, int i, int ebene, int code, const Suchwert&
             if (int f = letzterSatz(lay_.kind(e.daten, i), ebene + 1, r)) return f;
         c = vergleicheSatz(satznr, r);
     }
-    return F_OK;
+    return F_KEIN;
 }
 
 // The first entry that is >= the search key (k + 1 when all are smaller), by binary search over the
@@ -126,7 +136,7 @@ int Baum::position(const Ebene& e, int code, const Suchwert& such, std::uint32_t
             lo = mitte + 1;
     }
     pos = lo;
-    return F_OK;
+    return F_KEIN;
 }
 
 int Baum::absteigen(int code, const Suchwert& such, std::uint32_t satznr, bool& doppelt) {
@@ -148,7 +158,7 @@ int Baum::absteigen(int code, const Suchwert& such, std::uint32_t satznr, bool& 
         }
         if (!e.innen) {
             if (code == 2) e.pos = k;
-            return F_OK;
+            return F_KEIN;
         }
         nr = lay_.kind(e.daten, e.pos);
     }
@@ -170,11 +180,22 @@ std::uint32_t Baum::satz() const {
     return lay_.satz(e.daten, e.pos);
 }
 
+// One more page visited by a step; the first visit asks the source for its page bound.
+int Baum::verbrauchen(std::uint64_t& budget, bool& bekannt) {
+    if (!bekannt) {
+        if (int f = quelle_.seitenGrenze(budget)) return f;
+        budget += MAX_TIEFE + 2;
+        bekannt = true;
+    }
+    return budget-- == 0 ? F_INDEX_DEFEKT : F_KEIN;
+}
+
 int Baum::weiter() {
     if (pfad_.tiefe == 0) return F_INDEX_ENDE;
     const int tiefeVorher = pfad_.tiefe;
     // Empty pages inside a damaged tree are skipped; the budget keeps that walk finite.
-    std::uint64_t budget = quelle_.seitenGrenze() + MAX_TIEFE + 2;
+    std::uint64_t budget = 0;
+    bool budgetBekannt = false;
     int l = pfad_.tiefe;
     for (;;) {
         Ebene& e = pfad_[l];
@@ -191,11 +212,11 @@ int Baum::weiter() {
         ++e.pos;
         if (!e.innen) {
             pfad_.tiefe = l;
-            return F_OK;
+            return F_KEIN;
         }
-        if (budget-- == 0) {
+        if (int f = verbrauchen(budget, budgetBekannt)) {
             pfad_.tiefe = 0;
-            return F_INDEX_DEFEKT;
+            return f;
         }
         const std::uint32_t kind = lay_.kind(e.daten, e.pos);
         if (int f = seiteHolen(l + 1, kind)) {
@@ -209,7 +230,8 @@ int Baum::weiter() {
 int Baum::zurueck() {
     if (pfad_.tiefe == 0) return F_INDEX_ENDE;
     const int tiefeVorher = pfad_.tiefe;
-    std::uint64_t budget = quelle_.seitenGrenze() + MAX_TIEFE + 2;
+    std::uint64_t budget = 0;
+    bool budgetBekannt = false;
     int l = pfad_.tiefe;
     for (;;) {
         Ebene& e = pfad_[l];
@@ -224,11 +246,11 @@ int Baum::zurueck() {
         --e.pos;
         if (!e.innen) {
             pfad_.tiefe = l;
-            return F_OK;
+            return F_KEIN;
         }
-        if (budget-- == 0) {
+        if (int f = verbrauchen(budget, budgetBekannt)) {
             pfad_.tiefe = 0;
-            return F_INDEX_DEFEKT;
+            return f;
         }
         const std::uint32_t kind = lay_.kind(e.daten, e.pos);
         if (int f = seiteHolen(l + 1, kind)) {
@@ -303,6 +325,7 @@ int Baum::einfuegen(const std::uint8_t* eintrag) {
             std::memcpy(neu.data(), trenn, E);
         }
         setzeLe32(neu.data() + E_KIND, altNr);
+        setzeLe32(neu.data() + E_SATZ, 0);   // inner entries carry record number 0, as dBASE writes them
         folgeZeiger = rechts.nr;
         neueSeiten.push_back(rechts);
 
@@ -324,7 +347,7 @@ int Baum::einfuegen(const std::uint8_t* eintrag) {
         if (int f = quelle_.kopfAblegen()) return f;
     for (int l = obersteGeaendert; l <= tiefe; ++l)
         if (int f = quelle_.ablegen(pfad_[l].seite, pfad_[l].daten)) return f;
-    return F_OK;
+    return F_KEIN;
 }
 
 int Baum::loeschen() {
@@ -352,7 +375,7 @@ int Baum::loeschen() {
                 std::memmove(lay_.eintragZeiger(s, pos), lay_.eintragZeiger(s, pos + 1),
                              static_cast<std::size_t>(k - pos) * E);
                 Layout::setzeAnzahl(s, static_cast<std::uint32_t>(k - 1));
-                setzeLe32(lay_.eintragZeiger(s, k), 0);
+                schlussSlot(lay_, s, k - 1, 0);
                 if (k - 1 == 0 && l > 1) {   // the leaf drops out: its parent unlinks it
                     entfernen = true;
                     maxNeu = false;
@@ -371,13 +394,10 @@ int Baum::loeschen() {
                     // The rightmost subtree is gone: entry k's child becomes the rightmost pointer and
                     // entry k, the largest of that subtree, becomes this page's largest entry.
                     std::memcpy(maxEintrag.data(), lay_.eintragZeiger(s, k), E);
-                    std::uint32_t r = lay_.satz(s, k);
-                    if (r == 0)
-                        if (int f = letzterSatz(lay_.kind(s, k), l + 1, r)) return f;
-                    setzeLe32(maxEintrag.data() + E_SATZ, r);
                     maxNeu = true;
                 }
                 Layout::setzeAnzahl(s, static_cast<std::uint32_t>(k - 1));
+                schlussSlot(lay_, s, k - 1, lay_.kind(s, k));
                 if (k - 1 == 0) {
                     const std::uint32_t rest = lay_.kind(s, 1);
                     if (l == 1) {
@@ -398,6 +418,7 @@ int Baum::loeschen() {
         neuesKind = 0;
         if (maxNeu && pos <= k) {
             std::memcpy(lay_.eintragZeiger(s, pos) + E_SATZ, maxEintrag.data() + E_SATZ, E - E_SATZ);
+            setzeLe32(lay_.eintragZeiger(s, pos) + E_SATZ, 0);
             maxNeu = false;
         }
         geaendert.push_back(l);
@@ -409,7 +430,7 @@ int Baum::loeschen() {
         if (int f = quelle_.ablegen(pfad_[l].seite, pfad_[l].daten)) return f;
     if (kopf_.wurzel() != wurzelVorher)
         if (int f = quelle_.kopfAblegen()) return f;
-    return F_OK;
+    return F_KEIN;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -443,14 +464,14 @@ int durchlaufen(const Kopf& kopf, SeitenQuelle& quelle, const Besuch& besuch) {
         r.k = static_cast<int>(k);
         r.innen = lay.innen(r.daten);
         stapel.push_back(r);
-        return F_OK;
+        return F_KEIN;
     };
     if (int f = betreten(kopf.wurzel())) return f;
     while (!stapel.empty()) {
         Rahmen& r = stapel.back();
         if (!r.innen) {
             for (int i = 1; i <= r.k; ++i)
-                if (!besuch(lay.schluessel(r.daten, i), lay.satz(r.daten, i))) return F_OK;
+                if (!besuch(lay.schluessel(r.daten, i), lay.satz(r.daten, i))) return F_KEIN;
             stapel.pop_back();
             continue;
         }
@@ -461,7 +482,7 @@ int durchlaufen(const Kopf& kopf, SeitenQuelle& quelle, const Besuch& besuch) {
         const std::uint32_t kind = lay.kind(r.daten, r.naechstes++);
         if (int f = betreten(kind)) return f;
     }
-    return F_OK;
+    return F_KEIN;
 }
 
 namespace {
@@ -473,11 +494,11 @@ public:
     Pruefung los() {
         if (kopf_.schaden() != 0) melden("Kopf: Schadensmarke gesetzt (Byte 22 = " +
                                          std::to_string(kopf_.schaden()) + ")");
-        if (layoutPruefen(kopf_) != F_OK) {
+        if (layoutPruefen(kopf_) != F_KEIN) {
             melden("Kopf: unzulässige Schlüssellänge, Eintragsgröße oder Schlüsselzahl je Seite");
             return std::move(ergebnis_);
         }
-        if (wurzelPruefen(kopf_) != F_OK) {
+        if (wurzelPruefen(kopf_) != F_KEIN) {
             melden("Kopf: Wurzelseite " + std::to_string(kopf_.wurzel()) + " außerhalb der belegten Seiten (" +
                    std::to_string(kopf_.frei()) + ")");
             return std::move(ergebnis_);

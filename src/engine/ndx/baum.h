@@ -28,7 +28,7 @@ public:
     // existing page refers to a new one.
     virtual int kopfAblegen() = 0;
     // An upper bound of the pages that can hold entries (pages in the file and in the cache).
-    virtual std::uint64_t seitenGrenze() = 0;
+    virtual int seitenGrenze(std::uint64_t& grenze) = 0;
 };
 
 // A key as the caller gives it: text for character keys, its numeric value for numeric ones.
@@ -89,6 +89,7 @@ private:
     int vergleiche(const Ebene& e, int i, int ebene, int code, const Suchwert& such, std::uint32_t satznr,
                    int& c);
     int pruefeVerweis(std::uint32_t nr, int ebene) const;
+    int verbrauchen(std::uint64_t& budget, bool& bekannt);
 
     Kopf& kopf_;
     Layout lay_;

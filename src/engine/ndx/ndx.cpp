@@ -196,10 +196,11 @@ public:
         return h_.aufgeschoben ? F_KEIN : kopfSchreiben(h_);
     }
 
-    std::uint64_t seitenGrenze() override {
+    int seitenGrenze(std::uint64_t& grenze) override {
         std::uint64_t bytes = 0;
-        (void)h_.datei->groesse(bytes);
-        return bytes / SEITE + 1 + cache().puffer.size();
+        if (int f = mitWiederholung([&] { return h_.datei->groesse(bytes); })) return f;
+        grenze = bytes / SEITE + 1 + cache().puffer.size();
+        return F_KEIN;
     }
 
 private:

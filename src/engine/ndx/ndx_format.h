@@ -102,17 +102,17 @@ inline int layoutPruefen(const Kopf& k) {
     if (l < 1 || l > MAX_LAENGE || l + 8 > e || (k.numerisch() && l != 8)) return F_NDX_KOPF;
     // k entries plus the rightmost pointer must fit in the page.
     if (4 + static_cast<std::size_t>(m) * static_cast<std::size_t>(e) + 4 > SEITE) return F_NDX_KOPF;
-    return F_OK;
+    return F_KEIN;
 }
 
 // The root must be a tree page below the next free page.
 inline int wurzelPruefen(const Kopf& k) {
-    return k.wurzel() < 1 || k.frei() < 2 || k.wurzel() >= k.frei() ? F_NDX_KOPF : F_OK;
+    return k.wurzel() < 1 || k.frei() < 2 || k.wurzel() >= k.frei() ? F_NDX_KOPF : F_KEIN;
 }
 
 inline int kopfPruefen(const Kopf& k) {
     const int f = layoutPruefen(k);
-    return f != F_OK ? f : wurzelPruefen(k);
+    return f != F_KEIN ? f : wurzelPruefen(k);
 }
 
 // Access to the entries of one page of a given layout. Entry numbers are 1-based; slot k + 1 of an

@@ -63,7 +63,7 @@ TEST_F(NdxFormat, TwentySixKeysSplitTheRootLeaf) {
     // The new root: one separator (the 13th key) to page 1, the rightmost pointer to page 2.
     EXPECT_EQ(le32an(b, 1536), 1u);
     EXPECT_EQ(le32an(b, eintrag(3, 1)), 1u);
-    EXPECT_EQ(le32an(b, eintrag(3, 1) + 4), 13u);
+    EXPECT_EQ(le32an(b, eintrag(3, 1) + 4), 0u) << "inner entries carry record number 0";
     EXPECT_EQ(schluessel(3, 1), taste("K113", 10));
     EXPECT_EQ(le32an(b, eintrag(3, 2)), 2u);
 }
