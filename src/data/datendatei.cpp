@@ -162,18 +162,13 @@ bool NeueDatendatei(platform::Maske& maske, const std::string& pfad, const Perso
     int anzahl = schale::ReadProfileInt("Datenbanken", "Anzahl", 1, ini);
     std::string name;
     bool ok = Datenroutine("NeueDatendatei", pfad, false, [&] {
-        if (!DateiVorhanden(pfad)) {
+        // A file being replaced keeps the diary name recorded in it, and only that diary is removed.
+        // Without one it is treated as a new file: a name "in use" may be another person's diary.
+        if (DateiVorhanden(pfad)) name = tagebuchNameAus(pfad);
+        if (name.empty())
             name = MitNullen(anzahl++, 8);
-        } else {
-            // The file being replaced keeps its own diary name; another person's diary stays untouched.
-            name = tagebuchNameAus(pfad);
-            if (name.empty()) name = NurZiffern(AktuelleDatenbank(), 8) ? AktuelleDatenbank() : "";
-            if (name.empty()) {
-                name = "00000001";
-                ++anzahl;
-            }
+        else
             loescheTagebuchDateien(name);
-        }
         return true;
     });
     if (!ok) return false;

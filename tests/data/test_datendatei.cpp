@@ -76,6 +76,28 @@ TEST_F(Datendatei, BelegterNameNimmtDenErstenFreien) {
     EXPECT_EQ(ini("Datenbanken", "Anzahl"), "4");
 }
 
+TEST_F(Datendatei, ErsetzteDateiBehaeltIhrTagebuch) {
+    ASSERT_TRUE(neu("erika.fod"));
+    ASSERT_TRUE(neu("hans.fod"));
+    ASSERT_EQ(db::AktuelleDatenbank(), "00000002");
+    test::schreibe(pv.daten("00000002.BAK"), "alt");
+    // Replacing Hans's file while Erika's is loaded: Hans's diary is renewed, Erika's stays.
+    db::AktuelleDatenbank() = "00000001";
+    const auto erikasTagebuch = test::lies(pv.daten("00000001.DBF"));
+    test::schreibe(pv.daten("00000001.DBF"), erikasTagebuch + "x");
+    ASSERT_TRUE(neu("hans.fod"));
+    EXPECT_EQ(db::AktuelleDatenbank(), "00000002");
+    EXPECT_FALSE(vorhanden("00000002.BAK"));
+    EXPECT_EQ(test::lies(pv.daten("00000001.DBF")), erikasTagebuch + "x");
+    EXPECT_EQ(ini("Datenbanken", "Anzahl"), "3");
+
+    // A file without a diary name is created like a new one; nobody's diary is removed.
+    test::schreibe(pv.wurzel / "leer.fod", "[Personendaten]\r\nVorname=X\r\n");
+    ASSERT_TRUE(neu("leer.fod"));
+    EXPECT_EQ(db::AktuelleDatenbank(), "00000003");
+    EXPECT_EQ(test::lies(pv.daten("00000001.DBF")), erikasTagebuch + "x");
+}
+
 TEST_F(Datendatei, AlleNamenBelegtLegtNichtsAn) {
     test::schreibe(pv.ini(), "[Datenbanken]\r\nAnzahl=5\r\n");
     for (int i = 1; i <= 10; ++i) test::schreibe(pv.daten(db::MitNullen(i, 8) + ".DBF"), "fremd");
