@@ -93,6 +93,21 @@ TEST_F(Dbf, OpenModesAndTheirErrors) {
     schliessen(h);
 }
 
+TEST_F(Dbf, FirstOpenInitialisesTheEngineAndCreateOverRespectsSharing) {
+    EXPECT_FALSE(einstellungen().initialisiert);
+    int h = anlegen("E.DBF", {"C(1,A)"}, 49);   // create, exclusive
+    EXPECT_TRUE(einstellungen().initialisiert);
+    EXPECT_EQ(einstellungen().MAXDBFS, 10);
+    int h2 = 0, fehler = 0, version = 3;
+    DBF_Oeffnen(h2, fehler, "E.DBF", version, 2);
+    EXPECT_EQ(fehler, 5);   // still there, exclusively held
+    EXPECT_TRUE(mfs.existiert("E.DBF"));
+    schliessen(h);
+    DBF_Oeffnen(h2, fehler, "E.DBF", version, 2);
+    EXPECT_EQ(fehler, 0);
+    schliessen(h2);
+}
+
 TEST_F(Dbf, ReadOnlyHandleRefusesEveryWriteAndWritesNothing) {
     int h = anlegen("R.DBF", {"C(3,A)"});
     anhaengen(h, {"abc"});
@@ -179,6 +194,32 @@ TEST_F(Dbf, FieldNumbersAndDuplicateNames) {
     DBF_Oeffnen(h, fehler, "LEER.DBF", version, 1);
     DBF_StrukturSchreiben(h, fehler);
     EXPECT_EQ(fehler, 107);
+    schliessen(h);
+}
+
+TEST_F(Dbf, FieldsOutsideTheStoredRecordAreRefused) {
+    int h = 0, fehler = 0, version = 3, nr = 1;
+    DBF_Oeffnen(h, fehler, "N.DBF", version, 1);
+    DBF_FeldDefinieren(h, fehler, nr, "A", "C", 5, 0);
+    std::string satz, feldname, wert;
+    nr = 1;
+    DBF_FeldEinsetzen(h, fehler, nr, feldname, "x", satz);   // no structure written yet
+    EXPECT_EQ(fehler, 114);
+    DBF_StrukturSchreiben(h, fehler);
+    schliessen(h);
+
+    h = oeffnen("N.DBF");
+    nr = 2;
+    DBF_FeldDefinieren(h, fehler, nr, "B", "C", 5, 0);   // in memory only
+    ASSERT_EQ(fehler, 0);
+    std::vector<std::string> werte{"", "a", "b"};
+    std::int32_t satznr = 0;
+    DBF_SchreibeSatz(h, fehler, 0, werte, satznr);
+    EXPECT_EQ(fehler, 114);
+    satz = std::string(6, ' ');
+    nr = 2;
+    DBF_FeldHolen(h, fehler, nr, feldname, wert, satz);
+    EXPECT_EQ(fehler, 114);
     schliessen(h);
 }
 

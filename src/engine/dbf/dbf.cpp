@@ -254,6 +254,18 @@ int satzLaengeAusFeldern(const DBF_Handle& d) {
     return laenge;
 }
 
+// Fields defined after the structure was written (or before it) may not fit the record length the
+// header holds; such a field is refused with 114 rather than read or written outside the record.
+bool passtInSatz(const DBF_Handle& d, const FeldDef& f) {
+    return f.position >= 2 && f.position - 1 + f.laenge <= d.kopf.satzLaenge;
+}
+
+bool alleFelderPassen(const DBF_Handle& d, int bis) {
+    for (int i = 1; i <= bis; ++i)
+        if (!passtInSatz(d, d.felder[static_cast<std::size_t>(i)])) return false;
+    return true;
+}
+
 // Places `wert` in the field: right-aligned (leftmost characters kept when too long) or left-aligned.
 void einsetzen(std::string& satz, const FeldDef& f, const std::string& wert) {
     const auto laenge = static_cast<std::size_t>(f.laenge);
@@ -380,8 +392,13 @@ int oeffnen(DBF_Handle& d, const std::string& name, const Modus& m, int& version
             if (vorhanden) return F_DATEIMODUS;
             break;
         case 2:
-            if (vorhanden)
+            if (vorhanden) {
+                // Deleting must respect the sharing modes of other openers as opening does.
+                std::unique_ptr<Datei> probe;
+                if (int f = dateiOeffnen(name, m, false, probe)) return f;
+                probe.reset();
                 if (int f = mitWiederholung([&] { return dateisystem().loeschen(name); })) return f;
+            }
             break;
     }
     const bool neu = m.aktion == 1 || m.aktion == 2;
@@ -669,6 +686,10 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
 void DBF_LeseSatz(int h, int& fehler, int& anzahl, std::vector<std::string>& werte, std::int32_t satznr) {
     DBF_Handle* d = handle(h, fehler);
     if (!d) return;
+    if (!alleFelderPassen(*d, d->anzahlFelder)) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     std::string satz;
     if ((fehler = satzLesen(*d, satznr, satz)) != F_KEIN) return;
     werte.resize(static_cast<std::size_t>(d->anzahlFelder) + 1);
@@ -699,6 +720,10 @@ void DBF_FeldHolen(int h, int& fehler, int& feldnr, std::string& feldname, std::
     }
     if ((fehler = feldFinden(*d, feldnr, feldname)) != F_KEIN) return;
     const FeldDef& f = d->felder[static_cast<std::size_t>(feldnr)];
+    if (!passtInSatz(*d, f)) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     wert = satz.substr(static_cast<std::size_t>(f.position - 1), static_cast<std::size_t>(f.laenge));
 }
 
@@ -708,6 +733,10 @@ void DBF_FeldEinsetzen(int h, int& fehler, int& feldnr, std::string& feldname, c
     if (!d) return;
     if (satz.size() != d->kopf.satzLaenge) satz.assign(d->kopf.satzLaenge, ' ');
     if ((fehler = feldFinden(*d, feldnr, feldname)) != F_KEIN) return;
+    if (!passtInSatz(*d, d->felder[static_cast<std::size_t>(feldnr)])) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     einsetzen(satz, d->felder[static_cast<std::size_t>(feldnr)], wert);
 }
 
@@ -721,6 +750,10 @@ void DBF_SchreibeSatz(int h, int& fehler, int anzahl, std::vector<std::string>& 
     if (werte.empty()) werte.resize(1);
     if (anzahl < 1 || anzahl > d->anzahlFelder) anzahl = d->anzahlFelder;
     anzahl = std::min(anzahl, static_cast<int>(werte.size()) - 1);
+    if (!alleFelderPassen(*d, anzahl)) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     const bool geloescht = !werte[0].empty() && werte[0][0] == '*';
     std::string satz(d->kopf.satzLaenge, ' ');
     if (geloescht && !satz.empty()) satz[0] = '*';
