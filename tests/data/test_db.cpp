@@ -44,9 +44,9 @@ TEST_F(Helfer, Suchrichtungen) {
     EXPECT_EQ(s, "B100000");
     EXPECT_EQ(db::Su_Schluessel_Weiter(ix.h(), s), 2);
     EXPECT_EQ(db::Su_LetztenSchluessel(ix.h(), s), 3);
-    EXPECT_EQ(db::Su_Schluessel_Weiter(ix.h(), s), 0);   // end of the index is no error
+    EXPECT_EQ(db::Su_Schluessel_Weiter(ix.h(), s), 0);  // end of the index is no error
     s = "  B2 ";
-    EXPECT_EQ(db::Su_Schluessel(ix.h(), s), 2);          // trimmed, then the first key it begins
+    EXPECT_EQ(db::Su_Schluessel(ix.h(), s), 2);  // trimmed, then the first key it begins
     EXPECT_EQ(s, "B200000");
     s = "A";
     EXPECT_EQ(db::Su_Schluessel(ix.h(), s), 0);
@@ -62,7 +62,7 @@ TEST_F(Helfer, MeldungenUndAbbrueche) {
     EXPECT_NE(db::LeseDS(t.h(), 3), "");
     EXPECT_EQ(db::LeseStatus, 0);
     const std::string roh = db::LeseDS(t.h(), 1);
-    EXPECT_EQ(db::RechtsTrimmen(db::DatenFeld_Lesen(t.h(), 0, "NAME", roh)), "Vor");   // by substring: VORNAME
+    EXPECT_EQ(db::RechtsTrimmen(db::DatenFeld_Lesen(t.h(), 0, "NAME", roh)), "Vor");  // by substring: VORNAME
     EXPECT_EQ(db::RechtsTrimmen(db::DatenFeld_Lesen(t.h(), 3, "", roh)), "Nach");
     EXPECT_EQ(abbruch([&] { db::DatenFeld_Lesen(t.h(), 0, "GIBTS", roh); }), 220);
     EXPECT_EQ(abbruch([&] { db::SchreibeDS(t.h(), 1, "zu kurz"); }), 220);
@@ -76,16 +76,16 @@ TEST_F(Helfer, MeldungenUndAbbrueche) {
               220);
     EXPECT_EQ(abbruch([&] { db::OeffneNDX(pv.daten("fehlt.ndx").string()); }), 220);
     EXPECT_EQ(abbruch([&] { db::ErstelleTabelle(pv.daten("x.dbf").string(), {"CHARACTER(0,X)"}); }), 220);
-    EXPECT_EQ(pv.meldungen(), (std::vector<std::string>{"Fehler beim lesen eines Datensatzes!",
-                                                        "Fehler beim Lesen eines Datenfeldes!",
-                                                        "Unzuläss. Datensatzlänge", "Fehler beim Suchen!",
-                                                        "Fehler beim Öffnen der Indexdatei!",
-                                                        "Unzulässige Feld- oder Argument-Länge"}));
+    EXPECT_EQ(pv.meldungen(),
+              (std::vector<std::string>{"Fehler beim lesen eines Datensatzes!",
+                                        "Fehler beim Lesen eines Datenfeldes!", "Unzuläss. Datensatzlänge",
+                                        "Fehler beim Suchen!", "Fehler beim Öffnen der Indexdatei!",
+                                        "Unzulässige Feld- oder Argument-Länge"}));
 }
 
 TEST_F(Helfer, SchluesselWerdenAufgefuelltUndDoppelteErkannt) {
     db::IndexOffen ix(index);
-    EXPECT_FALSE(db::SchluesselEinfuegen(ix, "B100000", 3));   // unique index
+    EXPECT_FALSE(db::SchluesselEinfuegen(ix, "B100000", 3));  // unique index
     EXPECT_TRUE(db::SchluesselEinfuegen(ix, "D4", 3));
     EXPECT_EQ(db::SucheGenau(ix.h(), "D4"), 3);
     EXPECT_TRUE(db::SchluesselLoeschen(ix, "D4", 3));
@@ -96,11 +96,12 @@ TEST_F(Helfer, DatenroutineZeigtJeNachFehler) {
     EXPECT_EQ(db::Datenroutine("X", "", -1, []() -> int { throw db::schale::Laufzeitfehler(220); }), -1);
     EXPECT_EQ(db::Datenroutine("X", "", -1, []() -> int { throw db::schale::Laufzeitfehler(53); }), -1);
     EXPECT_EQ(db::Datenroutine("X", "", -1, [] { return 5; }), 5);
-    EXPECT_EQ(pv.meldungen(),
-              (std::vector<std::string>{
-                  "Der letzte Befehl konnte nicht korrekt ausgeführt werden!",
-                  "Es ist ein unerwarteter Fehler aufgetreten.\nDer letzte Befehl konnte nicht korrekt ausgeführt "
-                  "werden!"}));
+    EXPECT_EQ(
+        pv.meldungen(),
+        (std::vector<std::string>{
+            "Der letzte Befehl konnte nicht korrekt ausgeführt werden!",
+            "Es ist ein unerwarteter Fehler aufgetreten.\nDer letzte Befehl konnte nicht korrekt ausgeführt "
+            "werden!"}));
 }
 
 }  // namespace
