@@ -4,16 +4,20 @@
 // diary and the day table, written as decimal text without leading blanks.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "data/komponenten.h"
 #include "platform/plattform.h"
 
 namespace db {
@@ -238,20 +242,88 @@ struct Vorkommen {
 std::vector<std::string> VorkommenZeilen(std::vector<Vorkommen> gruppen, const std::string& einheit);
 
 // ---------------------------------------------------------------------------------------------
-// Dishes (read side).
+// The diary on disk: the diary table (one row per food eaten) and the day table (one row per day).
 
-struct Komponente {
-    std::string schluessel;  // food key, 7 characters; empty beyond the last component
-    int menge = 0;
-    double gramm = 0;  // grams per unit
-    int bereich = 0;
-    friend bool operator==(const Komponente&, const Komponente&) = default;
+// The day number of "dd.mm.yyyy"; raises Laufzeitfehler 223 for an invalid date.
+std::int32_t DatumZuZahl(const std::string& text);
+
+// Record numbers of all rows whose key is `schluessel` (exact), at most `kapazitaet`.
+void SaetzeDatum(int index, const std::string& schluessel, std::vector<long>& saetze, std::size_t kapazitaet);
+// Record numbers of the rows of every day from `von` to `bis`, in day order, at most 2000.
+void SucheSaetzeZuDatum(int index, std::int32_t von, std::int32_t bis, std::vector<long>& saetze);
+
+// The food database as the diary reads it (the BLS catalogue), opened lazily per area and closed with
+// the object.
+class BLSNahrungsmittel final : public NahrungsmittelSuche {
+public:
+    BLSNahrungsmittel();
+    ~BLSNahrungsmittel() override;
+    Treffer sucheNachName(int bereich, const std::string& name) override;
+    Treffer sucheNachSchluessel(int bereich, const std::string& schluessel) override;
+
+private:
+    struct Bereich;
+    std::vector<std::unique_ptr<Bereich>> bereiche_;
+    Bereich* bereich(int nr);
 };
 
-constexpr std::size_t MAX_KOMPONENTEN = 30;
+// The nutrition logic's day totals (WerteBerechnen), registered at start-up: adds the contents of the
+// entries to the 37 totals; false after a failure it has reported.
+using Tagessummen =
+    std::function<bool(const std::vector<TagesEintrag>&, NahrungsmittelSuche&, std::array<double, 38>&)>;
+void SetzeTagessummen(Tagessummen rechner);
 
-// Decodes fields 3, 4, 5 and 7 of a combination row; at most 30 components.
-std::vector<Komponente> ZerlegeKombnahrungsmittel(const std::string& schluessel, const std::string& mengen,
-                                                  const std::string& gramm, const std::string& bereiche);
+// Weight and remark of a day row.
+struct Tageszeile {
+    bool vorhanden = false;
+    double gewicht = 0;  // the person's standard weight when none is stored
+    std::string bemerkung;
+};
+
+// Loads a day into the day list and its list control; nullopt when the personal data is missing
+// (error 1 shown, LeseStatus -1). Repairs an interrupted save first.
+std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Liste& anzeige,
+                                            Tagesliste& liste, std::int32_t tag);
+
+// Saves the day list of `datum` with the weight text and remark of the day. Nothing is written when
+// a food cannot be found by its name (the user is told which), when the totals cannot be computed,
+// or when the date is invalid; a failure while writing leaves the day as it was before the save.
+bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::string& gewicht,
+                     const std::string& bemerkung);
+
+// Undoes a save that was interrupted (the journal beside the diary); true when nothing is pending.
+bool TagebuchWiederherstellen();
+
+Tageszeile LeseBemerkungGewicht(std::int32_t tag);
+bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung);
+bool LoescheBemerkung(std::int32_t tag);
+
+// The weight stored for a day, `standard` when none (files kept open by the caller).
+double AbfrageGewicht(int tabelle, int index, const std::string& schluessel, double standard);
+
+// The 37 totals of a day (nutrient order); nullopt when the day has no row or the files are missing.
+std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag);
+
+// Per-day value of one nutrient for the evaluation curve: the `punkte` days ending at `letzterTag`;
+// points of days without a row keep their value. `feld` is the nutrient's field name.
+bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, double sollwert,
+                          std::vector<AuswertungsPunkt>& punkte, bool beschriften = true);
+
+// The nutrient-occurrence report: lines as the distribution screen lists them.
+std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divisor,
+                                               const std::string& einheit, std::int32_t von,
+                                               std::int32_t bis);
+
+// ---------------------------------------------------------------------------------------------
+// Dishes, read side.
+
+// The components of the dish `name` (area 11); nullopt when it is not there (message 19 shown).
+std::optional<Komponenten> LeseGericht(const std::string& name);
+
+// Adds the foods of a dish one by one to a day list (record number 0) and its list control, each line
+// followed by `mahlzeit` when it is not empty. Stops at a component whose food is missing (message 19).
+// False when the dish or a food was not found or the list is full.
+bool KombNahrungsmittel_Splitten(Tagesliste& liste, platform::Liste& anzeige, const std::string& name,
+                                 const std::string& mahlzeit, int namensbreite = 19);
 
 }  // namespace db

@@ -16,8 +16,8 @@ int Zeige(const std::string& text, int stil);
 int ZeigeFehler(int nummer, int stil);
 int ZeigeFrage(int nummer, int stil, const std::string& extra = "");
 
-// The shared error routine (module, procedure, parameter, status); the program installs the log
-// writer of the shell at start, tests install a recorder.
+// The shared error routine (module, procedure, parameter, status): the shell's error log unless a
+// recorder is installed (tests).
 using Protokollierer = std::function<void(const std::string& modul, const std::string& prozedur,
                                           const std::string& parameter, int status)>;
 void SetzeProtokoll(Protokollierer p);

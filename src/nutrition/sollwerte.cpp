@@ -7,6 +7,8 @@
 #include "data/tagebuch.h"
 #include "nutrition/gewicht.h"
 #include "nutrition/meldung.h"
+#include "shell/profil.h"
+#include "shell/zustand.h"
 
 namespace lib {
 
@@ -123,6 +125,27 @@ Sollwerte Standardwerte(int g, char s, const std::string& taetigkeit, double gew
     e.obergrenzen.Chrom = grenze("Chrom");
     e.obergrenzen.Moly = grenze("Moly");
     return e;
+}
+
+std::string Datendatei::lesen(const std::string& abschnitt, const std::string& schluessel) {
+    std::string wert;
+    shell::ReadProfileString(abschnitt, schluessel, "", wert, shell::global().Dateipfad);
+    return wert;
+}
+
+bool Datendatei::schreiben(const std::string& abschnitt, const std::string& schluessel,
+                           const std::string& wert) {
+    return shell::WriteProfileString(abschnitt, schluessel, wert, shell::global().Dateipfad) != 0;
+}
+
+Person AktuellePerson() {
+    const auto& p = shell::global().person;
+    return Person{p.Geburtsdatum, p.Geschlecht, p.Gewicht, p.KoerperlicheArbeit};
+}
+
+Sollwerte& AktuelleSollwerte() {
+    static Sollwerte werte;
+    return werte;
 }
 
 // ---------------------------------------------------------------------------------------------

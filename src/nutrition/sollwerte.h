@@ -49,6 +49,17 @@ public:
                            const std::string& wert) = 0;
 };
 
+// The current personal data file (shell's global state).
+class Datendatei final : public Profil {
+public:
+    std::string lesen(const std::string& abschnitt, const std::string& schluessel) override;
+    bool schreiben(const std::string& abschnitt, const std::string& schluessel,
+                   const std::string& wert) override;
+};
+
+// `Sollwert` and `Obergrenzen` of the person loaded last.
+Sollwerte& AktuelleSollwerte();
+
 // The day table of the current data file, as the calorie automatic reads it.
 class TagesTabelle {
 public:
@@ -68,6 +79,9 @@ struct Person {
     double gewicht = 0;        // kg
     std::string taetigkeit;    // "1".."4"
 };
+
+// The person of the current data file.
+Person AktuellePerson();
 
 char Geschlechtsbuchstabe(const std::string& code);   // 'M' for "1", 'W' otherwise
 double Taetigkeitszuschlag(const std::string& code);  // kcal added for the activity

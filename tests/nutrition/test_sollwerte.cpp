@@ -218,7 +218,7 @@ TEST_F(SollwerteLaden, MissingDaysAreAskedAbout) {
     EXPECT_EQ(e.fehlendeTage, 2);
     ASSERT_EQ(tp.meldung.meldungen.size(), 1u);
     EXPECT_EQ(tp.meldung.meldungen[0].text,
-              "Vitanor hat an insgesamt 2 Tagen keinen Eintrag gefunden.\r\nWollen Sie den neu berechneten "
+              "Vitanor hat an insgesamt 2 Tagen keinen Eintrag gefunden.\nWollen Sie den neu berechneten "
               "Kalorien-Sollwert trotzdem übernehmen ?");
     EXPECT_EQ(tp.meldung.meldungen[0].stil, platform::MB_JANEIN | platform::MB_FRAGE);
     EXPECT_EQ(s, 1800);

@@ -100,12 +100,17 @@ TEST(PortionWerte, ComponentsRoundedToWholeGramsUpToTheFirstWithoutArea) {
     suche.speisen[{1, "Brot"}] = {{"INDEX", "B100000"}, {"Kalorien", "250"}, {"Natrium", "500"}};
     suche.speisen[{3, "Käse"}] = {{"INDEX", "M111100"}, {"Kalorien", "401"}};
     // 2 x 20.25 g = 40.5 g -> 40 g; 3 x 50 g of cheese = 150 g: 601.5 kcal -> 602 (whole above 100)
-    const auto w = PortionWerte(
-        {{"B100000", 2, 20.25, 1}, {"M111100", 3, 50, 3}, {"", 0, 0, 0}, {"B100000", 9, 9, 1}}, suche);
+    db::Komponenten k{};
+    k[0] = {"B100000", 2, 20.25, 1};
+    k[1] = {"M111100", 3, 50, 3};
+    k[3] = {"B100000", 9, 9, 1};  // after the end of the list
+    const auto w = PortionWerte(k, suche);
     ASSERT_TRUE(w);
     EXPECT_DOUBLE_EQ((*w)[1], 100 + 602);
     EXPECT_DOUBLE_EQ((*w)[11], 200);
-    EXPECT_FALSE(PortionWerte({{"X000000", 1, 10, 1}}, suche));
+    k = {};
+    k[0] = {"X000000", 1, 10, 1};
+    EXPECT_FALSE(PortionWerte(k, suche));
     EXPECT_EQ(tp.meldung.meldungen.at(0).text, "Datensatz konnte nicht gefunden werden!");
 }
 

@@ -69,18 +69,24 @@ void teilen(const std::string& name, std::string& verzeichnis, std::string& basi
 int errnoCode(int e) {
     switch (e) {
         case ENOENT:
-        case ENOTDIR: return F_NICHT_GEFUNDEN;
+        case ENOTDIR:
+            return F_NICHT_GEFUNDEN;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return F_ZUGRIFF;
+        case EISDIR:
+            return F_ZUGRIFF;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return F_DATENTRAEGER_VOLL;
+        case EFBIG:
+            return F_DATENTRAEGER_VOLL;
         case EMFILE:
-        case ENFILE: return F_ZUVIELE_DATEIEN;
-        case ENOMEM: return F_SPEICHER;
-        default: return F_GERAET;
+        case ENFILE:
+            return F_ZUVIELE_DATEIEN;
+        case ENOMEM:
+            return F_SPEICHER;
+        default:
+            return F_GERAET;
     }
 }
 
@@ -105,7 +111,7 @@ constexpr off_t kMarkerBasis = off_t{1} << 40;
 enum Marker : off_t { M_LIEST = 0, M_SCHREIBT = 1, M_VERWEIGERT_SCHREIBEN = 2, M_VERWEIGERT_LESEN = 3 };
 
 int fcntlSperre(int fd, short art, off_t pos, off_t laenge, int befehl) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = art;
     fl.l_whence = SEEK_SET;
     fl.l_start = pos;
@@ -116,7 +122,7 @@ int fcntlSperre(int fd, short art, off_t pos, off_t laenge, int befehl) {
 
 // True when some other opener holds the marker.
 bool markerBelegt(int fd, Marker m) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kMarkerBasis + m;
@@ -127,7 +133,11 @@ bool markerBelegt(int fd, Marker m) {
 
 class PosixDatei final : public Datei {
 public:
-    explicit PosixDatei(int fd) : fd_(fd) {}
+    explicit PosixDatei(int fd) : fd_(fd) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0)
+            kennung_ = (static_cast<std::uint64_t>(st.st_dev) << 40) ^ static_cast<std::uint64_t>(st.st_ino);
+    }
     ~PosixDatei() override { ::close(fd_); }
     PosixDatei(const PosixDatei&) = delete;
     PosixDatei& operator=(const PosixDatei&) = delete;
@@ -160,7 +170,7 @@ public:
         return F_KEIN;
     }
     int groesse(std::uint64_t& bytes) override {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd_, &st) != 0) return errnoCode(errno);
         bytes = static_cast<std::uint64_t>(st.st_size);
         return F_KEIN;
@@ -181,8 +191,10 @@ public:
         const bool schreibt = zugriff == Zugriff::LesenSchreiben;
         const bool verweigertSchreiben = teilen == Teilen::SchreibenVerweigern || teilen == Teilen::Exklusiv;
         const bool verweigertLesen = teilen == Teilen::Exklusiv;
-        if (markerBelegt(fd_, M_VERWEIGERT_LESEN) || (schreibt && markerBelegt(fd_, M_VERWEIGERT_SCHREIBEN)) ||
-            (verweigertSchreiben && markerBelegt(fd_, M_SCHREIBT)) || (verweigertLesen && markerBelegt(fd_, M_LIEST)))
+        if (markerBelegt(fd_, M_VERWEIGERT_LESEN) ||
+            (schreibt && markerBelegt(fd_, M_VERWEIGERT_SCHREIBEN)) ||
+            (verweigertSchreiben && markerBelegt(fd_, M_SCHREIBT)) ||
+            (verweigertLesen && markerBelegt(fd_, M_LIEST)))
             return F_GESPERRT;
         const std::pair<bool, Marker> eigene[] = {{true, M_LIEST},
                                                   {schreibt, M_SCHREIBT},
@@ -193,6 +205,7 @@ public:
                 if (int f = fcntlSperre(fd_, F_RDLCK, kMarkerBasis + m, 1, kSetzeSperre)) return f;
         return F_KEIN;
     }
+    std::uint64_t kennung() const override { return kennung_; }
 
 private:
     // Data locks stop below the sharing markers, so "to the end" never touches them.
@@ -201,11 +214,12 @@ private:
         return pos < static_cast<std::uint64_t>(kMarkerBasis) ? kMarkerBasis - static_cast<off_t>(pos) : 1;
     }
     int fd_;
+    std::uint64_t kennung_ = 0;
 };
 
 // Finds an existing path without regard to letter case, component by component.
 std::optional<std::string> aufloesen(const std::string& name) {
-    struct stat st{};
+    struct stat st {};
     if (name.empty()) return std::nullopt;
     if (::stat(name.c_str(), &st) == 0) return name;
     std::string ergebnis = name[0] == '/' ? "/" : "";
@@ -247,7 +261,7 @@ std::string anlageName(const std::string& name) {
 }
 
 bool istDatei(const std::string& pfad) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -295,7 +309,8 @@ public:
         std::string praefix = verzeichnis.empty() ? "" : (ort.back() == '/' ? ort : ort + "/");
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != ".." && passtMuster(n, basis) && istDatei(praefix + (praefix.empty() ? "./" : "") + n))
+            if (n != "." && n != ".." && passtMuster(n, basis) &&
+                istDatei(praefix + (praefix.empty() ? "./" : "") + n))
                 treffer.push_back(praefix + n);
         }
         ::closedir(d);
@@ -319,7 +334,7 @@ public:
         }
     }
     int handlesAnfordern(int anzahl) override {
-        struct rlimit rl{};
+        struct rlimit rl {};
         if (::getrlimit(RLIMIT_NOFILE, &rl) != 0) return 0;
         const rlim_t gewuenscht = static_cast<rlim_t>(anzahl);
         if (rl.rlim_cur < gewuenscht && rl.rlim_max >= gewuenscht) {
@@ -359,7 +374,7 @@ struct SpeicherDateisystem::Knoten {
     std::vector<std::uint8_t> bytes;
     struct Sperre {
         const void* halter;
-        std::uint64_t von, bis;   // [von, bis)
+        std::uint64_t von, bis;  // [von, bis)
     };
     std::vector<Sperre> sperren;
     struct Oeffnung {
@@ -374,7 +389,8 @@ namespace {
 class SpeicherDatei final : public Datei {
 public:
     using Knoten = SpeicherDateisystem::Knoten;
-    SpeicherDatei(std::shared_ptr<Knoten> k, bool schreibt) : k_(std::move(k)), schreibt_(schreibt) {}
+    SpeicherDatei(std::shared_ptr<Knoten> k, bool schreibt, std::uint64_t grenze)
+        : k_(std::move(k)), schreibt_(schreibt), grenze_(grenze) {}
     ~SpeicherDatei() override {
         std::erase_if(k_->sperren, [&](const auto& s) { return s.halter == this; });
         std::erase_if(k_->offen, [&](const auto& o) { return o.halter == this; });
@@ -387,7 +403,7 @@ public:
     }
     int schreiben(std::uint64_t pos, const void* quelle, std::size_t n) override {
         if (!schreibt_) return F_ZUGRIFF;
-        if (pos + n > kGrenze) return F_DATENTRAEGER_VOLL;
+        if (pos + n > grenze_) return F_DATENTRAEGER_VOLL;
         if (k_->bytes.size() < pos + n) k_->bytes.resize(static_cast<std::size_t>(pos + n));
         if (n) std::memcpy(k_->bytes.data() + pos, quelle, n);
         return F_KEIN;
@@ -398,11 +414,12 @@ public:
     }
     int kuerzen(std::uint64_t laenge) override {
         if (!schreibt_) return F_ZUGRIFF;
-        if (laenge > kGrenze) return F_DATENTRAEGER_VOLL;
+        if (laenge > grenze_) return F_DATENTRAEGER_VOLL;
         k_->bytes.resize(static_cast<std::size_t>(laenge));
         return F_KEIN;
     }
     int festschreiben() override { return F_KEIN; }
+    std::uint64_t kennung() const override { return reinterpret_cast<std::uintptr_t>(k_.get()); }
     int sperren(std::uint64_t pos, std::uint64_t laenge) override {
         const std::uint64_t bis = laenge == BIS_ENDE ? UINT64_MAX : pos + laenge;
         for (const auto& s : k_->sperren)
@@ -412,15 +429,15 @@ public:
     }
     int entsperren(std::uint64_t pos, std::uint64_t laenge) override {
         const std::uint64_t bis = laenge == BIS_ENDE ? UINT64_MAX : pos + laenge;
-        std::erase_if(k_->sperren, [&](const auto& s) { return s.halter == this && s.von >= pos && s.bis <= bis; });
+        std::erase_if(k_->sperren,
+                      [&](const auto& s) { return s.halter == this && s.von >= pos && s.bis <= bis; });
         return F_KEIN;
     }
 
 private:
-    // Keeps a fuzzed size from exhausting memory.
-    static constexpr std::uint64_t kGrenze = std::uint64_t{1} << 31;
     std::shared_ptr<Knoten> k_;
     bool schreibt_;
+    std::uint64_t grenze_;
 };
 
 }  // namespace
@@ -445,7 +462,7 @@ int SpeicherDateisystem::oeffnen(const std::string& name, Zugriff zugriff, Teile
     for (const auto& o : k.offen)
         if (o.verweigertLesen || (schreibt && o.verweigertSchreiben) || (vs && o.schreibt) || vl)
             return F_GESPERRT;
-    auto d = std::make_unique<SpeicherDatei>(it->second, schreibt);
+    auto d = std::make_unique<SpeicherDatei>(it->second, schreibt, groessenGrenze);
     k.offen.push_back({d.get(), schreibt, vs, vl});
     if (anlegen) k.bytes.clear();
     datei = std::move(d);
@@ -507,7 +524,9 @@ int FehlerDatei::sperren(std::uint64_t pos, std::uint64_t laenge) {
     return plan_.jetztFehler() ? plan_.code : innen_->sperren(pos, laenge);
 }
 // Unlocking is clean-up code: failing it would only leave a lock the close releases anyway.
-int FehlerDatei::entsperren(std::uint64_t pos, std::uint64_t laenge) { return innen_->entsperren(pos, laenge); }
+int FehlerDatei::entsperren(std::uint64_t pos, std::uint64_t laenge) {
+    return innen_->entsperren(pos, laenge);
+}
 
 int FehlerDateisystem::oeffnen(const std::string& name, Zugriff zugriff, Teilen teilen, bool anlegen,
                                std::unique_ptr<Datei>& datei) {

@@ -43,6 +43,10 @@ public:
     virtual int sperren(std::uint64_t pos, std::uint64_t laenge) = 0;
     virtual int entsperren(std::uint64_t pos, std::uint64_t laenge) = 0;
 
+    // Identifies the file opened (the same for every open of it), so that one handle's caches can be
+    // dropped when another handle of this program writes the same file.
+    virtual std::uint64_t kennung() const = 0;
+
     // Reads exactly `n` bytes; a short read is reported as `kurz` (callers pick 113/115/155).
     int lesenGenau(std::uint64_t pos, void* ziel, std::size_t n, int kurz);
 };
@@ -105,18 +109,22 @@ public:
     int loeschen(const std::string& name) override;
     std::vector<std::string> suchen(const std::string& muster) override;
     void festschreiben(const std::string&) override {}
-    int handlesAnfordern(int anzahl) override { return handleGrenze < 0 ? anzahl : std::min(anzahl, handleGrenze); }
+    int handlesAnfordern(int anzahl) override {
+        return handleGrenze < 0 ? anzahl : std::min(anzahl, handleGrenze);
+    }
 
     // Direct access for fixtures: the bytes of a file (created empty when missing).
     std::vector<std::uint8_t>& inhalt(const std::string& name);
     void ablegen(const std::string& name, std::vector<std::uint8_t> bytes);
 
-    int handleGrenze = -1;   // < 0: grant every request
+    int handleGrenze = -1;  // < 0: grant every request
+    // Largest size a file may reach; beyond it writes fail with 61 (fuzzers keep memory small).
+    std::uint64_t groessenGrenze = std::uint64_t{1} << 31;
 
     struct Knoten;
 
 private:
-    std::map<std::string, std::shared_ptr<Knoten>> dateien_;   // key: name folded to lower case
+    std::map<std::string, std::shared_ptr<Knoten>> dateien_;  // key: name folded to lower case
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -147,6 +155,7 @@ public:
     int festschreiben() override;
     int sperren(std::uint64_t pos, std::uint64_t laenge) override;
     int entsperren(std::uint64_t pos, std::uint64_t laenge) override;
+    std::uint64_t kennung() const override { return innen_->kennung(); }
 
 private:
     std::unique_ptr<Datei> innen_;

@@ -53,7 +53,7 @@
 //      so no record can overwrite the header.
 //   5. With locking needed, the header bytes are locked and re-read before every change, the appended
 //      record's bytes are locked while written, the file is committed before the locks are released,
-//      and every lock is released on every way out (BereichsSperre).
+//      and every lock is released on every way out (BereichsSperre). A failed commit is reported.
 //
 // HANDLE STATES: free (dateinummer -1) -> open (DBF_Oeffnen) -> fields defined (new tables) ->
 // structure written -> records written -> closed (free again). A failed open leaves the slot free.
@@ -80,12 +80,20 @@ constexpr std::uint8_t VERSION_IV_MEMO = 0x8B;
 constexpr std::uint8_t VERSION_IV_A = 0x63;
 constexpr std::uint8_t VERSION_IV_B = 0x43;
 constexpr std::size_t NAME_LAENGE = 10;
-// Read-ahead window of handles that no other program writes through.
+// Read-ahead window of handles that do not lock.
 constexpr std::size_t FENSTER = 64 * 1024;
 
 SlotTabelle<DBF_Handle>& slots() {
     static SlotTabelle<DBF_Handle> t;
     return t;
+}
+
+// Another handle of this program on the same file must not read its records from an old window.
+void fensterVerwerfen(const DBF_Handle& d) {
+    const std::uint64_t k = d.datei->kennung();
+    slots().fuerAlleOffenen([&](DBF_Handle& x) {
+        if (x.datei && x.datei->kennung() == k) x.fensterGueltig = 0;
+    });
 }
 
 DBF_Handle* handle(int h, int& fehler) {
@@ -168,7 +176,8 @@ struct Grenzen {
 };
 
 // Lengths a field of each type may have; N may be 20 long only in a dBASE IV table.
-constexpr Grenzen kGrenzen[] = {{'C', 1, 254}, {'N', 1, 20}, {'F', 1, 20}, {'D', 8, 8}, {'L', 1, 1}, {'M', 10, 10}};
+constexpr Grenzen kGrenzen[] = {{'C', 1, 254}, {'N', 1, 20}, {'F', 1, 20},
+                                {'D', 8, 8},   {'L', 1, 1},  {'M', 10, 10}};
 
 const Grenzen* grenzen(char typ) {
     for (const auto& g : kGrenzen)
@@ -246,6 +255,18 @@ int satzLaengeAusFeldern(const DBF_Handle& d) {
     return laenge;
 }
 
+// Fields defined after the structure was written (or before it) may not fit the record length the
+// header holds; such a field is refused with 114 rather than read or written outside the record.
+bool passtInSatz(const DBF_Handle& d, const FeldDef& f) {
+    return f.position >= 2 && f.position - 1 + f.laenge <= d.kopf.satzLaenge;
+}
+
+bool alleFelderPassen(const DBF_Handle& d, int bis) {
+    for (int i = 1; i <= bis; ++i)
+        if (!passtInSatz(d, d.felder[static_cast<std::size_t>(i)])) return false;
+    return true;
+}
+
 // Places `wert` in the field: right-aligned (leftmost characters kept when too long) or left-aligned.
 void einsetzen(std::string& satz, const FeldDef& f, const std::string& wert) {
     const auto laenge = static_cast<std::size_t>(f.laenge);
@@ -293,10 +314,14 @@ int kopfLesen(DBF_Handle& d, bool pruefen, int& version) {
 
     switch (d.kopf.version) {
         case VERSION_III:
-        case VERSION_III_MEMO: version = 3; break;
+        case VERSION_III_MEMO:
+            version = 3;
+            break;
         case VERSION_IV_MEMO:
         case VERSION_IV_A:
-        case VERSION_IV_B: version = 4; break;
+        case VERSION_IV_B:
+            version = 4;
+            break;
         default:
             if (pruefen) return F_DBF_KOPF;
             version = 0;
@@ -334,11 +359,14 @@ int kopfLesen(DBF_Handle& d, bool pruefen, int& version) {
     if (dbase4 && version != 0) version = 4;
 
     if (pruefen) {
-        const auto byteBei = [&](int off) { return off < KOPF_GROESSE ? roh[off] : bereich[static_cast<std::size_t>(off - KOPF_GROESSE)]; };
+        const auto byteBei = [&](int off) {
+            return off < KOPF_GROESSE ? roh[off] : bereich[static_cast<std::size_t>(off - KOPF_GROESSE)];
+        };
         const std::uint8_t letztes = byteBei(kopfLaenge - 1), vorletztes = byteBei(kopfLaenge - 2);
         if (letztes != TERMINATOR && vorletztes != TERMINATOR && vorletztes != DATEIENDE) return F_DBF_KOPF;
         if (d.kopf.anzahlSaetze < 0 ||
-            kopfLaenge + std::uint64_t{d.kopf.satzLaenge} * static_cast<std::uint64_t>(d.kopf.anzahlSaetze) > groesse)
+            kopfLaenge + std::uint64_t{d.kopf.satzLaenge} * static_cast<std::uint64_t>(d.kopf.anzahlSaetze) >
+                groesse)
             return F_DBF_KOPF;
     }
     return F_KEIN;
@@ -358,8 +386,7 @@ int anlegen(DBF_Handle& d, int& version) {
     } else if (int f = kopfSchreiben(d)) {
         return f;
     }
-    if (d.sperren) (void)d.datei->festschreiben();
-    return F_KEIN;
+    return d.sperren ? d.datei->festschreiben() : F_KEIN;
 }
 
 int oeffnen(DBF_Handle& d, const std::string& name, const Modus& m, int& version) {
@@ -373,8 +400,13 @@ int oeffnen(DBF_Handle& d, const std::string& name, const Modus& m, int& version
             if (vorhanden) return F_DATEIMODUS;
             break;
         case 2:
-            if (vorhanden)
+            if (vorhanden) {
+                // Deleting must respect the sharing modes of other openers as opening does.
+                std::unique_ptr<Datei> probe;
+                if (int f = dateiOeffnen(name, m, false, probe)) return f;
+                probe.reset();
                 if (int f = mitWiederholung([&] { return dateisystem().loeschen(name); })) return f;
+            }
             break;
     }
     const bool neu = m.aktion == 1 || m.aktion == 2;
@@ -398,11 +430,11 @@ int satzLesen(DBF_Handle& d, std::int32_t satznr, std::string& satz) {
     satz.resize(laenge);
     if (d.sperren) return d.datei->lesenGenau(off, satz.data(), laenge, F_SATZNR);
 
-    if (off < d.fensterStart || off + laenge > d.fensterStart + d.fenster.size()) {
-        d.fenster.resize(std::max(FENSTER, laenge));
+    if (off < d.fensterStart || off + laenge > d.fensterStart + d.fensterGueltig) {
+        if (d.fenster.size() < std::max(FENSTER, laenge)) d.fenster.resize(std::max(FENSTER, laenge));
         std::size_t gelesen = 0;
         int f = d.datei->lesen(off, d.fenster.data(), d.fenster.size(), gelesen);
-        d.fenster.resize(f ? 0 : gelesen);
+        d.fensterGueltig = f ? 0 : gelesen;
         d.fensterStart = off;
         if (f) return f;
         if (gelesen < laenge) return F_SATZNR;
@@ -432,7 +464,7 @@ int rohsatzSchreiben(DBF_Handle& d, std::int32_t& satznr, const std::string& sat
     if (anhaengen && d.sperren)
         if (int f = satzSperre.sperren(*d.datei, off, d.kopf.satzLaenge)) return f;
 
-    d.fenster.clear();
+    fensterVerwerfen(d);
     int f = d.datei->schreiben(off, satz.data(), satz.size());
     if (!f && anhaengen) {
         d.kopf.anzahlSaetze = nr;
@@ -440,7 +472,8 @@ int rohsatzSchreiben(DBF_Handle& d, std::int32_t& satznr, const std::string& sat
     } else if (!f && !d.aufgeschoben) {
         f = kopfSchreiben(d);
     }
-    if (d.sperren) (void)d.datei->festschreiben();
+    // A failed commit is reported: the change may not have reached the disk.
+    if (!f && d.sperren) f = d.datei->festschreiben();
     if (f) return f;
     d.geaendert = true;
     satznr = nr;
@@ -596,7 +629,7 @@ void DBF_StrukturSchreiben(int h, int& fehler) {
     k.kopfLaenge = static_cast<std::uint16_t>(MIN_KOPF_LAENGE + DESKRIPTOR_GROESSE * d->anzahlFelder);
     k.satzLaenge = static_cast<std::uint16_t>(satzLaengeAusFeldern(*d));
 
-    d->fenster.clear();
+    fensterVerwerfen(*d);
     int f = d->datei->schreiben(KOPF_GROESSE, bereich.data(), bereich.size());
     // Records of an earlier structure do not belong to the new one.
     if (!f) f = d->datei->kuerzen(k.kopfLaenge);
@@ -605,7 +638,7 @@ void DBF_StrukturSchreiben(int h, int& fehler) {
         d->geaendert = true;
         if (!d->aufgeschoben) f = kopfSchreiben(*d);
     }
-    if (d->sperren) (void)d->datei->festschreiben();
+    if (!f && d->sperren) f = d->datei->festschreiben();
     fehler = f;
 }
 
@@ -616,7 +649,7 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
     struct Typwort {
         const char* wort;
         char typ;
-        int laenge;   // 0: given in the specification
+        int laenge;  // 0: given in the specification
     };
     constexpr Typwort kTypen[] = {{"CHARACTER", 'C', 0}, {"C", 'C', 0}, {"NUMERIC", 'N', 0}, {"N", 'N', 0},
                                   {"FLOAT", 'F', 0},     {"F", 'F', 0}, {"MEMO", 'M', 10},   {"M", 'M', 10},
@@ -626,7 +659,7 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
         const auto auf = spez.find('(');
         const auto zu = spez.find(')', auf == std::string::npos ? 0 : auf);
         if (auf == std::string::npos || zu == std::string::npos) {
-            fehler = F_WIEDERHOLUNGEN;   // malformed specification
+            fehler = F_WIEDERHOLUNGEN;  // malformed specification
             return;
         }
         const std::string wort = gross(trim(spez.substr(0, auf)));
@@ -644,7 +677,8 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
             }
             laenge = ganzzahl(zahlwert(innen.substr(0, komma)));
             const auto komma2 = tw->typ == 'C' ? std::string::npos : innen.find(',', komma + 1);
-            feldname = innen.substr(komma + 1, komma2 == std::string::npos ? std::string::npos : komma2 - komma - 1);
+            feldname =
+                innen.substr(komma + 1, komma2 == std::string::npos ? std::string::npos : komma2 - komma - 1);
             if (komma2 != std::string::npos) dezimalen = ganzzahl(zahlwert(innen.substr(komma2 + 1)));
         } else if (tw) {
             laenge = tw->laenge;
@@ -661,6 +695,10 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
 void DBF_LeseSatz(int h, int& fehler, int& anzahl, std::vector<std::string>& werte, std::int32_t satznr) {
     DBF_Handle* d = handle(h, fehler);
     if (!d) return;
+    if (!alleFelderPassen(*d, d->anzahlFelder)) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     std::string satz;
     if ((fehler = satzLesen(*d, satznr, satz)) != F_KEIN) return;
     werte.resize(static_cast<std::size_t>(d->anzahlFelder) + 1);
@@ -691,6 +729,10 @@ void DBF_FeldHolen(int h, int& fehler, int& feldnr, std::string& feldname, std::
     }
     if ((fehler = feldFinden(*d, feldnr, feldname)) != F_KEIN) return;
     const FeldDef& f = d->felder[static_cast<std::size_t>(feldnr)];
+    if (!passtInSatz(*d, f)) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     wert = satz.substr(static_cast<std::size_t>(f.position - 1), static_cast<std::size_t>(f.laenge));
 }
 
@@ -700,6 +742,10 @@ void DBF_FeldEinsetzen(int h, int& fehler, int& feldnr, std::string& feldname, c
     if (!d) return;
     if (satz.size() != d->kopf.satzLaenge) satz.assign(d->kopf.satzLaenge, ' ');
     if ((fehler = feldFinden(*d, feldnr, feldname)) != F_KEIN) return;
+    if (!passtInSatz(*d, d->felder[static_cast<std::size_t>(feldnr)])) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     einsetzen(satz, d->felder[static_cast<std::size_t>(feldnr)], wert);
 }
 
@@ -713,6 +759,10 @@ void DBF_SchreibeSatz(int h, int& fehler, int anzahl, std::vector<std::string>& 
     if (werte.empty()) werte.resize(1);
     if (anzahl < 1 || anzahl > d->anzahlFelder) anzahl = d->anzahlFelder;
     anzahl = std::min(anzahl, static_cast<int>(werte.size()) - 1);
+    if (!alleFelderPassen(*d, anzahl)) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     const bool geloescht = !werte[0].empty() && werte[0][0] == '*';
     std::string satz(d->kopf.satzLaenge, ' ');
     if (geloescht && !satz.empty()) satz[0] = '*';
@@ -758,7 +808,7 @@ void DBF_Kuerzen(int h, int& fehler, std::int32_t anzahl) {
         fehler = F_SATZNR;
         return;
     }
-    d->fenster.clear();
+    fensterVerwerfen(*d);
     const std::int32_t vorher = d->kopf.anzahlSaetze;
     d->kopf.anzahlSaetze = anzahl;
     // The smaller count reaches the file before the cut, deferred or not (write path invariant 1).
@@ -800,7 +850,7 @@ void DBF_Schliessen(int& h, int& fehler, int modus) {
             d->kopf.aenderung = heute();
             f = kopfSchreiben(*d);
         }
-        if (!f && d->sperren) (void)d->datei->festschreiben();
+        if (!f && d->sperren) f = d->datei->festschreiben();
     }
     if (f) {
         fehler = f;

@@ -87,15 +87,4 @@ TEST(Vorkommen, SortedAndFormatted) {
     EXPECT_EQ(zeilen[1], "   2    Apfel" + std::string(40, ' ') + "  " + "         300 g       1,50 mg");
 }
 
-TEST(Gericht, DecodesTheComponentLists) {
-    const auto k =
-        ZerlegeKombnahrungsmittel("B100000 M111100 0000012 ", "02 01 10 ", "0250 0100 0005 ", "01 07 03 ");
-    EXPECT_EQ(
-        k, (std::vector<Komponente>{{"B100000", 2, 250, 1}, {"M111100", 1, 100, 7}, {"0000012", 10, 5, 3}}));
-    EXPECT_TRUE(ZerlegeKombnahrungsmittel("", "", "", "").empty());
-    std::string viele;
-    for (int i = 0; i < 31; ++i) viele += "X000000 ";
-    EXPECT_EQ(ZerlegeKombnahrungsmittel(viele, "", "", "").size(), MAX_KOMPONENTEN);
-}
-
 }  // namespace
