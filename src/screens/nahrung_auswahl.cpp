@@ -1,8 +1,5 @@
 #include "screens/nahrung_auswahl.h"
 
-#include <algorithm>
-#include <functional>
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,7 +21,10 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
+#include "data/nahrungsmittel.h"
 #include "nutrition/gewicht.h"
 #include "screens/logik/auswahl.h"
 #include "screens/logik/datendienste.h"
@@ -45,7 +45,10 @@ public:
         setObjectName(QStringLiteral("Gewichtsentwicklung"));
         setMinimumSize(255, 58);
     }
-    void bildLaden() { bild_ = QPixmap(q(shell::global().unterProgramm("bmp", "gewicht.bmp"))); update(); }
+    void bildLaden() {
+        bild_ = QPixmap(q(shell::global().unterProgramm("bmp", "gewicht.bmp")));
+        update();
+    }
     void setzeKurve(std::optional<lib::Gewichtskurve> k) {
         kurve_ = std::move(k);
         update();
@@ -72,12 +75,12 @@ namespace {
 
 Nahrung_Auswahl* offenerBildschirm = nullptr;
 
-constexpr const char* BEREICHSNAMEN[] = {"Fisch", "Fleisch", "Milchprodukte", "Nudeln und Soßen", "Gemüse", "Obst",
-                                         "Brot und Mehlspeisen", "Getränke", "Süßigkeiten", "Fertiggerichte",
-                                         "Gerichte"};
+constexpr const char* BEREICHSNAMEN[] = {
+    "Fisch",    "Fleisch",     "Milchprodukte",  "Nudeln und Soßen", "Gemüse", "Obst", "Brot und Mehlspeisen",
+    "Getränke", "Süßigkeiten", "Fertiggerichte", "Gerichte"};
 
 lib::Gewichtsverlauf& verlauf() {
-    static lib::Gewichtsverlauf v;   // stays off for the rest of the run once it failed
+    static lib::Gewichtsverlauf v;  // stays off for the rest of the run once it failed
     return v;
 }
 
@@ -89,6 +92,40 @@ public:
     void linieZu(int, int) override {}
     void text(int, int, const std::string&) override {}
     void textFarbe(platform::Farbe) override {}
+};
+
+// The screen as the data routines see it: the chosen food, grams per unit ("Menge"), count ("Anzahl")
+// and unit name ("Einheit") under the data layer's field names.
+class AuswahlMaske final : public platform::Maske {
+public:
+    AuswahlMaske(QLabel* status, QListWidget* nahrung, QLineEdit* anzahl, QLineEdit* gramm, QLabel* einheit)
+        : status_(status), nahrung_(nahrung), anzahl_(anzahl), gramm_(gramm), einheit_(einheit) {}
+    std::string tag() const override { return "Nahrung_Auswahl"; }
+    void statuszeile(const std::string& text) override {
+        status_->setText(q(text));
+        status_->repaint();
+    }
+    std::string feld(const std::string& name) const override {
+        if (name == db::FELD_NAHRUNGSMITTEL)
+            return nahrung_->currentItem() ? u(nahrung_->currentItem()->text()) : "";
+        if (name == db::FELD_MENGE) return u(gramm_->text());
+        if (name == db::FELD_ANZAHL) return u(anzahl_->text());
+        if (name == db::FELD_EINHEIT) return u(einheit_->text());
+        return {};
+    }
+    void setzeFeld(const std::string& name, const std::string& wert) override {
+        const QString t = q(std::string(shell::trimmen(wert)));
+        if (name == db::FELD_MENGE) gramm_->setText(t);
+        if (name == db::FELD_ANZAHL) anzahl_->setText(t);
+        if (name == db::FELD_EINHEIT) einheit_->setText(t);
+    }
+
+private:
+    QLabel* status_;
+    QListWidget* nahrung_;
+    QLineEdit* anzahl_;
+    QLineEdit* gramm_;
+    QLabel* einheit_;
 };
 
 QPixmap leistenbild(int zelle) {
@@ -132,18 +169,25 @@ int tastenCode(const QKeyEvent* k) {
 logik::Taste taste(const QLineEdit* feld, int code) {
     const bool auswahl = feld->hasSelectedText();
     return {u(feld->text()), auswahl ? feld->selectionStart() : feld->cursorPosition(),
-            auswahl ? static_cast<int>(feld->selectedText().size()) : 0, static_cast<char>(code == 8 ? '\b' : code)};
+            auswahl ? static_cast<int>(feld->selectedText().size()) : 0,
+            static_cast<char>(code == 8 ? '\b' : code)};
 }
 
 // The list colour scheme of the settings file; nullopt leaves the lists' own colour.
 std::optional<QColor> listenfarbe(int schema) {
     switch (schema) {
-    case 0: return QColor(0, 128, 128);
-    case 1: return QColor(0, 255, 255);
-    case 2: return QColor(255, 255, 255);
-    case 3: return QColor(255, 255, 224);
-    case 4: return QColor(0, 192, 192);
-    default: return std::nullopt;
+        case 0:
+            return QColor(0, 128, 128);
+        case 1:
+            return QColor(0, 255, 255);
+        case 2:
+            return QColor(255, 255, 255);
+        case 3:
+            return QColor(255, 255, 224);
+        case 4:
+            return QColor(0, 192, 192);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -160,7 +204,6 @@ Nahrung_Auswahl::Nahrung_Auswahl(QWidget* eltern) : QWidget(eltern) {
 
 Nahrung_Auswahl::~Nahrung_Auswahl() {
     if (offenerBildschirm == this) offenerBildschirm = nullptr;
-    delete maske_;
 }
 
 Nahrung_Auswahl* Nahrung_Auswahl::offen() { return offenerBildschirm; }
@@ -257,7 +300,8 @@ void Nahrung_Auswahl::aufbauen() {
     Nahrungsmittel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     nl->addWidget(Nahrungsmittel_);
     connect(Nahrungsmittel_, &QListWidget::itemClicked, this, &Nahrung_Auswahl::Nahrungsmittel_Click);
-    connect(Nahrungsmittel_, &QListWidget::itemDoubleClicked, this, &Nahrung_Auswahl::Nahrungsmittel_DblClick);
+    connect(Nahrungsmittel_, &QListWidget::itemDoubleClicked, this,
+            &Nahrung_Auswahl::Nahrungsmittel_DblClick);
     Menge_ = feld("Menge", 2);
     Einheit_ = feld("Einheit", 4);
     Menge_->setText(QStringLiteral("1"));
@@ -277,6 +321,9 @@ void Nahrung_Auswahl::aufbauen() {
     mengen->addWidget(mitSpin(Menge_, SpinMengeAuf_, SpinMengeAb_, nahrungBox));
     mengen->addWidget(mitSpin(Einheit_, SpinEinheitAuf_, SpinEinheitAb_, nahrungBox));
     mengen->addWidget(new QLabel(QStringLiteral("g/Einheit"), nahrungBox));
+    Einheitname_ = new QLabel(nahrungBox);
+    Einheitname_->setObjectName(QStringLiteral("Einheitname"));
+    mengen->addWidget(Einheitname_);
     nl->addLayout(mengen);
     Einfuegen_ = new QPushButton(QStringLiteral("&Einfügen -->"), nahrungBox);
     Einfuegen_->setObjectName(QStringLiteral("Einfuegen"));
@@ -347,7 +394,7 @@ void Nahrung_Auswahl::aufbauen() {
     Statuszeile_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Statuszeile_->setMinimumHeight(20);
     layout->addWidget(Statuszeile_);
-    maske_ = new QtMaske(this, Statuszeile_, "Nahrung_Auswahl");
+    maske_ = std::make_unique<AuswahlMaske>(Statuszeile_, Nahrungsmittel_, Menge_, Einheit_, Einheitname_);
 
     felder_[Datum_] = {nullptr, &Nahrung_Auswahl::Datum_LostFocus, &Nahrung_Auswahl::Datum_KeyPress};
     felder_[Menge_] = {&Nahrung_Auswahl::Menge_GotFocus, &Nahrung_Auswahl::Menge_LostFocus,
@@ -423,8 +470,9 @@ void Nahrung_Auswahl::Form_Deactivate() {
 void Nahrung_Auswahl::Form_Resize() {
     QMdiSubWindow* f = unterfenster();
     const bool minimiert = f && f->isMinimized();
-    const QString titel = minimiert ? QStringLiteral("Nahrungsmittelauswahl")
-                                    : QStringLiteral("Nahrungsmittelauswahl für ") + q(shell::global().person.Name);
+    const QString titel = minimiert
+                              ? QStringLiteral("Nahrungsmittelauswahl")
+                              : QStringLiteral("Nahrungsmittelauswahl für ") + q(shell::global().person.Name);
     setWindowTitle(titel);
     if (f) {
         f->setWindowTitle(titel);
@@ -436,9 +484,8 @@ void Nahrung_Auswahl::gewichtskurve() {
     const auto& g = shell::global();
     const int code = g.vorgaben.GewichtZeitraum >= 1 ? static_cast<int>(g.vorgaben.GewichtZeitraum) : 1;
     OhneZeichnen ohne;
-    auto kurve = verlauf().Gewichts_Werte(
-        code, g.vorgaben.GewichtAbDatum, g.person.Gewicht,
-        [](std::int32_t tag, double standard) { return logik::auswahlDaten().gewichtDesTages(tag, standard); }, ohne);
+    auto kurve = verlauf().Gewichts_Werte(code, g.vorgaben.GewichtAbDatum, g.person.Gewicht,
+                                          logik::auswahlDaten().gewichte(), ohne);
     Gewichtsentwicklung_->setzeKurve(std::move(kurve));
 }
 
@@ -492,8 +539,13 @@ void Nahrung_Auswahl::Gruppen_Click() {
 }
 
 void Nahrung_Auswahl::Nahrungsmittel_Click() {
-    Einfuegen_->setEnabled(Nahrungsmittel_->currentItem() != nullptr);
-    Nahrungsmittel_->setFocus();
+    ausfuehren("Nahrungsmittel_Click", [this] {
+        Einfuegen_->setEnabled(Nahrungsmittel_->currentItem() != nullptr);
+        // The standard amount of the food stands in the amount fields until the user changes it.
+        if (Nahrungsmittel_->currentItem() && bereich_ >= 1 && bereich_ < shell::KombinationBereich)
+            logik::auswahlDaten().mengeUndEinheit(*maske_, bereich_, persoenlich_);
+        Nahrungsmittel_->setFocus();
+    });
 }
 
 void Nahrung_Auswahl::Nahrungsmittel_DblClick() {
@@ -542,8 +594,8 @@ void Nahrung_Auswahl::NahrungsmittelEinfuegen() {
     }
     if (!wahl || bereich_ < 1) return;
     const std::string name = u(wahl->text());
-    db::TagesEintrag e = logik::NeuerEintrag(mahlzeitcode(), name, Menge_->text().toInt(), Einheit_->text().toInt(),
-                                             bereich_, 1);
+    db::TagesEintrag e = logik::NeuerEintrag(mahlzeitcode(), name, Menge_->text().toInt(),
+                                             Einheit_->text().toInt(), bereich_, 1);
     if (persoenlich_) {
         const auto treffer = logik::auswahlDaten().persoenlichesNahrungsmittel(bereich_, name);
         if (treffer.status == logik::AuswahlDaten::PersStatus::DatenbankFehlt) {
@@ -567,7 +619,8 @@ void Nahrung_Auswahl::GemampftesAktualisieren() {
 }
 
 void Nahrung_Auswahl::panelTitel() {
-    Nahrungsliste_->setTitle(AllesAnzeigen_->isChecked() ? QStringLiteral("Tagesliste") : Mahlzeit_->currentText());
+    Nahrungsliste_->setTitle(AllesAnzeigen_->isChecked() ? QStringLiteral("Tagesliste")
+                                                         : Mahlzeit_->currentText());
 }
 
 void Nahrung_Auswahl::Loeschen_Click() {
@@ -634,7 +687,8 @@ void Nahrung_Auswahl::tagLaden(std::int32_t tag) {
 
 bool Nahrung_Auswahl::sicherheitsabfrage(bool ausDatumsfeld) {
     if (!geaendert_) return true;
-    if (shell::AskMessage(1, platform::MB_FRAGE | platform::MB_JANEIN, "Nahrungsmittelauswahl:") != platform::ID_JA)
+    if (shell::AskMessage(1, platform::MB_FRAGE | platform::MB_JANEIN, "Nahrungsmittelauswahl:") !=
+        platform::ID_JA)
         return true;
     return speichern(ausDatumsfeld);
 }
@@ -694,7 +748,9 @@ void Nahrung_Auswahl::SpinDatum_SpinDown() {
     });
 }
 
-void Nahrung_Auswahl::Menge_GotFocus() { QMetaObject::invokeMethod(Menge_, &QLineEdit::selectAll, Qt::QueuedConnection); }
+void Nahrung_Auswahl::Menge_GotFocus() {
+    QMetaObject::invokeMethod(Menge_, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
 
 void Nahrung_Auswahl::Menge_KeyPress(int& KeyAscii) {
     if (KeyAscii == 13) return;
@@ -788,33 +844,35 @@ void Nahrung_Auswahl::Speichern_Click() { speichern(false); }
 
 bool Nahrung_Auswahl::speichern(bool ausDatumsfeld) {
     const std::string datum = ausDatumsfeld ? datum_ : u(Datum_->text());
-    return shell::StandardFehlerpfad({"FORM1", "Speichern_Click", "Datum = " + datum, 22, platform::MB_AUSRUF, false},
-                                     [this, &datum] {
-        platform::Sanduhr sanduhr;
-        shell::ShowStatusText(*maske_, 5);
-        const auto tag = logik::VerwaltbaresDatum(datum);
-        if (!tag) throw shell::Laufzeitfehler(shell::UNGUELTIGES_DATUM, datum);
-        std::string gewicht = u(Gewicht_->text());
-        auto& g = shell::global();
-        if (*tag == db::Tageszahl(platform::plattform().uhr->heute())) {
-            std::string punkt = gewicht;
-            std::replace(punkt.begin(), punkt.end(), ',', '.');
-            g.person.Gewicht = db::Zahlwert(punkt);
-            shell::PersonendateiSchreiben("Personendaten", "Gewicht", std::string(shell::trimmen(punkt)));
-            if (Personendaten* p = Personendaten::offen()) p->zeigeGewicht(g.person.Gewicht);
-        }
-        logik::auswahlDaten().tagSpeichern(*maske_, *tag, liste_, gewicht, bemerkung_);
-        liste_.entfernt.clear();
-        geaendert_ = false;
-        Gewichtsentwicklung_->bildLaden();
-        gewichtskurve();
-        quellenStatus();
-    });
+    return shell::StandardFehlerpfad(
+        {"FORM1", "Speichern_Click", "Datum = " + datum, 22, platform::MB_AUSRUF, false}, [this, &datum] {
+            platform::Sanduhr sanduhr;
+            shell::ShowStatusText(*maske_, 5);
+            const auto tag = logik::VerwaltbaresDatum(datum);
+            if (!tag) throw shell::Laufzeitfehler(shell::UNGUELTIGES_DATUM, datum);
+            std::string gewicht = u(Gewicht_->text());
+            auto& g = shell::global();
+            if (*tag == db::Tageszahl(platform::plattform().uhr->heute())) {
+                std::string punkt = gewicht;
+                std::replace(punkt.begin(), punkt.end(), ',', '.');
+                g.person.Gewicht = db::Zahlwert(punkt);
+                shell::PersonendateiSchreiben("Personendaten", "Gewicht", std::string(shell::trimmen(punkt)));
+                if (Personendaten* p = Personendaten::offen()) p->zeigeGewicht(g.person.Gewicht);
+            }
+            logik::auswahlDaten().tagSpeichern(*maske_, *tag, liste_, gewicht, bemerkung_);
+            liste_.entfernt.clear();
+            geaendert_ = false;
+            Gewichtsentwicklung_->bildLaden();
+            gewichtskurve();
+            quellenStatus();
+        });
 }
 
 void Nahrung_Auswahl::Schliessen_Click() {
-    if (QMdiSubWindow* f = unterfenster()) f->close();
-    else close();
+    if (QMdiSubWindow* f = unterfenster())
+        f->close();
+    else
+        close();
 }
 
 void Nahrung_Auswahl::verwerfen() {
@@ -848,26 +906,26 @@ bool Nahrung_Auswahl::eventFilter(QObject* objekt, QEvent* ereignis) {
     if (it == felder_.end() || pruefen_) return QWidget::eventFilter(objekt, ereignis);
     const Feldereignisse& f = it->second;
     switch (ereignis->type()) {
-    case QEvent::FocusIn:
-        if (f.fokus) (this->*f.fokus)();
-        break;
-    case QEvent::FocusOut: {
-        const auto grund = static_cast<QFocusEvent*>(ereignis)->reason();
-        // A focus change towards a message box or another window is no leaving of the field.
-        if (grund != Qt::PopupFocusReason && grund != Qt::ActiveWindowFocusReason && f.verlassen)
-            (this->*f.verlassen)();
-        break;
-    }
-    case QEvent::KeyPress:
-        if (f.taste) {
-            int code = tastenCode(static_cast<QKeyEvent*>(ereignis));
-            if (code == 0) break;
-            (this->*f.taste)(code);
-            if (code == 0) return true;
+        case QEvent::FocusIn:
+            if (f.fokus) (this->*f.fokus)();
+            break;
+        case QEvent::FocusOut: {
+            const auto grund = static_cast<QFocusEvent*>(ereignis)->reason();
+            // A focus change towards a message box or another window is no leaving of the field.
+            if (grund != Qt::PopupFocusReason && grund != Qt::ActiveWindowFocusReason && f.verlassen)
+                (this->*f.verlassen)();
+            break;
         }
-        break;
-    default:
-        break;
+        case QEvent::KeyPress:
+            if (f.taste) {
+                int code = tastenCode(static_cast<QKeyEvent*>(ereignis));
+                if (code == 0) break;
+                (this->*f.taste)(code);
+                if (code == 0) return true;
+            }
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(objekt, ereignis);
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,6 @@ class QToolButton;
 
 namespace screens {
 
-class QtMaske;
 class Gewichtsbild;
 
 class Nahrung_Auswahl : public QWidget {
@@ -116,9 +116,9 @@ private:
     void gewichtskurve();
 
     db::Tagesliste liste_;
-    std::vector<std::size_t> sichtbar_;   // day-list line -> entry table position
+    std::vector<std::size_t> sichtbar_;  // day-list line -> entry table position
     bool geaendert_ = false;
-    int bereich_ = 0;                     // no area chosen yet
+    int bereich_ = 0;  // no area chosen yet
     bool persoenlich_ = false;
     std::string datum_;                   // the day shown, "dd.mm.yyyy"
     std::string bemerkung_;               // pending note of that day
@@ -154,7 +154,8 @@ private:
     QPushButton* Speichern_;
     QPushButton* Schliessen_;
     QLabel* Statuszeile_;
-    QtMaske* maske_;
+    QLabel* Einheitname_;
+    std::unique_ptr<platform::Maske> maske_;
     std::map<QObject*, Feldereignisse> felder_;
 };
 

@@ -17,14 +17,15 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
+#include "data/datendatei.h"
 #include "data/tagebuch.h"
 #include "nutrition/gewicht.h"
 #include "screens/logik/datendienste.h"
 #include "screens/logik/eingabe.h"
-#include "screens/logik/neue_datei.h"
 #include "screens/masken.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
@@ -96,7 +97,8 @@ int tastenCode(const QKeyEvent* k) {
 logik::Taste taste(const QLineEdit* feld, int code) {
     const bool auswahl = feld->hasSelectedText();
     return {u(feld->text()), auswahl ? feld->selectionStart() : feld->cursorPosition(),
-            auswahl ? static_cast<int>(feld->selectedText().size()) : 0, static_cast<char>(code == 8 ? '\b' : code)};
+            auswahl ? static_cast<int>(feld->selectedText().size()) : 0,
+            static_cast<char>(code == 8 ? '\b' : code)};
 }
 
 std::string getrimmt(const QLineEdit* f) { return std::string(shell::trimmen(u(f->text()))); }
@@ -104,7 +106,10 @@ std::string getrimmt(const QLineEdit* f) { return std::string(shell::trimmen(u(f
 }  // namespace
 
 Personendaten::Personendaten(Art art, QWidget* eltern)
-    : QWidget(eltern), art_(art), erstellmodus_(art != Art::Bearbeiten), ersterStart_(art == Art::ErsterStart) {
+    : QWidget(eltern),
+      art_(art),
+      erstellmodus_(art != Art::Bearbeiten),
+      ersterStart_(art == Art::ErsterStart) {
     setObjectName(QStringLiteral("Personendaten"));
     setAttribute(Qt::WA_DeleteOnClose);
     aufbauen();
@@ -157,7 +162,8 @@ void Personendaten::aufbauen() {
     SpinGroesseAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinGroesse_Ab"), this);
     GewichtAnzeige_ = new QProgressBar(this);
     GewichtAnzeige_->setObjectName(QStringLiteral("GewichtAnzeige"));
-    GewichtAnzeige_->setRange(static_cast<int>(logik::GEWICHT_MIN * 10), static_cast<int>(logik::GEWICHT_MAX * 10));
+    GewichtAnzeige_->setRange(static_cast<int>(logik::GEWICHT_MIN * 10),
+                              static_cast<int>(logik::GEWICHT_MAX * 10));
     GewichtAnzeige_->setTextVisible(false);
     GroesseAnzeige_ = new QProgressBar(this);
     GroesseAnzeige_->setObjectName(QStringLiteral("GroesseAnzeige"));
@@ -285,36 +291,36 @@ void Personendaten::aufbauen() {
 }
 
 void Personendaten::Form_Load() {
-    shell::StandardFehlerpfad({"Form2", "Form_Load", "", erstellmodus_ ? 43 : 22, platform::MB_STOP, erstellmodus_},
-                              [this] {
-        const auto& p = shell::global().person;
-        if (erstellmodus_) {
-            gewichtSetzen(logik::GEWICHT_VORGABE, false);
-            groesseSetzen(logik::GROESSE_VORGABE, false);
-            if (ersterStart_) {
-                Statuszeile_->setText(QStringLiteral("Erstellen einer neuen Vitanor Datei"));
-                Speichern_->setText(QStringLiteral("&Datei erstellen"));
-                Schliessen_->setEnabled(false);
-            } else {
-                Statuszeile_->setText(QStringLiteral("Eine neue Vitanor Datei erstellen."));
-                Speichern_->setText(QStringLiteral("Datei erstellen"));
+    shell::StandardFehlerpfad(
+        {"Form2", "Form_Load", "", erstellmodus_ ? 43 : 22, platform::MB_STOP, erstellmodus_}, [this] {
+            const auto& p = shell::global().person;
+            if (erstellmodus_) {
+                gewichtSetzen(logik::GEWICHT_VORGABE, false);
+                groesseSetzen(logik::GROESSE_VORGABE, false);
+                if (ersterStart_) {
+                    Statuszeile_->setText(QStringLiteral("Erstellen einer neuen Vitanor Datei"));
+                    Speichern_->setText(QStringLiteral("&Datei erstellen"));
+                    Schliessen_->setEnabled(false);
+                } else {
+                    Statuszeile_->setText(QStringLiteral("Eine neue Vitanor Datei erstellen."));
+                    Speichern_->setText(QStringLiteral("Datei erstellen"));
+                }
+                return;
             }
-            return;
-        }
-        Vorname_->setText(q(p.Vorname));
-        Nachname_->setText(q(p.Nachname));
-        Geburtsdatum_->setText(q(p.Geburtsdatum));
-        gewichtSetzen(p.Gewicht, false);
-        groesseSetzen(p.Groesse > 0 ? p.Groesse : logik::GROESSE_VORGABE, false);
-        if (p.Geschlecht == "1" || p.Geschlecht == "2") {
-            Geschlecht_->button(p.Geschlecht == "1" ? 0 : 1)->setChecked(true);
-            (p.Geschlecht == "1" ? MaennlichText_ : WeiblichText_)->setText(
-                p.Geschlecht == "1" ? QStringLiteral("männlich") : QStringLiteral("weiblich"));
-        }
-        const int a = static_cast<int>(shell::FuehrendeZahl(p.KoerperlicheArbeit));
-        if (a >= 1 && a <= 4) Arbeit_->button(a - 1)->setChecked(true);
-        GewichtBerechnen();
-    });
+            Vorname_->setText(q(p.Vorname));
+            Nachname_->setText(q(p.Nachname));
+            Geburtsdatum_->setText(q(p.Geburtsdatum));
+            gewichtSetzen(p.Gewicht, false);
+            groesseSetzen(p.Groesse > 0 ? p.Groesse : logik::GROESSE_VORGABE, false);
+            if (p.Geschlecht == "1" || p.Geschlecht == "2") {
+                Geschlecht_->button(p.Geschlecht == "1" ? 0 : 1)->setChecked(true);
+                (p.Geschlecht == "1" ? MaennlichText_ : WeiblichText_)
+                    ->setText(p.Geschlecht == "1" ? QStringLiteral("männlich") : QStringLiteral("weiblich"));
+            }
+            const int a = static_cast<int>(shell::FuehrendeZahl(p.KoerperlicheArbeit));
+            if (a >= 1 && a <= 4) Arbeit_->button(a - 1)->setChecked(true);
+            GewichtBerechnen();
+        });
     geaendert_ = false;
 }
 
@@ -349,25 +355,25 @@ bool Personendaten::eventFilter(QObject* objekt, QEvent* ereignis) {
     if (it == felder_.end() || pruefen_) return QWidget::eventFilter(objekt, ereignis);
     const Feldereignisse& f = it->second;
     switch (ereignis->type()) {
-    case QEvent::FocusIn:
-        (this->*f.fokus)();
-        break;
-    case QEvent::FocusOut:
-        // A focus change towards a message box is no leaving of the field.
-        if (static_cast<QFocusEvent*>(ereignis)->reason() != Qt::PopupFocusReason &&
-            static_cast<QFocusEvent*>(ereignis)->reason() != Qt::ActiveWindowFocusReason)
-            (this->*f.verlassen)();
-        break;
-    case QEvent::KeyPress:
-        if (f.taste) {
-            int code = tastenCode(static_cast<QKeyEvent*>(ereignis));
-            if (code == 0) break;
-            (this->*f.taste)(code);
-            if (code == 0) return true;
-        }
-        break;
-    default:
-        break;
+        case QEvent::FocusIn:
+            (this->*f.fokus)();
+            break;
+        case QEvent::FocusOut:
+            // A focus change towards a message box is no leaving of the field.
+            if (static_cast<QFocusEvent*>(ereignis)->reason() != Qt::PopupFocusReason &&
+                static_cast<QFocusEvent*>(ereignis)->reason() != Qt::ActiveWindowFocusReason)
+                (this->*f.verlassen)();
+            break;
+        case QEvent::KeyPress:
+            if (f.taste) {
+                int code = tastenCode(static_cast<QKeyEvent*>(ereignis));
+                if (code == 0) break;
+                (this->*f.taste)(code);
+                if (code == 0) return true;
+            }
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(objekt, ereignis);
 }
@@ -563,10 +569,6 @@ void Personendaten::Speichern_Click() { speichern(); }
 
 bool Personendaten::speichern() {
     auto& g = shell::global();
-    const std::string datenVerzeichnis = g.Programmverzeichnis + "/" + std::string(shell::VERZ_DATEN);
-    std::string pfad, tagebuch, persDb;
-    bool neueDatei = false;
-    bool imErstellen = false;
     try {
         platform::Sanduhr sanduhr;
         if (!geburtsdatumPruefen()) return false;
@@ -585,89 +587,75 @@ bool Personendaten::speichern() {
             return false;
         }
 
+        const db::Personendaten werte{getrimmt(Vorname_),
+                                      getrimmt(Nachname_),
+                                      u(Geburtsdatum_->text()),
+                                      logik::GewichtProfiltext(logik::GewichtKlemmen(gewicht())),
+                                      std::to_string(logik::GroesseKlemmen(groesse())),
+                                      geschlecht(),
+                                      arbeit()};
+        std::string pfad;
         if (erstellmodus_) {
             const auto wahl =
                 platform::plattform().dateiDialog->speichernUnter({"Speichern unter", "FOD (*.FOD)", "", ""});
             if (!wahl || wahl->empty()) return false;
             pfad = *wahl;
             if (QFileInfo(q(pfad)).suffix().isEmpty()) pfad += ".FOD";
-            neueDatei = !std::filesystem::exists(pfad);
-            bool zaehlen = true;
-            if (neueDatei) {
-                tagebuch = logik::Tagebuchname(g.Dateizaehler);
-            } else {
-                tagebuch = logik::VorhandenerTagebuchname(pfad);
-                zaehlen = tagebuch.empty();
-                if (tagebuch.empty()) tagebuch = logik::Tagebuchname(1);
-                logik::TagebuchdateienLoeschen(datenVerzeichnis, tagebuch);
+            // Legend entries and the automatic's reference values of a replaced file survive it.
+            std::vector<std::array<std::string, 3>> bleibt;
+            if (std::filesystem::exists(pfad)) {
+                for (int i = 0; i < 8; ++i)
+                    bleibt.push_back({"Standard-Legende", shell::legendenSchluessel(i), ""});
+                bleibt.push_back({"Sollwerte", "Automatik Datum", ""});
+                bleibt.push_back({"Sollwerte", "Kalorien", ""});
+                for (auto& [sektion, schluessel, wert] : bleibt) {
+                    shell::ReadProfileString(sektion, schluessel, "", wert, pfad);
+                    wert = shell::StripNull(wert);
+                }
             }
-            shell::ShowStatusText(*maske_, 17);
-            imErstellen = true;
-            if (logik::personendatenDaten().datenbankenErstellen(*maske_, tagebuch, persDb) == 61)
-                throw shell::Laufzeitfehler(61, "DB_ERSTELLEN");
-            imErstellen = false;
-            if (zaehlen) {
-                ++g.Dateizaehler;
-                shell::EinstellungSchreiben("Datenbanken", "Anzahl", std::to_string(g.Dateizaehler));
-            }
+            // Diary name, tables, personal database, file counter, the file and "Aktuelle Datei".
+            if (!logik::personendatenDaten().neueDatendatei(*maske_, pfad, werte)) return false;
+            for (const auto& [sektion, schluessel, wert] : bleibt)
+                if (!wert.empty()) shell::WriteProfileString(sektion, schluessel, wert, pfad);
+            g.Dateizaehler =
+                static_cast<std::int16_t>(shell::ReadProfileInt("Datenbanken", "Anzahl", 1, g.ini()));
             g.menue.setzeErsterStart(false);
         }
 
-        logik::Personenwerte w{getrimmt(Vorname_), getrimmt(Nachname_), u(Geburtsdatum_->text()),
-                               logik::GewichtKlemmen(gewicht()), logik::GroesseKlemmen(groesse()), geschlecht(),
-                               arbeit()};
         auto& p = g.person;
-        p.Vorname = w.Vorname;
-        p.Nachname = w.Nachname;
-        p.Name = w.Vorname + " " + w.Nachname;
-        p.Geburtsdatum = w.Geburtsdatum;
-        p.Gewicht = w.Gewicht;
-        p.Groesse = w.Groesse;
-        p.Geschlecht = w.Geschlecht;
-        p.KoerperlicheArbeit = w.Arbeit;
+        p.Vorname = werte.Vorname;
+        p.Nachname = werte.Nachname;
+        p.Name = werte.Vorname + " " + werte.Nachname;
+        p.Geburtsdatum = werte.Geburtsdatum;
+        p.Gewicht = logik::GewichtKlemmen(gewicht());
+        p.Groesse = logik::GroesseKlemmen(groesse());
+        p.Geschlecht = werte.Geschlecht;
+        p.KoerperlicheArbeit = werte.KoerperlicheArbeit;
 
         if (erstellmodus_) {
-            // Legend entries and the automatic's reference values of a replaced file survive it.
-            std::vector<std::pair<std::string, std::string>> bleibt;
-            if (!neueDatei) {
-                for (int i = 0; i < 8; ++i) bleibt.emplace_back("Standard-Legende", shell::legendenSchluessel(i));
-                bleibt.emplace_back("Sollwerte", "Automatik Datum");
-                bleibt.emplace_back("Sollwerte", "Kalorien");
-            }
-            std::vector<std::string> werte;
-            for (const auto& [sektion, schluessel] : bleibt) {
-                std::string wert;
-                shell::ReadProfileString(sektion, schluessel, "", wert, pfad);
-                werte.push_back(shell::StripNull(wert));
-            }
-            logik::DatendateiSchreiben(pfad, logik::NeueDatendateiZeilen(w, tagebuch, persDb,
-                                                                          platform::plattform().uhr->heute()));
-            for (std::size_t i = 0; i < bleibt.size(); ++i)
-                if (!werte[i].empty()) shell::WriteProfileString(bleibt[i].first, bleibt[i].second, werte[i], pfad);
-
             const std::string name = u(QFileInfo(q(pfad)).fileName());
             g.vorgaben.Kalorienautomatik = false;
             g.menue.setzeHaken("mnu_kal", false);
             g.Dateipfad = pfad;
             g.Datei = name;
-            g.vorgaben.AktuelleDatenbank = tagebuch;
-            g.vorgaben.PersDB = persDb;
-            shell::EinstellungSchreiben("Aktuelle Datei", "Dateipfad", pfad);
-            shell::EinstellungSchreiben("Aktuelle Datei", "Datei", name);
+            std::string persDb;
+            shell::ReadProfileString("Datenbank", "PersDB", "", persDb, pfad);
+            g.vorgaben.PersDB = shell::StripNull(persDb);
             if (g.Dateizaehler > shell::MAX_DATEIEN) g.menue.setzeAktiv("mnu_neu", false);
             g.hauptfenster().setzeTitel(shell::fenstertitel(name));
             g.vorgaben.quelle = shell::Nahrungsquelle::Standard;
             g.menue.setzeNahrungsquelle(shell::Nahrungsquelle::Standard, true);
             shell::PersonendateiSchreiben("Datenbank", "Aktuell", "0");
-            if (const auto& fuellen = shell::startHooks().daten.persDbKatalogFuellen) fuellen(persDb);
+            if (const auto& fuellen = shell::startHooks().daten.persDbKatalogFuellen)
+                fuellen(g.vorgaben.PersDB);
         } else {
-            shell::PersonendateiSchreiben("Personendaten", "Vorname", w.Vorname);
-            shell::PersonendateiSchreiben("Personendaten", "Nachname", w.Nachname);
-            shell::PersonendateiSchreiben("Personendaten", "Geburtsdatum", w.Geburtsdatum);
-            shell::PersonendateiSchreiben("Personendaten", "Gewicht", logik::GewichtProfiltext(w.Gewicht));
-            shell::PersonendateiSchreiben("Personendaten", "Größe", std::to_string(w.Groesse));
-            shell::PersonendateiSchreiben("Personendaten", "Geschlecht", w.Geschlecht);
-            shell::PersonendateiSchreiben("Personendaten", "Körperliche Arbeit", w.Arbeit);
+            shell::PersonendateiSchreiben("Personendaten", "Vorname", werte.Vorname);
+            shell::PersonendateiSchreiben("Personendaten", "Nachname", werte.Nachname);
+            shell::PersonendateiSchreiben("Personendaten", "Geburtsdatum", werte.Geburtsdatum);
+            shell::PersonendateiSchreiben("Personendaten", "Gewicht", werte.Gewicht);
+            shell::PersonendateiSchreiben("Personendaten", "Größe", werte.Groesse);
+            shell::PersonendateiSchreiben("Personendaten", "Geschlecht", werte.Geschlecht);
+            shell::PersonendateiSchreiben("Personendaten", "Körperliche Arbeit", werte.KoerperlicheArbeit);
         }
         if (const auto& berechnen = shell::startHooks().ernaehrung.sollwerteBerechnen) berechnen();
 
@@ -685,18 +673,9 @@ bool Personendaten::speichern() {
             shell::ShowStatusText(*maske_, 16);
         } else if (f.nummer() == 61) {
             shell::ShowErrorMessage(platform::MB_STOP, 15);
-            std::error_code ec;
-            if (!pfad.empty()) std::filesystem::remove(pfad, ec);
-            logik::TagebuchdateienLoeschen(datenVerzeichnis, tagebuch, persDb);
-            if (erstellmodus_ && neueDatei) shell::setzeOhneDatei(true);
         } else if (f.nummer() == shell::AlreadyReported) {
-            if (imErstellen) {
-                shell::LogFile("DB", "DB_ERSTELLEN", f.kontext(), f.nummer());
-                shell::ShowErrorMessage(platform::MB_AUSRUF, 58);
-            } else {
-                shell::LogFile("Form2", "Speichern_click", "", f.nummer());
-                shell::ShowErrorMessage(platform::MB_AUSRUF, 48);
-            }
+            shell::LogFile("Form2", "Speichern_click", "", f.nummer());
+            shell::ShowErrorMessage(platform::MB_AUSRUF, 48);
         } else {
             shell::LogFile("Form2", "Speichern_Click", "", f.nummer());
             shell::ShowErrorMessage(platform::MB_STOP, 18);
@@ -731,8 +710,10 @@ void Personendaten::erstellmodusVerlassen() {
 void Personendaten::zeigeGewicht(double kg) { gewichtSetzen(kg, false); }
 
 void Personendaten::Schliessen_Click() {
-    if (QMdiSubWindow* f = unterfenster()) f->close();
-    else close();
+    if (QMdiSubWindow* f = unterfenster())
+        f->close();
+    else
+        close();
 }
 
 void Personendaten::closeEvent(QCloseEvent* e) {
@@ -741,8 +722,8 @@ void Personendaten::closeEvent(QCloseEvent* e) {
         return;
     }
     // A save that did not complete keeps the screen open, so the entries are not lost.
-    if (geaendert_ && shell::AskMessage(1, platform::MB_FRAGE | platform::MB_JANEIN, "Personendaten:") ==
-                          platform::ID_JA &&
+    if (geaendert_ &&
+        shell::AskMessage(1, platform::MB_FRAGE | platform::MB_JANEIN, "Personendaten:") == platform::ID_JA &&
         !speichern()) {
         e->ignore();
         return;

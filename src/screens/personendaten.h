@@ -94,8 +94,8 @@ private:
     void GewichtBerechnen();
     double gewicht() const;
     int groesse() const;
-    std::string geschlecht() const;   // "1", "2" or ""
-    std::string arbeit() const;       // "1".."4" or ""
+    std::string geschlecht() const;  // "1", "2" or ""
+    std::string arbeit() const;      // "1".."4" or ""
     void titelSetzen();
     void erstellmodusVerlassen();
 
@@ -103,7 +103,7 @@ private:
     bool erstellmodus_;
     bool ersterStart_;
     bool geaendert_ = false;
-    bool pruefen_ = false;           // a field check is showing its message
+    bool pruefen_ = false;  // a field check is showing its message
     bool minimiertGemeldet_ = false;
 
     QLineEdit* Vorname_;

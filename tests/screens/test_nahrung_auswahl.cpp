@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <map>
 
+#include "data/nahrungsmittel.h"
 #include "data/tagebuch.h"
 #include "platform/fakes.h"
 #include "screens/logik/auswahl.h"
@@ -28,7 +30,8 @@ namespace {
 constexpr std::int32_t HEUTE = db::Tageszahl(2026, 12, 21);
 const std::string FRAGE_1 = "Nahrungsmittelauswahl:\nDaten wurden geändert, wollen Sie speichern?";
 
-db::TagesEintrag gespeichert(const char* mahlzeit, const char* name, int menge, double gramm, std::int32_t satz) {
+db::TagesEintrag gespeichert(const char* mahlzeit, const char* name, int menge, double gramm,
+                             std::int32_t satz) {
     db::TagesEintrag e = logik::NeuerEintrag(mahlzeit, name, menge, gramm, 1, 1);
     e.SatzNr = satz;
     return e;
@@ -50,14 +53,20 @@ public:
         liste.hinzufuegen("Apfel roh", 0);
         liste.hinzufuegen("Birne roh", 0);
     }
+    void mengeUndEinheit(platform::Maske& maske, int, bool) override {
+        maske.setzeFeld(db::FELD_MENGE, "125");
+        maske.setzeFeld(db::FELD_ANZAHL, "1");
+        maske.setzeFeld(db::FELD_EINHEIT, "Stück");
+        gewaehlt.push_back(maske.feld(db::FELD_NAHRUNGSMITTEL));
+    }
     std::vector<db::TagesEintrag> gerichtZerlegen(const std::string& name) override {
         if (name != "Linseneintopf") return {};
         return {logik::NeuerEintrag("", "Linsen getrocknet", 1, 80, 5, 1),
                 logik::NeuerEintrag("", "Möhre roh", 2, 60, 5, 1)};
     }
     PersTreffer persoenlichesNahrungsmittel(int, const std::string&) override { return {}; }
-    bool tagLaden(platform::Maske&, std::int32_t tag, std::vector<db::TagesEintrag>& eintraege, std::string& gewicht,
-                  std::string& bemerkung) override {
+    bool tagLaden(platform::Maske&, std::int32_t tag, std::vector<db::TagesEintrag>& eintraege,
+                  std::string& gewicht, std::string& bemerkung) override {
         geladen.push_back(tag);
         eintraege = tage[tag];
         gewicht = "";
@@ -68,7 +77,9 @@ public:
                       const std::string&) override {
         gespeichert.push_back({tag, liste.eintraege.size(), liste.entfernt.size(), gewicht});
     }
-    double gewichtDesTages(std::int32_t, double standard) override { return standard; }
+    lib::GewichtDesTages gewichte() override {
+        return [](std::int32_t, double standard) { return standard; };
+    }
     std::string persoenlicheDatenbank() override { return "Standard"; }
     db::NahrungsmittelSuche* suche(bool) override { return nullptr; }
 
@@ -80,6 +91,7 @@ public:
     std::map<std::int32_t, std::vector<db::TagesEintrag>> tage;
     std::vector<std::int32_t> geladen;
     std::vector<Speicherung> gespeichert;
+    std::vector<std::string> gewaehlt;
 };
 
 // A program directory copied from the build's stage, a private settings file, today 21.12.2026.
@@ -100,7 +112,8 @@ struct Umgebung {
             QDir().mkpath(QFileInfo(ziel).path());
             QFile::copy(datei, ziel);
         }
-        for (const char* d : {"BLSII", "DATEN", "bmp"}) QDir().mkpath(prog + QStringLiteral("/") + QLatin1String(d));
+        for (const char* d : {"BLSII", "DATEN", "bmp"})
+            QDir().mkpath(prog + QStringLiteral("/") + QLatin1String(d));
         const std::string ini = verzeichnis.filePath(QStringLiteral("vitanor.ini")).toStdString();
         shell::setzeIniDatei(ini);
         shell::WriteProfileString("Programmverzeichnis", "Programm", prog.toStdString(), ini);
@@ -170,7 +183,8 @@ class TestNahrungAuswahl : public QObject {
 private slots:
     void laedtHeuteMitErsterMahlzeit() {
         Umgebung u;
-        u.daten.tage[HEUTE] = {gespeichert("F", "Haferflocken", 1, 50, 4), gespeichert("M", "Reis", 1, 150, 5)};
+        u.daten.tage[HEUTE] = {gespeichert("F", "Haferflocken", 1, 50, 4),
+                               gespeichert("M", "Reis", 1, 150, 5)};
         Nahrung_Auswahl w;
         QCOMPARE(kind<QLineEdit>(w, "Datum")->text(), QStringLiteral("21.12.2026"));
         QCOMPARE(kind<QComboBox>(w, "Mahlzeit")->currentText(), QStringLiteral("Frühstück"));
@@ -180,14 +194,30 @@ private slots:
         QVERIFY(!w.geaendert());
     }
 
+    void nahrungsmittelBringtSeineStandardmenge() {
+        Umgebung u;
+        Nahrung_Auswahl w;
+        nahrungWaehlen(w, 0, 1);
+        QCOMPARE(u.daten.gewaehlt, std::vector<std::string>{"Birne roh"});
+        QCOMPARE(kind<QLineEdit>(w, "Einheit")->text(), QStringLiteral("125"));
+        QCOMPARE(kind<QLabel>(w, "Einheitname")->text(), QStringLiteral("Stück"));
+        QVERIFY(kind<QPushButton>(w, "Einfuegen")->isEnabled());
+        kind<QPushButton>(w, "Einfuegen")->click();
+        QCOMPARE(zeilen(w), QStringList{QStringLiteral("1  Birne roh           a  125 g ")});
+    }
+
     void produktGrenze_data() {
         QTest::addColumn<QString>("menge");
         QTest::addColumn<QString>("gramm");
         QTest::addColumn<bool>("angenommen");
-        QTest::newRow("99 x 1010 = 99990") << "99" << "1010" << true;
-        QTest::newRow("99 x 1011 = 100089") << "99" << "1011" << false;
-        QTest::newRow("10 x 9999 = 99990") << "10" << "9999" << true;
-        QTest::newRow("0 counts as 1") << "0" << "9999" << true;
+        QTest::newRow("99 x 1010 = 99990") << "99"
+                                           << "1010" << true;
+        QTest::newRow("99 x 1011 = 100089") << "99"
+                                            << "1011" << false;
+        QTest::newRow("10 x 9999 = 99990") << "10"
+                                           << "9999" << true;
+        QTest::newRow("0 counts as 1") << "0"
+                                       << "9999" << true;
     }
     void produktGrenze() {
         QFETCH(QString, menge);
@@ -204,8 +234,9 @@ private slots:
             QCOMPARE(w.tagesliste().eintraege[0].Bereich, 1);
             QCOMPARE(w.tagesliste().eintraege[0].SatzNr, 0);
         } else {
-            QCOMPARE(u.texte(), std::vector<std::string>{"Vitanor hat einen zu hohen Wert berechnet, bitte verringern "
-                                                         "Sie Ihre Vorgabemenge!"});
+            QCOMPARE(u.texte(),
+                     std::vector<std::string>{"Vitanor hat einen zu hohen Wert berechnet, bitte verringern "
+                                              "Sie Ihre Vorgabemenge!"});
             QCOMPARE(u.tp.meldung.meldungen[0].stil, 64);
         }
     }
@@ -253,7 +284,7 @@ private slots:
         auto* gramm = kind<QLineEdit>(w, "Einheit");
         gramm->setText(QStringLiteral("1011"));
         slot(w, "Einheit_LostFocus");
-        QCOMPARE(u.texte().size(), std::size_t{1});   // 99 x 1011 is refused on leaving as well
+        QCOMPARE(u.texte().size(), std::size_t{1});  // 99 x 1011 is refused on leaving as well
         gramm->setText(QStringLiteral("9999"));
         slot(w, "SpinEinheit_SpinUp");
         QCOMPARE(gramm->text(), QStringLiteral("9999"));
@@ -336,7 +367,7 @@ private slots:
         kind<QLineEdit>(w, "Datum")->setText(QStringLiteral("01.12.2026"));
         slot(w, "Datum_LostFocus");
         QCOMPARE(u.daten.gespeichert.size(), std::size_t{1});
-        QCOMPARE(u.daten.gespeichert[0].tag, HEUTE);   // the day that was shown, not the one typed
+        QCOMPARE(u.daten.gespeichert[0].tag, HEUTE);  // the day that was shown, not the one typed
         QCOMPARE(u.daten.gespeichert[0].eintraege, std::size_t{1});
         QCOMPARE(u.daten.geladen.back(), db::Tageszahl(2026, 12, 1));
     }
@@ -348,7 +379,8 @@ private slots:
         const std::size_t geladen = u.daten.geladen.size();
         kind<QLineEdit>(w, "Datum")->setText(QStringLiteral("31.02.2026"));
         slot(w, "Datum_LostFocus");
-        QCOMPARE(u.texte(), std::vector<std::string>{"Dieses Datum kann vom Programm nicht verwaltet werden!"});
+        QCOMPARE(u.texte(),
+                 std::vector<std::string>{"Dieses Datum kann vom Programm nicht verwaltet werden!"});
         QCOMPARE(u.daten.geladen.size(), geladen);
         QCOMPARE(namen(w.tagesliste()), std::vector<std::string>{"F:Brot"});
     }
@@ -378,7 +410,8 @@ private slots:
         nahrungWaehlen(w, 0, 0);
         einfuegen(w, "1", "100");
         QCOMPARE(w.tagesliste().eintraege.size(), std::size_t{80});
-        QCOMPARE(u.texte(), std::vector<std::string>{"Die maximale Anzahl von Nahrungsmitteln wurde erreicht !"});
+        QCOMPARE(u.texte(),
+                 std::vector<std::string>{"Die maximale Anzahl von Nahrungsmitteln wurde erreicht !"});
     }
 
     void speichernSchreibtDenTagUndHeuteDasGewicht() {
@@ -429,7 +462,8 @@ private slots:
         QFETCH(int, richtung);
         QFETCH(QString, ergebnis);
         const std::string t = text.toStdString();
-        const std::string r = richtung == 0 ? logik::TagesgewichtNachVerlassen(t) : logik::TagesgewichtSchritt(t, richtung);
+        const std::string r =
+            richtung == 0 ? logik::TagesgewichtNachVerlassen(t) : logik::TagesgewichtSchritt(t, richtung);
         QCOMPARE(QString::fromStdString(r), ergebnis);
     }
 };

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <map>
 
+#include "data/anmeldung.h"
+#include "data/katalog.h"
 #include "platform/fakes.h"
 #include "screens/befehle.h"
 #include "screens/hauptfenster.h"
@@ -34,30 +36,30 @@ public:
     }
 };
 
-// DB_ERSTELLEN as the screen sees it: creates the diary and day files of the name it is given.
+// The data layer's new data file as the screen sees it: the file with its diary name and database
+// number, and the counter and current file in the settings.
 class FakeDaten final : public logik::PersonendatenDaten {
 public:
-    explicit FakeDaten(std::string daten) : daten_(std::move(daten)) {}
-    int datenbankenErstellen(platform::Maske&, std::string& name, std::string& nr) override {
-        erstellt.push_back(name);
-        for (const std::string& datei : {name + ".DBF", name + ".NDX", "1" + name.substr(1) + ".DBF"})
-            std::ofstream(daten_ + "/" + datei) << "x";
-        nr = "00002";
-        return ergebnis;
+    bool neueDatendatei(platform::Maske&, const std::string& pfad, const db::Personendaten& p) override {
+        erstellt.push_back(p.Vorname + "/" + p.Nachname + "/" + p.Geburtsdatum + "/" + p.Gewicht + "/" +
+                           p.Groesse + "/" + p.Geschlecht + "/" + p.KoerperlicheArbeit);
+        if (!gelingt) return false;
+        std::ofstream(pfad) << "[Datenbank]\r\nDatenbank=\"D00000001\"\r\nPersDB = 00002\r\n";
+        shell::WriteProfileString("Datenbanken", "Anzahl", "2", "vitanor.ini");
+        shell::WriteProfileString("Aktuelle Datei", "Dateipfad", pfad, "vitanor.ini");
+        return true;
     }
     lib::NormalgewichtTabelle& normalgewichte() override { return tabelle; }
-    void standardwerteZeigen(int taetigkeit, const std::string& geschlecht, int alter, double gewicht) override {
-        standardwerte.push_back(std::to_string(taetigkeit) + "/" + geschlecht + "/" + std::to_string(alter) + "/" +
-                                std::to_string(static_cast<int>(gewicht)));
+    void standardwerteZeigen(int taetigkeit, const std::string& geschlecht, int alter,
+                             double gewicht) override {
+        standardwerte.push_back(std::to_string(taetigkeit) + "/" + geschlecht + "/" + std::to_string(alter) +
+                                "/" + std::to_string(static_cast<int>(gewicht)));
     }
 
-    int ergebnis = 0;
+    bool gelingt = true;
     std::vector<std::string> erstellt;
     std::vector<std::string> standardwerte;
     FakeNormalgewichte tabelle;
-
-private:
-    std::string daten_;
 };
 
 std::string lesen(const std::string& pfad) {
@@ -79,7 +81,8 @@ struct Umgebung {
         QDirIterator it(stage, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString datei = it.next();
-            const QString ziel = QString::fromStdString(prog) + QStringLiteral("/") + QDir(stage).relativeFilePath(datei);
+            const QString ziel =
+                QString::fromStdString(prog) + QStringLiteral("/") + QDir(stage).relativeFilePath(datei);
             QDir().mkpath(QFileInfo(ziel).path());
             QFile::copy(datei, ziel);
         }
@@ -91,7 +94,7 @@ struct Umgebung {
         auto& g = shell::global();
         g.Programmverzeichnis = prog;
         tp.uhr.zeit = {{2026, 12, 21}, 12, 0, 0};
-        fake = std::make_unique<FakeDaten>(daten);
+        fake = std::make_unique<FakeDaten>();
         logik::setzePersonendatenDaten(fake.get());
     }
     ~Umgebung() {
@@ -99,8 +102,12 @@ struct Umgebung {
         shell::setzeIniDatei(std::nullopt);
         shell::globalZuruecksetzen();
     }
-    std::string pfad(const char* name) const { return verzeichnis.filePath(QString::fromLatin1(name)).toStdString(); }
-    std::string ini_(const char* sektion, const char* schluessel) const { return wert(sektion, schluessel, ini); }
+    std::string pfad(const char* name) const {
+        return verzeichnis.filePath(QString::fromLatin1(name)).toStdString();
+    }
+    std::string ini_(const char* sektion, const char* schluessel) const {
+        return wert(sektion, schluessel, ini);
+    }
     static std::string wert(const char* sektion, const char* schluessel, const std::string& datei) {
         std::string w;
         shell::ReadProfileString(sektion, schluessel, "", w, datei);
@@ -116,8 +123,10 @@ struct Umgebung {
         auto& p = shell::global().person;
         p = {"Anna", "Berg", "Anna Berg", "15.03.1980", gewicht, groesse, geschlecht, "2"};
         const std::string fod = pfad("anna.fod");
-        std::ofstream(fod) << "[Personendaten]\r\nVorname=Anna\r\nNachname=Berg\r\nGeburtsdatum=15.03.1980\r\n"
-                              "Gewicht=62.0\r\nGröße=168\r\nGeschlecht=" << geschlecht << "\r\nKörperliche Arbeit=2\r\n";
+        std::ofstream(fod)
+            << "[Personendaten]\r\nVorname=Anna\r\nNachname=Berg\r\nGeburtsdatum=15.03.1980\r\n"
+               "Gewicht=62.0\r\nGröße=168\r\nGeschlecht="
+            << geschlecht << "\r\nKörperliche Arbeit=2\r\n";
         shell::global().Dateipfad = fod;
         return fod;
     }
@@ -155,7 +164,8 @@ private slots:
         fenster.personendatenErstellen();
         Personendaten* w = Personendaten::offen();
         QVERIFY(w && w->erstellmodus());
-        QCOMPARE(kind<QLabel>(*w, "Statuszeile")->text(), QStringLiteral("Erstellen einer neuen Vitanor Datei"));
+        QCOMPARE(kind<QLabel>(*w, "Statuszeile")->text(),
+                 QStringLiteral("Erstellen einer neuen Vitanor Datei"));
         QCOMPARE(kind<QPushButton>(*w, "Speichern")->text(), QStringLiteral("&Datei erstellen"));
         QVERIFY(!kind<QPushButton>(*w, "Schliessen")->isEnabled());
         QCOMPARE(kind<QLineEdit>(*w, "Gewicht")->text().trimmed(), QStringLiteral("65,0"));
@@ -167,23 +177,15 @@ private slots:
         kind<QPushButton>(*w, "Speichern")->click();
 
         QCOMPARE(u.texte(), std::vector<std::string>{});
-        QCOMPARE(u.fake->erstellt, std::vector<std::string>{"00000001"});
-        const std::string inhalt = lesen(fod);
-        for (const char* zeile : {"[******]\r\n \r\n[Personendaten]\r\nVorname=Anna\r\nNachname=Berg\r\n",
-                                  "Geburtsdatum=15.03.1980\r\nGewicht=65.0\r\nGröße=170\r\nGeschlecht=2\r\n",
-                                  "Körperliche Arbeit=2\r\n", "Ab= 21.11.2026\r\nBis=heute\r\n",
-                                  "Datenbank=\"D00000001\"\r\nGeloeschteSaetze = 0\r\nPersDB = 00002\r\n"})
-            QVERIFY2(inhalt.find(zeile) != std::string::npos, zeile);
-        QCOMPARE(Umgebung::wert("Datenbank", "Datenbank", fod), std::string("D00000001"));
-        QCOMPARE(u.ini_("Datenbanken", "Anzahl"), std::string("2"));
-        QCOMPARE(u.ini_("Aktuelle Datei", "Dateipfad"), fod);
-        QCOMPARE(u.ini_("Aktuelle Datei", "Datei"), std::string("anna.fod"));
-
+        QCOMPARE(u.fake->erstellt, std::vector<std::string>{"Anna/Berg/15.03.1980/65.0/170/2/2"});
+        QCOMPARE(g.Dateizaehler, std::int16_t{2});
+        QCOMPARE(g.Dateipfad, fod);
+        QCOMPARE(g.vorgaben.PersDB, std::string("00002"));
+        QCOMPARE(Umgebung::wert("Datenbank", "Aktuell", fod), std::string("0"));
         QVERIFY(!g.menue.ersterStart());
         QVERIFY(g.menue.sichtbar("mnu_datei"));
         QVERIFY(!g.menue.sichtbar("mnu_beend2"));
         QCOMPARE(fenster.windowTitle(), QStringLiteral("Vitanor [anna.fod]"));
-        QCOMPARE(g.vorgaben.AktuelleDatenbank, std::string("00000001"));
         QCOMPARE(g.person.Name, std::string("Anna Berg"));
         QVERIFY(!w->erstellmodus());
         QCOMPARE(kind<QPushButton>(*w, "Speichern")->text(), QStringLiteral("Speichern"));
@@ -208,9 +210,10 @@ private slots:
     void abbruchImDateidialogErstelltNichts() {
         Umgebung u;
         Personendaten w(Personendaten::Art::Neu);
-        QCOMPARE(kind<QLabel>(w, "Statuszeile")->text(), QStringLiteral("Eine neue Vitanor Datei erstellen."));
+        QCOMPARE(kind<QLabel>(w, "Statuszeile")->text(),
+                 QStringLiteral("Eine neue Vitanor Datei erstellen."));
         ausfuellen(w);
-        kind<QPushButton>(w, "Speichern")->click();   // the dialog fake answers cancel
+        kind<QPushButton>(w, "Speichern")->click();  // the dialog fake answers cancel
         QCOMPARE(u.tp.dateiDialog.anfragen.size(), std::size_t{1});
         QCOMPARE(u.tp.dateiDialog.anfragen[0].filter, std::string("FOD (*.FOD)"));
         QVERIFY(u.texte().empty());
@@ -220,31 +223,66 @@ private slots:
         QCOMPARE(u.ini_("Datenbanken", "Anzahl"), std::string());
     }
 
-    void vollerDatentraegerRaeumtAuf() {
+    void gescheiterteAnlageBleibtImErstellmodus() {
         Umgebung u;
-        u.fake->ergebnis = 61;
+        u.fake->gelingt = false;
+        auto& g = shell::global();
+        g.menue.setzeErsterStart(true);
+        Personendaten w(Personendaten::Art::ErsterStart);
+        ausfuellen(w);
+        u.tp.dateiDialog.antworten = {u.pfad("neu.fod")};
+        kind<QPushButton>(w, "Speichern")->click();
+        QCOMPARE(u.fake->erstellt.size(), std::size_t{1});
+        QVERIFY(w.erstellmodus());
+        QVERIFY(g.menue.ersterStart());
+        QVERIFY(!kind<QPushButton>(w, "Schliessen")->isEnabled());
+        QCOMPARE(g.Dateipfad, std::string());
+    }
+
+    // The whole creation through the data layer, with the shipped template database.
+    void erstellmodusLegtDateiUndTagebuchAn() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf") ||
+            !std::filesystem::exists(u.daten + "/00001d01.DBF"))
+            QSKIP("the stage holds no starter data");
+        logik::setzePersonendatenDaten(nullptr);
+        db::DatenHooksAnmelden();
+        db::InitBLSKatalog();
         Personendaten w(Personendaten::Art::Neu);
         ausfuellen(w);
-        const std::string fod = u.pfad("neu.fod");
+        const std::string fod = u.pfad("anna.fod");
         u.tp.dateiDialog.antworten = {fod};
         kind<QPushButton>(w, "Speichern")->click();
-        QCOMPARE(u.texte().size(), std::size_t{1});
-        QVERIFY(u.texte()[0].rfind("Auf Ihrem Laufwerk ist nicht mehr genügend Platz", 0) == 0);
-        QCOMPARE(u.tp.meldung.meldungen[0].stil, 16);
-        QVERIFY(!std::filesystem::exists(fod));
-        QVERIFY(std::filesystem::is_empty(u.daten));
-        QVERIFY(shell::global().ohneDatei);
-        QVERIFY(w.erstellmodus());
+        QCOMPARE(u.texte(), std::vector<std::string>{});
+        QVERIFY(!w.erstellmodus());
+        const std::string inhalt = lesen(fod);
+        for (const char* zeile : {"[Personendaten]\r\nVorname=Anna\r\nNachname=Berg\r\n",
+                                  "Geburtsdatum=15.03.1980\r\nGewicht=65.0\r\nGröße=170\r\nGeschlecht=2\r\n",
+                                  "Körperliche Arbeit=2\r\n", "Datenbank=\"D00000001\"\r\n"})
+            QVERIFY2(inhalt.find(zeile) != std::string::npos, zeile);
+        for (const char* datei :
+             {"00000001.DBF", "00000001.NDX", "10000001.DBF", "10000001.NDX", "10000001.DBT"})
+            QVERIFY2(std::filesystem::exists(u.daten + "/" + datei), datei);
+        QCOMPARE(u.ini_("Datenbanken", "Anzahl"), std::string("2"));
+        QCOMPARE(u.ini_("Aktuelle Datei", "Dateipfad"), fod);
+        QCOMPARE(u.ini_("Aktuelle Datei", "Datei"), std::string("anna.fod"));
+        QCOMPARE(shell::global().vorgaben.AktuelleDatenbank, std::string("00000001"));
+        QVERIFY(!shell::global().vorgaben.PersDB.empty());
+        QVERIFY(std::filesystem::exists(u.daten + "/" + shell::global().vorgaben.PersDB + "d01.DBF"));
     }
 
     void speichernVerlangtGeschlechtUndTaetigkeit_data() {
         QTest::addColumn<QString>("geschlecht");
         QTest::addColumn<QString>("arbeit");
         QTest::addColumn<QString>("meldung");
-        QTest::newRow("no sex") << "" << "Arbeit_1" << "Männchen oder Weibchen...?";
-        QTest::newRow("no activity") << "Maennlich" << ""
-                                     << "Ganz schön faul..!\nBitte entscheiden Sie sich wenigstens für eine leichte "
-                                        "Tätigkeit.";
+        QTest::newRow("no sex") << ""
+                                << "Arbeit_1"
+                                << "Männchen oder Weibchen...?";
+        QTest::newRow("no activity")
+            << "Maennlich"
+            << ""
+            << "Ganz schön faul..!\nBitte entscheiden Sie sich wenigstens für eine leichte "
+               "Tätigkeit.";
     }
     void speichernVerlangtGeschlechtUndTaetigkeit() {
         QFETCH(QString, geschlecht);
@@ -317,7 +355,8 @@ private slots:
         slot(*w, "SpinGewicht_SpinUp");
         u.tp.meldung.antworten = {antwort};
         kind<QPushButton>(*w, "Schliessen")->click();
-        QCOMPARE(u.texte(), std::vector<std::string>{"Personendaten:\nDaten wurden geändert, wollen Sie speichern?"});
+        QCOMPARE(u.texte(),
+                 std::vector<std::string>{"Personendaten:\nDaten wurden geändert, wollen Sie speichern?"});
         QCOMPARE(u.tp.meldung.meldungen[0].stil, 36);
         QCOMPARE(Umgebung::wert("Personendaten", "Gewicht", fod), gewicht.toStdString());
         QVERIFY(!g.offen.offen(shell::Bildschirm::Personendaten));
@@ -335,8 +374,9 @@ private slots:
         QTest::addColumn<QString>("bild");
         QTest::newRow("BMI adult") << "1" << 180 << 80.0 << "15.03.1980" << false << "Normalgewicht nach BMI"
                                    << "G_MEN2.bmp";
-        QTest::newRow("Broca class 3") << "1" << 180 << 80.0 << "15.03.1980" << true << "Normalgewicht nach BROCA"
-                                       << "G_MEN3.bmp";
+        QTest::newRow("Broca class 3")
+            << "1" << 180 << 80.0 << "15.03.1980" << true << "Normalgewicht nach BROCA"
+            << "G_MEN3.bmp";
         QTest::newRow("table, girl of 10") << "2" << 140 << 35.0 << "01.01.2016" << false << "Normalgewicht"
                                            << "G_WMEN2.bmp";
     }
@@ -393,9 +433,11 @@ private slots:
         Personendaten w(Personendaten::Art::Neu);
         kind<QLineEdit>(w, "Geburtsdatum")->setText(QStringLiteral("22.12.2026"));
         slot(w, "Geburtsdatum_LostFocus");
-        QCOMPARE(u.texte(), std::vector<std::string>{"Dieses Datum kann vom Programm nicht verwaltet werden!"});
+        QCOMPARE(u.texte(),
+                 std::vector<std::string>{"Dieses Datum kann vom Programm nicht verwaltet werden!"});
         QCOMPARE(u.tp.meldung.meldungen[0].stil, 64);
-        QCOMPARE(kind<QLabel>(w, "Statuszeile")->text(), QStringLiteral("Geben Sie bitte Ihr richtiges Geburtsdatum ein!"));
+        QCOMPARE(kind<QLabel>(w, "Statuszeile")->text(),
+                 QStringLiteral("Geben Sie bitte Ihr richtiges Geburtsdatum ein!"));
     }
 
     void gewichtsmaske_data() {
@@ -413,7 +455,7 @@ private slots:
     }
 
     void gewichtsfeldTasten() {
-        QCOMPARE(logik::PersonGewichtTasteErlaubt({"65,5", 4, 0, '1'}), false);   // at most 4 characters
+        QCOMPARE(logik::PersonGewichtTasteErlaubt({"65,5", 4, 0, '1'}), false);  // at most 4 characters
         QCOMPARE(logik::PersonGewichtTasteErlaubt({"65", 2, 0, ','}), true);
         QCOMPARE(logik::PersonGewichtTasteErlaubt({"65", 2, 0, '.'}), false);
         QCOMPARE(logik::PersonGewichtTasteErlaubt({"65,5", 4, 0, '\b'}), true);
@@ -423,8 +465,9 @@ private slots:
         Umgebung u;
         Personendaten w(Personendaten::Art::Neu);
         kind<QPushButton>(w, "DGEWerte")->click();
-        QCOMPARE(u.texte(), std::vector<std::string>{"Ganz schön faul..!\nBitte entscheiden Sie sich wenigstens "
-                                                     "für eine leichte Tätigkeit."});
+        QCOMPARE(u.texte(),
+                 std::vector<std::string>{"Ganz schön faul..!\nBitte entscheiden Sie sich wenigstens "
+                                          "für eine leichte Tätigkeit."});
         ausfuellen(w, "Weiblich", "Arbeit_3");
         kind<QPushButton>(w, "DGEWerte")->click();
         QCOMPARE(u.fake->standardwerte, std::vector<std::string>{"3/2/46/65"});

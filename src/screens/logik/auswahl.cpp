@@ -4,8 +4,8 @@ namespace logik {
 
 std::string Mahlzeitcode(const std::string& mahlzeit) { return mahlzeit.substr(0, 1); }
 
-db::TagesEintrag NeuerEintrag(const std::string& mahlzeitcode, const std::string& name, int menge, double gramm,
-                              int bereich, int quelle) {
+db::TagesEintrag NeuerEintrag(const std::string& mahlzeitcode, const std::string& name, int menge,
+                              double gramm, int bereich, int quelle) {
     db::TagesEintrag e;
     e.Mahlzeit = mahlzeitcode;
     e.Name = name;

@@ -17,8 +17,8 @@ inline constexpr std::size_t AUSWAHL_KAPAZITAET = 80;
 std::string Mahlzeitcode(const std::string& mahlzeit);
 
 // A new entry (record number 0) with its display line.
-db::TagesEintrag NeuerEintrag(const std::string& mahlzeitcode, const std::string& name, int menge, double gramm,
-                              int bereich, int quelle);
+db::TagesEintrag NeuerEintrag(const std::string& mahlzeitcode, const std::string& name, int menge,
+                              double gramm, int bereich, int quelle);
 
 // The line of an entry in the day list; with all meals shown the meal letter follows it.
 std::string Listenzeile(const db::TagesEintrag& e, bool alleMahlzeiten);

@@ -1,55 +1,128 @@
 #include "screens/logik/datendienste.h"
 
+#include <memory>
 #include <optional>
+
+#include "data/dateien.h"
+#include "data/db.h"
+#include "data/katalog.h"
+#include "data/nahrungsmittel.h"
+#include "nutrition/tabellen.h"
+#include "screens/logik/eingabe.h"
+#include "shell/fehler.h"
 
 namespace logik {
 namespace {
 
-class OhneAuswahlDaten final : public AuswahlDaten {
+// A list control nobody sees: the data routines fill one beside the day list they build.
+class OhneAnzeige final : public platform::Liste {
 public:
-    void gruppen(platform::Maske&, platform::Liste& liste, int, bool) override { liste.leeren(); }
-    void nahrungsmittel(platform::Maske&, platform::Liste& liste, int, int, bool) override { liste.leeren(); }
-    std::vector<db::TagesEintrag> gerichtZerlegen(const std::string&) override { return {}; }
-    PersTreffer persoenlichesNahrungsmittel(int, const std::string&) override { return {}; }
-    bool tagLaden(platform::Maske&, std::int32_t, std::vector<db::TagesEintrag>& eintraege, std::string&,
-                  std::string&) override {
-        eintraege.clear();
+    void leeren() override {}
+    void hinzufuegen(const std::string&, std::int32_t) override {}
+    int anzahl() const override { return 0; }
+    std::string text(int) const override { return {}; }
+    std::int32_t daten(int) const override { return 0; }
+};
+
+class DatenschichtAuswahl final : public AuswahlDaten {
+public:
+    void gruppen(platform::Maske& maske, platform::Liste& liste, int bereich, bool persoenlich) override {
+        if (bereich == db::KombinationBereich)
+            db::KombiGruppen(liste);
+        else
+            db::ListeGruppen(maske, liste, bereich, persoenlich ? 1 : 0);
+    }
+    void nahrungsmittel(platform::Maske& maske, platform::Liste& liste, int gruppe, int bereich,
+                        bool persoenlich) override {
+        db::LeseNahrungsmittel(maske, liste, gruppe, bereich, !persoenlich);
+    }
+    void mengeUndEinheit(platform::Maske& maske, int bereich, bool persoenlich) override {
+        db::MengeUndEinheitEintragen(maske, bereich, persoenlich ? 1 : 0);
+    }
+    std::vector<db::TagesEintrag> gerichtZerlegen(const std::string& name) override {
+        db::Tagesliste zutaten;
+        OhneAnzeige anzeige;
+        db::KombNahrungsmittel_Splitten(zutaten, anzeige, name, "");
+        return std::move(zutaten.eintraege);
+    }
+    PersTreffer persoenlichesNahrungsmittel(int bereich, const std::string& name) override {
+        const db::Bereichspfade& p = db::Pfade(bereich, false);
+        if (!db::DateiVorhanden(p.Tabelle) || !db::DateiVorhanden(p.NamenIndex))
+            return {PersStatus::DatenbankFehlt, 0};
+        return db::Datenroutine("NahrungsmittelEinfuegen", name, PersTreffer{}, [&] {
+            db::TabelleOffen tabelle(p.Tabelle);
+            db::IndexOffen namen(p.NamenIndex);
+            const long satz = db::SucheGenau(namen.h(), name);
+            if (satz == 0) return PersTreffer{};
+            const std::string roh = db::LeseDS(tabelle.h(), satz);
+            if (db::LeseStatus != 0) throw shell::Laufzeitfehler(shell::AlreadyReported);
+            const long blsBereich = db::ZahlWert(db::DatenFeld_Lesen(tabelle.h(), 0, "BLSINDEX", roh));
+            return PersTreffer{PersStatus::Gefunden, static_cast<int>(blsBereich)};
+        });
+    }
+    bool tagLaden(platform::Maske& maske, std::int32_t tag, std::vector<db::TagesEintrag>& eintraege,
+                  std::string& gewicht, std::string& bemerkung) override {
+        db::Tagesliste liste;
+        OhneAnzeige anzeige;
+        const auto zeile = db::BereitsGegessenes(maske, anzeige, liste, tag);
+        if (!zeile) return false;
+        eintraege = std::move(liste.eintraege);
+        gewicht = TagesgewichtText(zeile->gewicht);
+        bemerkung = zeile->bemerkung;
         return true;
     }
-    void tagSpeichern(platform::Maske&, std::int32_t, db::Tagesliste&, const std::string&,
-                      const std::string&) override {}
-    double gewichtDesTages(std::int32_t, double standard) override { return standard; }
-    std::string persoenlicheDatenbank() override { return {}; }
+    void tagSpeichern(platform::Maske&, std::int32_t tag, db::Tagesliste& liste, const std::string& gewicht,
+                      const std::string& bemerkung) override {
+        // SpeichererDaten has told the user what went wrong; the entries stay unsaved on the screen.
+        if (!db::SpeichererDaten(liste, db::DatumText(tag), gewicht, bemerkung))
+            throw shell::Laufzeitfehler(shell::AlreadyReported, "SpeichererDaten");
+    }
+    lib::GewichtDesTages gewichte() override {
+        std::shared_ptr<lib::Tagestabelle> tabelle = lib::Tagestabelle::oeffnen();
+        return [tabelle](std::int32_t tag, double standard) {
+            return tabelle ? tabelle->gewicht(tag, standard) : standard;
+        };
+    }
+    std::string persoenlicheDatenbank() override { return db::AktuellePersDB; }
     db::NahrungsmittelSuche* suche(bool) override { return nullptr; }
 };
 
-class OhneNormalgewichte final : public lib::NormalgewichtTabelle {
+// Gewicht.dbf, opened for each look-up so that no table stays open between commands.
+class Normalgewichte final : public lib::NormalgewichtTabelle {
 public:
-    std::optional<std::string> norm(int, char) override { return std::nullopt; }
+    std::optional<std::string> norm(int groesseCm, char geschlecht) override {
+        const auto tabelle = lib::GewichtTabelle::oeffnen();
+        if (!tabelle) return std::nullopt;
+        return tabelle->norm(groesseCm, geschlecht);
+    }
 };
 
-class OhnePersonendatenDaten final : public PersonendatenDaten {
+class DatenschichtPersonendaten final : public PersonendatenDaten {
 public:
-    int datenbankenErstellen(platform::Maske&, std::string&, std::string&) override { return 0; }
+    bool neueDatendatei(platform::Maske& maske, const std::string& pfad,
+                        const db::Personendaten& person) override {
+        return db::NeueDatendatei(maske, pfad, person);
+    }
     lib::NormalgewichtTabelle& normalgewichte() override { return tabelle_; }
+    // The standard-values screen belongs to the recommended values; it is shown here once it exists.
     void standardwerteZeigen(int, const std::string&, int, double) override {}
 
 private:
-    OhneNormalgewichte tabelle_;
+    Normalgewichte tabelle_;
 };
 
-OhneAuswahlDaten ohneAuswahl;
-OhnePersonendatenDaten ohnePersonendaten;
-AuswahlDaten* aktuelleAuswahl = &ohneAuswahl;
-PersonendatenDaten* aktuellePersonendaten = &ohnePersonendaten;
+DatenschichtAuswahl datenschichtAuswahl;
+DatenschichtPersonendaten datenschichtPersonendaten;
+AuswahlDaten* aktuelleAuswahl = &datenschichtAuswahl;
+PersonendatenDaten* aktuellePersonendaten = &datenschichtPersonendaten;
 
 }  // namespace
 
 AuswahlDaten& auswahlDaten() { return *aktuelleAuswahl; }
 PersonendatenDaten& personendatenDaten() { return *aktuellePersonendaten; }
-void setzeAuswahlDaten(AuswahlDaten* daten) { aktuelleAuswahl = daten ? daten : &ohneAuswahl; }
+void setzeAuswahlDaten(AuswahlDaten* daten) { aktuelleAuswahl = daten ? daten : &datenschichtAuswahl; }
 void setzePersonendatenDaten(PersonendatenDaten* daten) {
-    aktuellePersonendaten = daten ? daten : &ohnePersonendaten;
+    aktuellePersonendaten = daten ? daten : &datenschichtPersonendaten;
 }
 
 }  // namespace logik

@@ -1,12 +1,12 @@
 // What the person data and food selection screens need from the data and nutrition layers, as two
-// small interfaces. The program installs implementations over the data layer's routines; tests
-// install fakes. Until something is installed, quiet defaults answer with empty lists.
+// small interfaces. By default they run the data layer's routines; tests install fakes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/datendatei.h"
 #include "data/tagebuch.h"
 #include "nutrition/gewicht.h"
 #include "platform/plattform.h"
@@ -21,13 +21,15 @@ public:
     // LeseNahrungsmittel: the foods of group `gruppe` (list position + 1).
     virtual void nahrungsmittel(platform::Maske& maske, platform::Liste& liste, int gruppe, int bereich,
                                 bool persoenlich) = 0;
+    // MengeUndEinheitEintragen: standard grams per unit, count 1 and unit of the food chosen on `maske`.
+    virtual void mengeUndEinheit(platform::Maske& maske, int bereich, bool persoenlich) = 0;
     // KombNahrungsmittel_Splitten: one entry per ingredient of the dish, with the dish's amounts.
     virtual std::vector<db::TagesEintrag> gerichtZerlegen(const std::string& name) = 0;
 
     enum class PersStatus { Gefunden, NichtGefunden, DatenbankFehlt };
     struct PersTreffer {
         PersStatus status = PersStatus::NichtGefunden;
-        int bereich = 0;   // BLSINDEX of the personal record
+        int bereich = 0;  // BLSINDEX of the personal record
     };
     // A food of the personal database by name in the name index of `bereich`.
     virtual PersTreffer persoenlichesNahrungsmittel(int bereich, const std::string& name) = 0;
@@ -40,8 +42,8 @@ public:
     // numbers are updated) and writes the day row. Failures raise shell::Laufzeitfehler.
     virtual void tagSpeichern(platform::Maske& maske, std::int32_t tag, db::Tagesliste& liste,
                               const std::string& gewicht, const std::string& bemerkung) = 0;
-    // AbfrageGewicht for the weight curve.
-    virtual double gewichtDesTages(std::int32_t tag, double standard) = 0;
+    // AbfrageGewicht for the weight curve, over a day table kept open while the reader lives.
+    virtual lib::GewichtDesTages gewichte() = 0;
     // Name of the personal food database in use (status line).
     virtual std::string persoenlicheDatenbank() = 0;
     // Food records for the nutrient contents window; nullptr when unavailable.
@@ -51,14 +53,15 @@ public:
 class PersonendatenDaten {
 public:
     virtual ~PersonendatenDaten() = default;
-    // DB_ERSTELLEN for `tagebuchName` (it may pick another free name and then changes it): diary and day
-    // tables and a personal database copied from the template, whose number it stores in `persDbNr`.
-    // Returns 0, or 61 when the disk is full. Other failures raise shell::Laufzeitfehler.
-    virtual int datenbankenErstellen(platform::Maske& maske, std::string& tagebuchName, std::string& persDbNr) = 0;
+    // The new data file at `pfad` with its diary, day table and personal database, the file counter and
+    // "Aktuelle Datei" (NeueDatendatei). False after a failure it has shown; nothing of it is left then.
+    virtual bool neueDatendatei(platform::Maske& maske, const std::string& pfad,
+                                const db::Personendaten& person) = 0;
     // The normal-weight table Gewicht.dbf of the weight assessment.
     virtual lib::NormalgewichtTabelle& normalgewichte() = 0;
     // The standard daily requirement screen for the entered data (activity 1..4, sex "1"/"2").
-    virtual void standardwerteZeigen(int taetigkeit, const std::string& geschlecht, int alter, double gewicht) = 0;
+    virtual void standardwerteZeigen(int taetigkeit, const std::string& geschlecht, int alter,
+                                     double gewicht) = 0;
 };
 
 AuswahlDaten& auswahlDaten();

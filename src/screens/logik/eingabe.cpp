@@ -22,9 +22,8 @@ std::size_t byteVon(const std::string& s, int zeichen) {
 }
 
 int zeichenAnzahl(const std::string& s) {
-    return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<int>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string mitKomma(double wert, const char* format) {

@@ -12,7 +12,7 @@ namespace logik {
 
 inline constexpr int MENGE_MAX = 99;
 inline constexpr int EINHEIT_MAX = 9999;
-inline constexpr long PRODUKT_MAX = 99999;   // count x grams per unit of one entry
+inline constexpr long PRODUKT_MAX = 99999;  // count x grams per unit of one entry
 
 // A key press on a text field: the text as it is, the selection it replaces and the character typed
 // ('\b' for backspace).
