@@ -10,11 +10,16 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
+#include "data/anmeldung.h"
+#include "data/datendatei.h"
+#include "data/katalog.h"
 #include "data/nahrungsmittel.h"
 #include "data/tagebuch.h"
+#include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
 #include "screens/logik/auswahl.h"
 #include "screens/logik/datendienste.h"
@@ -444,6 +449,53 @@ private slots:
         QVERIFY(u.daten.gespeichert.empty());
         QVERIFY(!shell::global().offen.offen(shell::Bildschirm::Nahrungsmittelauswahl));
         QTRY_VERIFY(zeiger.isNull());
+    }
+
+    // A day recorded and saved through the data layer with the starter data, then loaded again.
+    void mitDatenschichtSpeichernUndWiederLaden() {
+        Umgebung u;
+        const std::string prog = shell::global().Programmverzeichnis;
+        if (!std::filesystem::exists(prog + "/BLSII/persdb.dbf") ||
+            !std::filesystem::exists(prog + "/DATEN/00001d01.DBF"))
+            QSKIP("the stage holds no starter data");
+        logik::setzeAuswahlDaten(nullptr);
+        db::DatenHooksAnmelden();
+        db::InitBLSKatalog();
+        lib::TagebuchAnbinden();
+        platform::FakeMaske maske;
+        QVERIFY(db::NeueDatendatei(maske, u.fod + ".neu",
+                                   {"Anna", "Berg", "15.03.1980", "70.0", "168", "2", "2"}));
+        shell::global().Dateipfad = u.fod + ".neu";
+        std::string persDb;
+        shell::ReadProfileString("Datenbank", "PersDB", "", persDb, shell::global().Dateipfad);
+        QVERIFY(db::PersDBKatalogFuellen(persDb));
+
+        std::vector<std::string> gespeichert;
+        {
+            Nahrung_Auswahl w;
+            nahrungWaehlen(w, 0, 0);
+            QVERIFY(kind<QListWidget>(w, "Nahrungsmittel")->count() > 0);
+            QVERIFY(!kind<QLineEdit>(w, "Einheit")->text().isEmpty());
+            einfuegen(w, "2", "150");
+            kind<QToolButton>(w, "Bereich_10")->click();
+            kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
+            slot(w, "Gruppen_Click");
+            QVERIFY(kind<QListWidget>(w, "Nahrungsmittel")->count() > 0);
+            kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(0);
+            slot(w, "Nahrungsmittel_Click");
+            kind<QPushButton>(w, "Einfuegen")->click();
+            QVERIFY(w.tagesliste().eintraege.size() > 2);  // one entry per ingredient of the dish
+            kind<QLineEdit>(w, "Gewicht")->setText(QStringLiteral("69,5"));
+            kind<QPushButton>(w, "Speichern")->click();
+            QCOMPARE(u.texte(), std::vector<std::string>{});
+            QVERIFY(!w.geaendert());
+            gespeichert = namen(w.tagesliste());
+            for (const auto& e : w.tagesliste().eintraege) QVERIFY(e.SatzNr > 0);
+        }
+        Nahrung_Auswahl w;
+        QCOMPARE(namen(w.tagesliste()), gespeichert);
+        QCOMPARE(kind<QLineEdit>(w, "Gewicht")->text(), QStringLiteral("69,5"));
+        QVERIFY(u.texte().empty());
     }
 
     void tagesgewichtGrenzen_data() {
