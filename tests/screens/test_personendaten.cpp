@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,6 +66,14 @@ public:
 std::string lesen(const std::string& pfad) {
     std::ifstream ein(pfad, std::ios::binary);
     return {std::istreambuf_iterator<char>(ein), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> dateien(const std::string& verzeichnis) {
+    std::vector<std::string> namen;
+    for (const auto& e : std::filesystem::directory_iterator(verzeichnis))
+        namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    return namen;
 }
 
 // A program directory copied from the build's stage, a private settings file, today 21.12.2026.
@@ -209,6 +218,7 @@ private slots:
 
     void abbruchImDateidialogErstelltNichts() {
         Umgebung u;
+        const auto vorher = dateien(u.daten);
         Personendaten w(Personendaten::Art::Neu);
         QCOMPARE(kind<QLabel>(w, "Statuszeile")->text(),
                  QStringLiteral("Eine neue Vitanor Datei erstellen."));
@@ -219,7 +229,7 @@ private slots:
         QVERIFY(u.texte().empty());
         QVERIFY(u.fake->erstellt.empty());
         QVERIFY(w.erstellmodus());
-        QVERIFY(std::filesystem::is_empty(u.daten));
+        QCOMPARE(dateien(u.daten), vorher);
         QCOMPARE(u.ini_("Datenbanken", "Anzahl"), std::string());
     }
 
