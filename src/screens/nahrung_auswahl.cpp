@@ -618,6 +618,32 @@ void Nahrung_Auswahl::GemampftesAktualisieren() {
     shell::global().menue.setzeAktiv("mnu_kop", Tagesliste_->count() > 0);
 }
 
+std::vector<shell::Eintrag> Nahrung_Auswahl::ausgewaehlteEintraege() const {
+    std::vector<shell::Eintrag> kopie;
+    for (int i = 0; i < Tagesliste_->count() && static_cast<std::size_t>(i) < sichtbar_.size(); ++i) {
+        if (!Tagesliste_->item(i)->isSelected()) continue;
+        const db::TagesEintrag& e = liste_.eintraege[sichtbar_[static_cast<std::size_t>(i)]];
+        kopie.push_back(
+            {e.Mahlzeit, e.Anzeige, e.Name, e.Menge, static_cast<int>(e.Einheit), e.Bereich, 0, e.Quelle});
+    }
+    return kopie;
+}
+
+void Nahrung_Auswahl::eintraegeEinfuegen(const std::vector<shell::Eintrag>& eintraege) {
+    ausfuehren("mnu_einfueg_Click", [this, &eintraege] {
+        for (const shell::Eintrag& e : eintraege) {
+            if (liste_.eintraege.size() >= liste_.kapazitaet) {
+                shell::AskMessage(31, platform::MB_AUSRUF);
+                break;
+            }
+            liste_.hinzufuegen(
+                logik::NeuerEintrag(mahlzeitcode(), e.Name, e.Menge, e.Einheit, e.Bereich, e.Quelle));
+            geaendert_ = true;
+        }
+        GemampftesAktualisieren();
+    });
+}
+
 void Nahrung_Auswahl::panelTitel() {
     Nahrungsliste_->setTitle(AllesAnzeigen_->isChecked() ? QStringLiteral("Tagesliste")
                                                          : Mahlzeit_->currentText());

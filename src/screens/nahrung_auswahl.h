@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/tagebuch.h"
+#include "shell/menue.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -43,6 +44,10 @@ public:
     bool geaendert() const { return geaendert_; }
     // Closes without the save question (the current file went away).
     void verwerfen();
+    // Kopieren: the entries of the selected day-list lines, in list order, as new entries.
+    std::vector<shell::Eintrag> ausgewaehlteEintraege() const;
+    // Einfügen: the entries join the meal shown; beyond 80 entries question 31 stops it.
+    void eintraegeEinfuegen(const std::vector<shell::Eintrag>& eintraege);
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;

@@ -135,6 +135,7 @@ Personendaten* Personendaten::anzeigen(QMdiArea* flaeche, Art art) {
     fenster->move(0, 0);
     fenster->show();
     p->titelSetzen();
+    if (p->erstellmodus_) p->Vorname_->setFocus();
     return p;
 }
 

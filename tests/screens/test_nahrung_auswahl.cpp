@@ -419,6 +419,31 @@ private slots:
                  std::vector<std::string>{"Die maximale Anzahl von Nahrungsmitteln wurde erreicht !"});
     }
 
+    void kopierenUndEinfuegen() {
+        Umgebung u;
+        u.daten.tage[HEUTE] = {gespeichert("F", "Brot", 1, 50, 51), gespeichert("F", "Butter", 2, 10, 52),
+                               gespeichert("M", "Reis", 1, 150, 53)};
+        Nahrung_Auswahl w;
+        kind<QListWidget>(w, "Tagesliste")->item(1)->setSelected(true);
+        const auto kopie = w.ausgewaehlteEintraege();
+        QCOMPARE(kopie.size(), std::size_t{1});
+        QCOMPARE(kopie[0].Name, std::string("Butter"));
+        QCOMPARE(kopie[0].Menge, 2);
+        QCOMPARE(kopie[0].SatzNr, 0L);
+        kind<QComboBox>(w, "Mahlzeit")->setCurrentIndex(3);
+        w.eintraegeEinfuegen(kopie);
+        QCOMPARE(namen(w.tagesliste()),
+                 (std::vector<std::string>{"F:Brot", "F:Butter", "M:Reis", "A:Butter"}));
+        QCOMPARE(zeilen(w), QStringList{QStringLiteral("2  Butter              a   10 g ")});
+        QVERIFY(w.geaendert());
+
+        while (w.tagesliste().eintraege.size() < 80) w.eintraegeEinfuegen(kopie);
+        w.eintraegeEinfuegen(kopie);
+        QCOMPARE(w.tagesliste().eintraege.size(), std::size_t{80});
+        QCOMPARE(u.texte(),
+                 std::vector<std::string>{"Es können keine weiteren Nahrungsmittel eingefügt werden!"});
+    }
+
     void speichernSchreibtDenTagUndHeuteDasGewicht() {
         Umgebung u;
         Nahrung_Auswahl w;
