@@ -280,7 +280,7 @@ KalAutomatikErgebnis Kal_Automatik(double& sollwert1, Profil& profil, const Tage
 
 SollwertStatus SollwerteBerechnen(const Person& person, bool automatik, Profil& profil,
                                   Referenztabelle* referenz, const TagesTabelleOeffnen& tagestabelle,
-                                  Sollwerte& ergebnis) {
+                                  Sollwerte& ergebnis, bool automatikStarten) {
     SollwertStatus st;
     st.automatik = automatik;
     if (!referenz) {
@@ -306,7 +306,7 @@ SollwertStatus SollwerteBerechnen(const Person& person, bool automatik, Profil& 
             return st;
         }
         energie = *wert;
-        if (db::Tageszahl(heute) - *datum > TAGE) {
+        if (automatikStarten && db::Tageszahl(heute) - *datum > TAGE) {
             double e1 = *energie;
             st.automatikLauf = Kal_Automatik(e1, profil, tagestabelle);
             energie = e1;

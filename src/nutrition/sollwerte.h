@@ -124,10 +124,11 @@ struct SollwertStatus {
     std::optional<KalAutomatikErgebnis> automatikLauf;  // when the automatic ran
 };
 
-// SollwerteBerechnen. `referenz` is nullptr when INHALT.DBF or INHALT.NDX does not exist.
+// SollwerteBerechnen. `referenz` is nullptr when INHALT.DBF or INHALT.NDX does not exist. With
+// `automatikStarten` false the calorie automatic is left to the caller even when it is due.
 SollwertStatus SollwerteBerechnen(const Person& person, bool automatik, Profil& profil,
                                   Referenztabelle* referenz, const TagesTabelleOeffnen& tagestabelle,
-                                  Sollwerte& ergebnis);
+                                  Sollwerte& ergebnis, bool automatikStarten = true);
 
 // ---------------------------------------------------------------------------------------------
 // Standard-values screen ("Tagesbedarf - Standardwerte").

@@ -1,13 +1,17 @@
 // The recommended values of reference persons from the shipped reference table, read through the
 // engine as the program reads it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/dbf_engine.h"
 #include "nutrition/tabellen.h"
 #include "platform/fakes.h"
+#include "shell/profil.h"
+#include "shell/start.h"
 #include "shell/zustand.h"
 
 namespace {
@@ -129,6 +133,92 @@ TEST_F(Referenztabellen, NormalWeightTable) {
     const auto bew = b.berechne(Zahlwert(*m), 150, 12, 'M', false, *gewicht);
     ASSERT_TRUE(bew);
     EXPECT_EQ(bew->klasse, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The hooks the shell's start-up calls while loading a data file with the calorie automatic on.
+class Automatik : public Referenztabellen {
+protected:
+    std::filesystem::path fod =
+        std::filesystem::temp_directory_path() / ("vitanor-automatik-" + std::to_string(::getpid()) + ".fod");
+    const std::int32_t heute = db::Tageszahl(2026, 12, 21);
+
+    void SetUp() override {
+        Referenztabellen::SetUp();
+        auto& g = shell::global();
+        g.person = {"Eva", "Muster", "Eva Muster", "22.12.2001", 60, 165, "2", "1"};
+        g.vorgaben.Kalorienautomatik = true;
+        g.vorgaben.AktuelleDatenbank = "00000001";
+        g.Dateipfad = fod.string();
+        std::ofstream(fod) << "[Sollwerte]\nAutomatik=1\nKalorien=2000\nAutomatik Datum=01.12.2026\n";
+        Anmelden();
+    }
+    void TearDown() override {
+        shell::startHooks() = {};
+        db::SetzeTagessummen(nullptr);
+        SetzeKalAutomatikAnzeige(nullptr);
+        std::filesystem::remove(fod);
+        Referenztabellen::TearDown();
+    }
+
+    // The day table with `kalorien` on each of the 14 days before today.
+    void tage(double kalorien) {
+        int h = 0, fehler = 0, version = 3;
+        e::DBF_Anlegen("/prog/DATEN/10000001.DBF", h,
+                       {"NUMERIC(5,DATUM)", "NUMERIC(5,GEWICHT,1)", "NUMERIC(5,KALORIEN)"}, version, 1,
+                       fehler);
+        int x = 0, typ = 0, eindeutig = 0, laenge = 5, numerisch = 0;
+        std::string ausdruck = "DATUM";
+        e::NDX_Oeffnen(x, fehler, "/prog/DATEN/10000001.NDX", typ, eindeutig, ausdruck, laenge, numerisch, 1);
+        for (std::int32_t t = heute - 14; kalorien > 0 && t < heute; ++t) {
+            std::vector<std::string> w{"", std::to_string(t), "60.0",
+                                       std::to_string(static_cast<int>(kalorien))};
+            std::int32_t nr = 0;
+            e::DBF_SchreibeSatz(h, fehler, 3, w, nr);
+            e::NDX_Einfuegen(x, fehler, std::to_string(t), nr);
+        }
+        e::NDX_Schliessen(x, fehler);
+        e::DBF_Schliessen(h, fehler, 0);
+    }
+
+    std::string profil(const std::string& k) {
+        std::string w;
+        shell::ReadProfileString("Sollwerte", k, "", w, fod.string());
+        return w;
+    }
+};
+
+TEST_F(Automatik, NewValueAndTheValuesDerivedFromIt) {
+    tage(1800);
+    std::vector<double> gezeigt;
+    SetzeKalAutomatikAnzeige([&](const KalAutomatikErgebnis& e) {
+        gezeigt = {e.bisher, e.durchschnitt, e.neu};
+    });
+    auto& h = shell::startHooks().ernaehrung;
+    h.sollwerteBerechnen();
+    EXPECT_DOUBLE_EQ(h.kalorienSollwert(), 2000);  // the stored value, no surcharge, automatic not yet run
+    h.kalorienautomatik();
+    EXPECT_EQ(gezeigt, (std::vector<double>{2000, 1800, 1800}));
+    EXPECT_DOUBLE_EQ(h.kalorienSollwert(), 1800);
+    EXPECT_DOUBLE_EQ(AktuelleSollwerte().Sollwert[4], 1800 * 0.55 / 4);
+    EXPECT_EQ(profil("Kalorien"), "1800");
+    EXPECT_EQ(profil("Automatik Datum"), "21.12.2026");
+}
+
+TEST_F(Automatik, NoDaysSwitchTheAutomaticOff) {
+    tage(0);
+    auto& h = shell::startHooks().ernaehrung;
+    h.sollwerteBerechnen();
+    h.kalorienautomatik();
+    EXPECT_FALSE(shell::global().vorgaben.Kalorienautomatik);
+    EXPECT_FALSE(shell::global().menue.haken("mnu_kal"));
+    EXPECT_EQ(profil("Automatik"), "0");
+    EXPECT_DOUBLE_EQ(h.kalorienSollwert(), 2000);
+    EXPECT_EQ(tp.meldung.meldungen.at(0).text.rfind("Kalorienautomatik:\nFür den relevanten Zeitraum", 0),
+              0u);
 }
 
 }  // namespace
