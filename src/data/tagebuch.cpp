@@ -168,6 +168,7 @@ constexpr std::size_t ZEILEN_JE_TAG = 80;
 constexpr std::size_t SAETZE_ZEITRAUM = 2000;
 constexpr int F_DATUM = 1, F_MAHLZEIT = 2, F_INDEX1 = 3, F_INDEX2 = 4, F_MENGE = 5, F_EINHEIT = 6;
 constexpr int T_DATUM = 1, T_GEWICHT = 2, T_BEMERKUNG = 3;
+constexpr double GEWICHT_MIN = 8.0, GEWICHT_MAX = 220.0;
 
 // Day-table fields of the 37 nutrients, in nutrient order.
 constexpr std::array<const char*, 38> TAGESFELDER = {
@@ -581,6 +582,17 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         schale::ShowErrorMessage(64, 19);
         return false;
     }
+    // The weight field holds kilograms with one decimal within the person data screen's limits; empty
+    // or 0 means no weight for the day.
+    std::string kg = Trimmen(gewicht);
+    if (const auto komma = kg.find(','); komma != std::string::npos) kg[komma] = '.';
+    bool zahl = !kg.empty() && kg.find_first_not_of("0123456789.") == std::string::npos &&
+                std::count(kg.begin(), kg.end(), '.') <= 1 && kg != ".";
+    const double kilo = zahl ? Zahlwert(kg) : 0;
+    if (!kg.empty() && (!zahl || (kilo != 0 && (kilo < GEWICHT_MIN || kilo > GEWICHT_MAX)))) {
+        schale::ShowErrorMessage(48, 67);
+        return false;
+    }
     const std::string schluessel = TagesSchluessel(*tag);
     const auto d = Dateien();
     if (!DateiVorhanden(d.tabelle) || !DateiVorhanden(d.index) || !DateiVorhanden(d.tage) ||
@@ -669,8 +681,6 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         std::string roh;
         Schreibe_Feld(tt.h(), T_DATUM, "", schluessel, roh);
         // The screen shows the weight with a decimal comma; the numeric field takes a point.
-        std::string kg = Trimmen(gewicht);
-        if (const auto komma = kg.find(','); komma != std::string::npos) kg[komma] = '.';
         Schreibe_Feld(tt.h(), T_GEWICHT, "", kg, roh);
         if (!bemerkung.empty()) {
             MemoOffen m(d.memo);

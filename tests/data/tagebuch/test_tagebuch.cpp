@@ -199,18 +199,22 @@ TEST_F(Tagebuch, RefusalsWriteNothing) {
         TagesEintrag zusatz;
         bool summenOk;
         std::string meldung;
+        std::string gewicht = "70";
     };
     for (const Fall& f :
          {Fall{datum, eintrag("F", "Vollkorn", 1, 10), true, "\"Vollkorn\" wurde nicht gefunden"},
           Fall{datum, eintrag("F", "Brötchen", 1, 10), false, "Fehler beim berechnen der Werte!"},
           Fall{"31.04.2026", eintrag("F", "Brötchen", 1, 10), true, "Dieses Datum kann vom Programm"},
-          Fall{datum, eintrag("F", "Gouda", 1, 10, 4), true, "Datenbank nicht vorhanden !"}}) {
+          Fall{datum, eintrag("F", "Gouda", 1, 10, 4), true, "Datenbank nicht vorhanden !"},
+          Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "7,9"},
+          Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "220,1"},
+          Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "70kg"}}) {
         pv.plattform.meldung.meldungen.clear();
         db::SetzeTagessummen(f.summenOk ? db::Tagessummen(Summen)
                                         : [](auto&, auto&, auto&) { return false; });
         db::Tagesliste l = liste;
         l.hinzufuegen(f.zusatz);
-        EXPECT_FALSE(db::SpeichererDaten(l, f.datum, "70", ""));
+        EXPECT_FALSE(db::SpeichererDaten(l, f.datum, f.gewicht, ""));
         ASSERT_FALSE(pv.meldungen().empty());
         EXPECT_NE(pv.meldungen().front().find(f.meldung), std::string::npos) << pv.meldungen().front();
         EXPECT_EQ(anzahl("00000001.DBF"), zeilen);
