@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,8 +21,18 @@ fs::path stufe() {
     return s != nullptr ? fs::path(s) : fs::path(VITANOR_BINARY_DIR) / "programmverzeichnis";
 }
 
+// One directory per test process (plain and sanitizer builds may test at the same time), removed
+// when the process ends.
+struct Wurzel {
+    fs::path pfad = fs::path(::testing::TempDir()) / ("starterdaten_" + std::to_string(getpid()));
+    ~Wurzel() {
+        std::error_code egal;
+        fs::remove_all(pfad, egal);
+    }
+} const wurzel;
+
 fs::path tempVerzeichnis(const std::string& name) {
-    const fs::path p = fs::path(::testing::TempDir()) / ("starterdaten_" + name);
+    const fs::path p = wurzel.pfad / name;
     fs::remove_all(p);
     fs::create_directories(p);
     return p;
