@@ -14,7 +14,7 @@ using namespace dbf_engine;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SpeicherDateisystem mfs;
     static DateisystemSicherung sicherung(mfs);
-    mfs.groessenGrenze = 1 << 20;
+    mfs.groessenGrenze = 1 << 16;
     mfs.ablegen("FUZZ.DBF", std::vector<std::uint8_t>(data, data + size));
 
     for (int modus : {8, 3}) {

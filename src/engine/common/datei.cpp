@@ -69,18 +69,24 @@ void teilen(const std::string& name, std::string& verzeichnis, std::string& basi
 int errnoCode(int e) {
     switch (e) {
         case ENOENT:
-        case ENOTDIR: return F_NICHT_GEFUNDEN;
+        case ENOTDIR:
+            return F_NICHT_GEFUNDEN;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return F_ZUGRIFF;
+        case EISDIR:
+            return F_ZUGRIFF;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return F_DATENTRAEGER_VOLL;
+        case EFBIG:
+            return F_DATENTRAEGER_VOLL;
         case EMFILE:
-        case ENFILE: return F_ZUVIELE_DATEIEN;
-        case ENOMEM: return F_SPEICHER;
-        default: return F_GERAET;
+        case ENFILE:
+            return F_ZUVIELE_DATEIEN;
+        case ENOMEM:
+            return F_SPEICHER;
+        default:
+            return F_GERAET;
     }
 }
 
@@ -105,7 +111,7 @@ constexpr off_t kMarkerBasis = off_t{1} << 40;
 enum Marker : off_t { M_LIEST = 0, M_SCHREIBT = 1, M_VERWEIGERT_SCHREIBEN = 2, M_VERWEIGERT_LESEN = 3 };
 
 int fcntlSperre(int fd, short art, off_t pos, off_t laenge, int befehl) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = art;
     fl.l_whence = SEEK_SET;
     fl.l_start = pos;
@@ -116,7 +122,7 @@ int fcntlSperre(int fd, short art, off_t pos, off_t laenge, int befehl) {
 
 // True when some other opener holds the marker.
 bool markerBelegt(int fd, Marker m) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kMarkerBasis + m;
@@ -128,7 +134,7 @@ bool markerBelegt(int fd, Marker m) {
 class PosixDatei final : public Datei {
 public:
     explicit PosixDatei(int fd) : fd_(fd) {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd_, &st) == 0)
             kennung_ = (static_cast<std::uint64_t>(st.st_dev) << 40) ^ static_cast<std::uint64_t>(st.st_ino);
     }
@@ -164,7 +170,7 @@ public:
         return F_KEIN;
     }
     int groesse(std::uint64_t& bytes) override {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd_, &st) != 0) return errnoCode(errno);
         bytes = static_cast<std::uint64_t>(st.st_size);
         return F_KEIN;
@@ -185,8 +191,10 @@ public:
         const bool schreibt = zugriff == Zugriff::LesenSchreiben;
         const bool verweigertSchreiben = teilen == Teilen::SchreibenVerweigern || teilen == Teilen::Exklusiv;
         const bool verweigertLesen = teilen == Teilen::Exklusiv;
-        if (markerBelegt(fd_, M_VERWEIGERT_LESEN) || (schreibt && markerBelegt(fd_, M_VERWEIGERT_SCHREIBEN)) ||
-            (verweigertSchreiben && markerBelegt(fd_, M_SCHREIBT)) || (verweigertLesen && markerBelegt(fd_, M_LIEST)))
+        if (markerBelegt(fd_, M_VERWEIGERT_LESEN) ||
+            (schreibt && markerBelegt(fd_, M_VERWEIGERT_SCHREIBEN)) ||
+            (verweigertSchreiben && markerBelegt(fd_, M_SCHREIBT)) ||
+            (verweigertLesen && markerBelegt(fd_, M_LIEST)))
             return F_GESPERRT;
         const std::pair<bool, Marker> eigene[] = {{true, M_LIEST},
                                                   {schreibt, M_SCHREIBT},
@@ -211,7 +219,7 @@ private:
 
 // Finds an existing path without regard to letter case, component by component.
 std::optional<std::string> aufloesen(const std::string& name) {
-    struct stat st{};
+    struct stat st {};
     if (name.empty()) return std::nullopt;
     if (::stat(name.c_str(), &st) == 0) return name;
     std::string ergebnis = name[0] == '/' ? "/" : "";
@@ -253,7 +261,7 @@ std::string anlageName(const std::string& name) {
 }
 
 bool istDatei(const std::string& pfad) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -301,7 +309,8 @@ public:
         std::string praefix = verzeichnis.empty() ? "" : (ort.back() == '/' ? ort : ort + "/");
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != ".." && passtMuster(n, basis) && istDatei(praefix + (praefix.empty() ? "./" : "") + n))
+            if (n != "." && n != ".." && passtMuster(n, basis) &&
+                istDatei(praefix + (praefix.empty() ? "./" : "") + n))
                 treffer.push_back(praefix + n);
         }
         ::closedir(d);
@@ -325,7 +334,7 @@ public:
         }
     }
     int handlesAnfordern(int anzahl) override {
-        struct rlimit rl{};
+        struct rlimit rl {};
         if (::getrlimit(RLIMIT_NOFILE, &rl) != 0) return 0;
         const rlim_t gewuenscht = static_cast<rlim_t>(anzahl);
         if (rl.rlim_cur < gewuenscht && rl.rlim_max >= gewuenscht) {
@@ -365,7 +374,7 @@ struct SpeicherDateisystem::Knoten {
     std::vector<std::uint8_t> bytes;
     struct Sperre {
         const void* halter;
-        std::uint64_t von, bis;   // [von, bis)
+        std::uint64_t von, bis;  // [von, bis)
     };
     std::vector<Sperre> sperren;
     struct Oeffnung {
@@ -420,7 +429,8 @@ public:
     }
     int entsperren(std::uint64_t pos, std::uint64_t laenge) override {
         const std::uint64_t bis = laenge == BIS_ENDE ? UINT64_MAX : pos + laenge;
-        std::erase_if(k_->sperren, [&](const auto& s) { return s.halter == this && s.von >= pos && s.bis <= bis; });
+        std::erase_if(k_->sperren,
+                      [&](const auto& s) { return s.halter == this && s.von >= pos && s.bis <= bis; });
         return F_KEIN;
     }
 
@@ -514,7 +524,9 @@ int FehlerDatei::sperren(std::uint64_t pos, std::uint64_t laenge) {
     return plan_.jetztFehler() ? plan_.code : innen_->sperren(pos, laenge);
 }
 // Unlocking is clean-up code: failing it would only leave a lock the close releases anyway.
-int FehlerDatei::entsperren(std::uint64_t pos, std::uint64_t laenge) { return innen_->entsperren(pos, laenge); }
+int FehlerDatei::entsperren(std::uint64_t pos, std::uint64_t laenge) {
+    return innen_->entsperren(pos, laenge);
+}
 
 int FehlerDateisystem::oeffnen(const std::string& name, Zugriff zugriff, Teilen teilen, bool anlegen,
                                std::unique_ptr<Datei>& datei) {

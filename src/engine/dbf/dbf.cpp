@@ -176,7 +176,8 @@ struct Grenzen {
 };
 
 // Lengths a field of each type may have; N may be 20 long only in a dBASE IV table.
-constexpr Grenzen kGrenzen[] = {{'C', 1, 254}, {'N', 1, 20}, {'F', 1, 20}, {'D', 8, 8}, {'L', 1, 1}, {'M', 10, 10}};
+constexpr Grenzen kGrenzen[] = {{'C', 1, 254}, {'N', 1, 20}, {'F', 1, 20},
+                                {'D', 8, 8},   {'L', 1, 1},  {'M', 10, 10}};
 
 const Grenzen* grenzen(char typ) {
     for (const auto& g : kGrenzen)
@@ -313,10 +314,14 @@ int kopfLesen(DBF_Handle& d, bool pruefen, int& version) {
 
     switch (d.kopf.version) {
         case VERSION_III:
-        case VERSION_III_MEMO: version = 3; break;
+        case VERSION_III_MEMO:
+            version = 3;
+            break;
         case VERSION_IV_MEMO:
         case VERSION_IV_A:
-        case VERSION_IV_B: version = 4; break;
+        case VERSION_IV_B:
+            version = 4;
+            break;
         default:
             if (pruefen) return F_DBF_KOPF;
             version = 0;
@@ -354,11 +359,14 @@ int kopfLesen(DBF_Handle& d, bool pruefen, int& version) {
     if (dbase4 && version != 0) version = 4;
 
     if (pruefen) {
-        const auto byteBei = [&](int off) { return off < KOPF_GROESSE ? roh[off] : bereich[static_cast<std::size_t>(off - KOPF_GROESSE)]; };
+        const auto byteBei = [&](int off) {
+            return off < KOPF_GROESSE ? roh[off] : bereich[static_cast<std::size_t>(off - KOPF_GROESSE)];
+        };
         const std::uint8_t letztes = byteBei(kopfLaenge - 1), vorletztes = byteBei(kopfLaenge - 2);
         if (letztes != TERMINATOR && vorletztes != TERMINATOR && vorletztes != DATEIENDE) return F_DBF_KOPF;
         if (d.kopf.anzahlSaetze < 0 ||
-            kopfLaenge + std::uint64_t{d.kopf.satzLaenge} * static_cast<std::uint64_t>(d.kopf.anzahlSaetze) > groesse)
+            kopfLaenge + std::uint64_t{d.kopf.satzLaenge} * static_cast<std::uint64_t>(d.kopf.anzahlSaetze) >
+                groesse)
             return F_DBF_KOPF;
     }
     return F_KEIN;
@@ -641,7 +649,7 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
     struct Typwort {
         const char* wort;
         char typ;
-        int laenge;   // 0: given in the specification
+        int laenge;  // 0: given in the specification
     };
     constexpr Typwort kTypen[] = {{"CHARACTER", 'C', 0}, {"C", 'C', 0}, {"NUMERIC", 'N', 0}, {"N", 'N', 0},
                                   {"FLOAT", 'F', 0},     {"F", 'F', 0}, {"MEMO", 'M', 10},   {"M", 'M', 10},
@@ -651,7 +659,7 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
         const auto auf = spez.find('(');
         const auto zu = spez.find(')', auf == std::string::npos ? 0 : auf);
         if (auf == std::string::npos || zu == std::string::npos) {
-            fehler = F_WIEDERHOLUNGEN;   // malformed specification
+            fehler = F_WIEDERHOLUNGEN;  // malformed specification
             return;
         }
         const std::string wort = gross(trim(spez.substr(0, auf)));
@@ -669,7 +677,8 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
             }
             laenge = ganzzahl(zahlwert(innen.substr(0, komma)));
             const auto komma2 = tw->typ == 'C' ? std::string::npos : innen.find(',', komma + 1);
-            feldname = innen.substr(komma + 1, komma2 == std::string::npos ? std::string::npos : komma2 - komma - 1);
+            feldname =
+                innen.substr(komma + 1, komma2 == std::string::npos ? std::string::npos : komma2 - komma - 1);
             if (komma2 != std::string::npos) dezimalen = ganzzahl(zahlwert(innen.substr(komma2 + 1)));
         } else if (tw) {
             laenge = tw->laenge;
