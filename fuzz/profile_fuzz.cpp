@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         for (std::size_t j = 0; j < paare.size(); ++j) {
             if (j == i) continue;
             shell::ReadProfileString(paare[j].sektion, paare[j].schluessel, "", wert, arbeitsdatei());
-            const bool selberSchluessel = wert == neu;   // the same key spelt another way, or written before
+            const bool selberSchluessel = wert == neu;  // the same key spelt another way, or written before
             if (wert != vorher[j] && !selberSchluessel) std::abort();
         }
         vorher[i] = neu;
