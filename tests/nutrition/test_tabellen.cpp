@@ -244,3 +244,25 @@ TEST_F(Automatik, NoDaysSwitchTheAutomaticOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Referenztabellen, WeightAssessmentOfThePersonDataScreen) {
+    auto& g = shell::global();
+    g.person.Geburtsdatum = "01.01.2014";  // 12 years old
+    Gewichtsbewertung b;
+    const auto norm = Zahlwert(GewichtTabelle::oeffnen()->norm(150, 'W').value());
+    const auto tabelle = GEWICHT_BERECH(b, norm, 150, "__.__.____", "weiblich");
+    ASSERT_TRUE(tabelle);
+    EXPECT_EQ(tabelle->methode, Methode::Tabelle);
+    EXPECT_EQ(tabelle->bild, "G_WMEN2.bmp");
+    g.gewichtssystem = shell::Gewichtssystem::BROCA;
+    const auto broca = GEWICHT_BERECH(b, 80, 180, "01.01.1980", "männlich");
+    ASSERT_TRUE(broca);
+    EXPECT_EQ(broca->urteil, "Normalgewicht nach BROCA");
+    g.person.Geburtsdatum.clear();
+    EXPECT_FALSE(GEWICHT_BERECH(b, 80, 180, "", "männlich"));  // no birth date: nothing to assess
+    EXPECT_TRUE(tp.meldung.meldungen.empty());
+}
+
+}  // namespace
