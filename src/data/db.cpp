@@ -289,9 +289,6 @@ void ErstelleIndex(const std::string& pfad, const std::string& ausdruck, int lae
     if (fehler != 0) erstellungsFehler("ErstelleIndex", pfad, fehler);
 }
 
-// Memo files arrive with the engine's memo part; until then every memo step fails as if the file
-// were missing.
-#if __has_include("engine/dbt/dbt.h")
 int OeffneDBT(const std::string& pfad) {
     int h = 0, fehler = 0, typ = 3, bloecke = 1;
     e::DBT_Oeffnen(h, fehler, pfad, typ, bloecke, OEFFNEN);
@@ -320,11 +317,6 @@ void ErstelleMemo(const std::string& pfad) {
     if (fehler != 0) erstellungsFehler("ErstelleMemo", pfad, fehler);
 }
 
-#else
-int OeffneDBT(const std::string& pfad) { engineMeldungUndAbbruch("OeffneDBT", pfad, e::F_NICHT_GEFUNDEN); }
-void SchliesseDBT(int& h) { h = 0; }
-void ErstelleMemo(const std::string& pfad) { erstellungsFehler("ErstelleMemo", pfad, e::F_NICHT_GEFUNDEN); }
-#endif
 
 namespace schale {
 int MsgBox(const std::string& text, int flags) {

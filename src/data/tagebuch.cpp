@@ -89,6 +89,11 @@ void Tagesliste::allesEntfernen(std::int32_t tageszahl) {
     while (!eintraege.empty()) entfernen(eintraege.size() - 1, tageszahl);
 }
 
+void Tagesliste::mahlzeitEntfernen(const std::string& mahlzeit, std::int32_t tageszahl) {
+    for (std::size_t i = eintraege.size(); i-- > 0;)
+        if (eintraege[i].Mahlzeit == mahlzeit) entfernen(i, tageszahl);
+}
+
 std::string Name_20(const std::string& text, int breite) {
     if (text.empty()) return text;
     const auto b = static_cast<std::size_t>(std::max(breite, 0));
@@ -168,6 +173,7 @@ constexpr std::size_t ZEILEN_JE_TAG = 80;
 constexpr std::size_t SAETZE_ZEITRAUM = 2000;
 constexpr int F_DATUM = 1, F_MAHLZEIT = 2, F_INDEX1 = 3, F_INDEX2 = 4, F_MENGE = 5, F_EINHEIT = 6;
 constexpr int T_DATUM = 1, T_GEWICHT = 2, T_BEMERKUNG = 3;
+constexpr double GEWICHT_MIN = 8.0, GEWICHT_MAX = 220.0;
 
 // Day-table fields of the 37 nutrients, in nutrient order.
 constexpr std::array<const char*, 38> TAGESFELDER = {
@@ -520,6 +526,40 @@ Tageszeile LeseBemerkungGewicht(std::int32_t tag) {
     });
 }
 
+bool ErzeugeListenEintragAusDB(int tabelle, const IndexOffen& index, std::int32_t tag,
+                               platform::Liste& anzeige, Tagesliste& liste) {
+    bool reorganisieren = false;
+    std::vector<long> saetze;
+    SaetzeDatum(index.h(), TagesSchluessel(tag), saetze, ZEILEN_JE_TAG);
+    BLSNahrungsmittel speisen;
+    for (const long r : saetze) {
+        const std::string roh = LeseDS(tabelle, r);
+        if (LeseStatus != 0 || roh.empty()) break;
+        if (roh[0] == '*') continue;
+        TagesEintrag e;
+        e.Mahlzeit = Feld(tabelle, F_MAHLZEIT, roh);
+        e.Bereich = static_cast<int>(ZahlWert(Feld(tabelle, F_INDEX1, roh)));
+        const std::string schluessel = Feld(tabelle, F_INDEX2, roh);
+        e.Menge = static_cast<int>(ZahlWert(Feld(tabelle, F_MENGE, roh)));
+        e.Einheit = Zahlwert(Feld(tabelle, F_EINHEIT, roh));
+        e.SatzNr = static_cast<std::int32_t>(r);
+        const auto treffer = speisen.sucheNachSchluessel(e.Bereich, schluessel);
+        if (treffer.status != NahrungsmittelSuche::Status::Gefunden) {
+            if (schale::ShowErrorMessage(36, 3) == platform::ID_NEIN) continue;
+            // The key goes with the row, so the index never points at a deleted row.
+            MarkiereGeloescht(tabelle, r);
+            SchluesselLoeschen(index, TagesSchluessel(tag), r);
+            reorganisieren = true;
+            continue;
+        }
+        e.Name = Trimmen(ZuANSI(treffer.satz.feld("NAMEN").value_or("")));
+        e.Anzeige = Anzeigezeile(e.Menge, e.Einheit, e.Name);
+        if (!liste.hinzufuegen(e)) break;
+        anzeige.hinzufuegen(e.Anzeige + e.Mahlzeit, static_cast<std::int32_t>(liste.eintraege.size() - 1));
+    }
+    return reorganisieren;
+}
+
 std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Liste& anzeige,
                                             Tagesliste& liste, std::int32_t tag) {
     liste.eintraege.clear();
@@ -537,35 +577,7 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
     const bool ok = Datenroutine("BereitsGegessenes", TagesSchluessel(tag), false, [&] {
         TabelleOffen t(d.tabelle);
         IndexOffen i(d.index);
-        std::vector<long> saetze;
-        SaetzeDatum(i.h(), TagesSchluessel(tag), saetze, ZEILEN_JE_TAG);
-        BLSNahrungsmittel speisen;
-        for (const long r : saetze) {
-            const std::string roh = LeseDS(t.h(), r);
-            if (LeseStatus != 0 || roh.empty()) break;
-            if (roh[0] == '*') continue;
-            TagesEintrag e;
-            e.Mahlzeit = Feld(t.h(), F_MAHLZEIT, roh);
-            e.Bereich = static_cast<int>(ZahlWert(Feld(t.h(), F_INDEX1, roh)));
-            const std::string schluessel = Feld(t.h(), F_INDEX2, roh);
-            e.Menge = static_cast<int>(ZahlWert(Feld(t.h(), F_MENGE, roh)));
-            e.Einheit = Zahlwert(Feld(t.h(), F_EINHEIT, roh));
-            e.SatzNr = static_cast<std::int32_t>(r);
-            const auto treffer = speisen.sucheNachSchluessel(e.Bereich, schluessel);
-            if (treffer.status != NahrungsmittelSuche::Status::Gefunden) {
-                if (schale::ShowErrorMessage(36, 3) == platform::ID_NEIN) continue;
-                // The key goes with the row, so the index never points at a deleted row.
-                MarkiereGeloescht(t.h(), r);
-                SchluesselLoeschen(i, TagesSchluessel(tag), r);
-                reorganisieren = true;
-                continue;
-            }
-            e.Name = Trimmen(ZuANSI(treffer.satz.feld("NAMEN").value_or("")));
-            e.Anzeige = Anzeigezeile(e.Menge, e.Einheit, e.Name);
-            if (!liste.hinzufuegen(e)) break;
-            anzeige.hinzufuegen(e.Anzeige + e.Mahlzeit,
-                                static_cast<std::int32_t>(liste.eintraege.size() - 1));
-        }
+        reorganisieren = ErzeugeListenEintragAusDB(t.h(), i, tag, anzeige, liste);
         return true;
     });
     if (reorganisieren && Reorganisation().tagebuch) Reorganisation().tagebuch();
@@ -574,11 +586,24 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
     return LeseBemerkungGewicht(tag);
 }
 
+void LoescheTagesEintraege(Tagesliste& liste, std::int32_t tag) { liste.allesEntfernen(tag); }
+
 bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::string& gewicht,
                      const std::string& bemerkung) {
     const auto tag = LeseDatum(datum);
     if (!tag) {
         schale::ShowErrorMessage(64, 19);
+        return false;
+    }
+    // The weight field holds kilograms with one decimal within the person data screen's limits; empty
+    // or 0 means no weight for the day.
+    std::string kg = Trimmen(gewicht);
+    if (const auto komma = kg.find(','); komma != std::string::npos) kg[komma] = '.';
+    bool zahl = !kg.empty() && kg.find_first_not_of("0123456789.") == std::string::npos &&
+                std::count(kg.begin(), kg.end(), '.') <= 1 && kg != ".";
+    const double kilo = zahl ? Zahlwert(kg) : 0;
+    if (!kg.empty() && (!zahl || (kilo != 0 && (kilo < GEWICHT_MIN || kilo > GEWICHT_MAX)))) {
+        schale::ShowErrorMessage(48, 67);
         return false;
     }
     const std::string schluessel = TagesSchluessel(*tag);
@@ -669,8 +694,6 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         std::string roh;
         Schreibe_Feld(tt.h(), T_DATUM, "", schluessel, roh);
         // The screen shows the weight with a decimal comma; the numeric field takes a point.
-        std::string kg = Trimmen(gewicht);
-        if (const auto komma = kg.find(','); komma != std::string::npos) kg[komma] = '.';
         Schreibe_Feld(tt.h(), T_GEWICHT, "", kg, roh);
         if (!bemerkung.empty()) {
             MemoOffen m(d.memo);

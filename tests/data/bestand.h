@@ -165,6 +165,8 @@ inline void keineOffenenHandles() {
         dbf_engine::NDX_Info info;
         dbf_engine::NDX_Kopfdaten(h, fehler, info);
         EXPECT_NE(fehler, 0) << "Index " << h;
+        dbf_engine::DBT_Pruefen(h, fehler, {});
+        EXPECT_NE(fehler, 0) << "Memo " << h;
     }
 }
 

@@ -19,9 +19,6 @@ const db::Personendaten ERIKA{"Erika", "Müller", "01.02.1960", "65.5", "170", "
 class Datendatei : public ::testing::Test {
 protected:
     void SetUp() override {
-#if !__has_include("engine/dbt/dbt.h")
-        GTEST_SKIP() << "the day table's memo file needs the engine's memo part";
-#endif
         test::legePersDBKatalogAn();
     }
     void TearDown() override { test::keineOffenenHandles(); }
@@ -134,7 +131,6 @@ class Laden : public Datendatei {
 protected:
     void SetUp() override {
         Datendatei::SetUp();
-        if (IsSkipped()) return;
         db::DatenHooksAnmelden();
         shell::anmelden(fenster);
     }

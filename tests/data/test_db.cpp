@@ -83,6 +83,19 @@ TEST_F(Helfer, MeldungenUndAbbrueche) {
                                         "Unzulässige Feld- oder Argument-Länge"}));
 }
 
+TEST_F(Helfer, MemodateienMeldenDenEnginetext) {
+    const std::string memo = pv.daten("probe.dbt").string();
+    db::ErstelleMemo(memo);
+    { db::MemoOffen m(memo); }
+    EXPECT_EQ(abbruch([&] { db::MemoOffen m(pv.daten("fehlt.dbt").string()); }), 220);
+    test::schreibe(memo, "kaputt");
+    EXPECT_EQ(abbruch([&] { db::MemoOffen m(memo); }), 220);
+    const auto m = pv.meldungen();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].rfind("ERROR  53 : ", 0), 0u) << m[0];
+    EXPECT_FALSE(m[1].empty());
+}
+
 TEST_F(Helfer, SchluesselWerdenAufgefuelltUndDoppelteErkannt) {
     db::IndexOffen ix(index);
     EXPECT_FALSE(db::SchluesselEinfuegen(ix, "B100000", 3));  // unique index

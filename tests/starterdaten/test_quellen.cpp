@@ -1,6 +1,7 @@
 // Reading the sources: values, the places named in messages, and the faults that stop a build.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,8 @@ class QuellVerzeichnis : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) /
-               ("quellen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("quellen_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "lebensmittel");
         for (int b = 1; b <= 10; ++b) {
@@ -44,6 +46,7 @@ protected:
         schreiben("vorlage_gruppen.csv", "BEREICH;GRUPPE;NAME;SUCHSCHL\n3;1;Getränke;\n");
         schreiben("vorlage.csv", "BEREICH;GRUPPE;NAHRUNGSMITTEL\n3;1;Vollmilch\n");
     }
+    void TearDown() override { fs::remove_all(dir_); }
     void schreiben(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }

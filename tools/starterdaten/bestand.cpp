@@ -19,7 +19,7 @@ std::string format(const char* muster, int wert) {
 }
 
 std::vector<std::string> lebensmittelFelder() {
-    std::vector<std::string> f = {"CHARACTER(7,INDEX)", "CHARACTER(2,GRUPPE)", "CHARACTER(60,NAMEN)",
+    std::vector<std::string> f = {"CHARACTER(7,INDEX)", "NUMERIC(2,GRUPPE)", "CHARACTER(60,NAMEN)",
                                   "CHARACTER(10,HERKUNFT)", "NUMERIC(4,MENGE)"};
     for (const auto& n : NAEHRSTOFFE) {
         f.push_back((n.divisor == 1000 ? "NUMERIC(8," : "NUMERIC(9,") + std::string(n.feld) +
@@ -29,11 +29,15 @@ std::vector<std::string> lebensmittelFelder() {
     return f;
 }
 
+// Group tables of the BLS database and of the combinations number their groups numerically; the
+// personal group tables keep the fixed character layout.
+const std::vector<std::string> BLS_GRUPPEN_FELDER = {"NUMERIC(2,HAUPTGRU)", "CHARACTER(35,UNTERGRU)",
+                                                     "CHARACTER(20,SUCHSCHL)"};
 const std::vector<std::string> GRUPPEN_FELDER = {"CHARACTER(2,HAUPTGRU)", "CHARACTER(35,UNTERGRU)",
                                                  "CHARACTER(20,SUCHSCHL)"};
 const std::vector<std::string> KOMBINATION_FELDER = {
-    "CHARACTER(7,INDEX)",   "CHARACTER(60,NAMEN)",  "CHARACTER(240,NAHRUNGSM)", "CHARACTER(90,ANZAHL)",
-    "CHARACTER(150,GRAMM)", "CHARACTER(2,UGRUPPE)", "CHARACTER(90,OGRUPPE)",    "MEMO(TEXT)"};
+    "CHARACTER(7,INDEX)",   "CHARACTER(60,NAMEN)", "CHARACTER(240,NAHRUNGSM)", "CHARACTER(90,ANZAHL)",
+    "CHARACTER(150,GRAMM)", "NUMERIC(2,UGRUPPE)",  "CHARACTER(90,OGRUPPE)",    "MEMO(TEXT)"};
 const std::vector<std::string> PERSOENLICHE_FELDER = {"CHARACTER(7,INDEX)", "CHARACTER(2,GRUPPE)",
                                                       "CHARACTER(60,NAMEN)", "CHARACTER(2,BLSINDEX)"};
 
@@ -49,7 +53,9 @@ BereichsDateien blsDateien(int n) {
 
 Tabelle gruppenTabelle(const std::string& datei, const std::string& index, bool numerisch,
                        const std::vector<Gruppe>& gruppen, int bereich) {
-    Tabelle t{{datei, GRUPPEN_FELDER, {{index, {1}, numerisch, false}}, "", 0}, {}};
+    Tabelle t{
+        {datei, numerisch ? BLS_GRUPPEN_FELDER : GRUPPEN_FELDER, {{index, {1}, numerisch, false}}, "", 0},
+        {}};
     for (const auto& g : gruppen) {
         if (g.bereich == bereich)
             t.saetze.push_back({"", std::to_string(g.nummer), g.name, g.suchschluessel});
@@ -159,6 +165,22 @@ Tabelle katalog() {
 
 }  // namespace
 
+std::string feldName(const std::string& definition) {
+    const auto auf = definition.find('(');
+    const auto komma = definition.find(',', auf);
+    const auto anfang = komma == std::string::npos ? auf + 1 : komma + 1;
+    return getrimmt(definition.substr(anfang, definition.find_first_of(",)", anfang) - anfang));
+}
+
+std::string schluesselAusdruck(const TabellenDef& tabelle, const IndexDef& index) {
+    std::string ausdruck;
+    for (int feld : index.felder) {
+        if (!ausdruck.empty()) ausdruck += "+";
+        ausdruck += feldName(tabelle.felder.at(static_cast<std::size_t>(feld - 1)));
+    }
+    return ausdruck;
+}
+
 std::string gespeicherterWert(double wert, int divisor) {
     char text[32];
     if (divisor == 1000) {
@@ -187,12 +209,10 @@ Tabelle referenzLesen(const std::string& datenVerzeichnis, const Referenz& refer
     for (std::string zeile; std::getline(ein, zeile);) {
         zeile = getrimmt(zeile.substr(0, zeile.find('\r')));
         if (zeile.empty()) continue;
-        const auto auf = zeile.find('('), komma = zeile.find(',');
-        if (auf == std::string::npos || komma == std::string::npos) {
+        if (zeile.find('(') == std::string::npos || zeile.find(',') == std::string::npos) {
             throw QuellenFehler(felderPfad + ": Felddefinition \"" + zeile + "\" ohne Länge und Namen");
         }
-        const auto ende = zeile.find_first_of(",)", komma + 1);
-        namen.push_back(getrimmt(zeile.substr(komma + 1, ende - komma - 1)));
+        namen.push_back(feldName(zeile));
         t.def.felder.push_back(zeile);
     }
     const auto csv = CsvTabelle::lesen(datenVerzeichnis + "/" + referenz.csvDatei);
@@ -226,7 +246,7 @@ std::vector<Tabelle> bestand(const Quellen& q) {
     for (const char* datei : {"DATEN/dbcopy.dbf", "DATEN/komb.dbf", "BLSII/Komb.dbf"}) {
         tabellen.push_back({{datei, KOMBINATION_FELDER, {}, "", 0}, {}});
     }
-    tabellen.push_back({{"BLSII/Gruppe.dbf", GRUPPEN_FELDER, {}, "", 0}, {}});
+    tabellen.push_back({{"BLSII/Gruppe.dbf", BLS_GRUPPEN_FELDER, {}, "", 0}, {}});
     return tabellen;
 }
 

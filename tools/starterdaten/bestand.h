@@ -2,13 +2,14 @@
 // Nothing here touches a file; tabellen.h writes these through the engine.
 //
 // Layout choices where the program leaves them open:
-// - Food tables (areas 1..10): 43 fields. 1 INDEX C7, 2 GRUPPE C2, 3 NAMEN C60, 4 HERKUNFT C10 (origin
+// - Food tables (areas 1..10): 43 fields. 1 INDEX C7, 2 GRUPPE N2, 3 NAMEN C60, 4 HERKUNFT C10 (origin
 //   of the values, "Vitanor"), 5 MENGE N4 (grams of one unit), 6..42 the 37 nutrients in catalogue
 //   order (N8 for the nutrients stored in the smaller unit, N9.3 for the others), 43 EINHEIT C3 (code
 //   of the units table).
-// - Group indexes of the food tables, of the combination table and of the BLS and combination group
-//   tables hold numeric keys, so that "7" and "07" (and "7 ") find the same group and no other.
-//   The personal tables use the character keys of their fixed layout ("7 ").
+// - The group numbers of the food tables (GRUPPE), of the combination table (UGRUPPE) and of the BLS
+//   and combination group tables (HAUPTGRU) are N2 fields with numeric indexes, so that "7" and "07"
+//   find the same group and no other. The personal tables keep the character keys of their fixed
+//   layout ("7 "). Gruppe.dbf has the layout of the combination group table.
 // - Units table: CODE C3, NAME C15; index on CODE.
 // - Combination table: fields 4 and 5 are ANZAHL C90 and GRAMM C150; NAHRUNGSM C240 and OGRUPPE C90
 //   hold 30 components.
@@ -33,7 +34,7 @@ struct IndexDef {
 
 struct TabellenDef {
     std::string datei;                // relative to the program directory
-    std::vector<std::string> felder;  // field specifications as DBF_Anlegen takes them
+    std::vector<std::string> felder;  // field definitions as DBF_Anlegen takes them
     std::vector<IndexDef> indexe;
     std::string memo;  // memo file, "" without; the memo field holds the memo's text
     int memoFeld = 0;
@@ -47,7 +48,7 @@ struct Tabelle {
     std::vector<Satz> saetze;
 };
 
-// A reference table of data/referenz: field specifications one per line, CSV with the field names.
+// A reference table of data/referenz: field definitions one per line, CSV with the field names.
 struct Referenz {
     std::string felderDatei, csvDatei;  // relative to the data directory
     TabellenDef def;                    // without fields: they come from the .felder file
@@ -58,6 +59,11 @@ Tabelle referenzLesen(const std::string& datenVerzeichnis, const Referenz& refer
 
 // All tables built from checked sources, in a fixed order.
 std::vector<Tabelle> bestand(const Quellen& quellen);
+
+// The field name of a field definition such as "NUMERIC(8,FETT)" or "MEMO(TEXT)".
+std::string feldName(const std::string& definition);
+// The key expression of an index: its fields' names joined by "+" ("NAME+PERSON").
+std::string schluesselAusdruck(const TabellenDef& tabelle, const IndexDef& index);
 
 // The stored text of a nutrient value: value × divisor, with no or three decimals.
 std::string gespeicherterWert(double wert, int divisor);

@@ -1,6 +1,6 @@
 // starterdaten DATEN ZIEL: checks the sources in DATEN and writes the shipped files below ZIEL
 // (BLSII/, DATEN/, bmp/, wav/, hilfe/). Exit code 1 names every broken rule; 2 is a read or write fault.
-// starterdaten --liste DATEN: one line per table, "table;index,index,...;memo", for integrity checks.
+// starterdaten --liste DATEN: one line per table, "table;index=KEY,...;memo=FIELD", for integrity checks.
 #include <filesystem>
 #include <iostream>
 
@@ -46,11 +46,16 @@ void bauen(const std::string& daten, const fs::path& ziel, const Quellen& quelle
 void liste(const std::string& daten) {
     auto zeile = [](const TabellenDef& d) {
         std::string indexe;
-        for (const auto& ix : d.indexe) indexe += (indexe.empty() ? "" : ",") + ix.datei;
-        std::cout << d.datei << ';' << indexe << ';' << d.memo << '\n';
+        for (const auto& ix : d.indexe) {
+            indexe += (indexe.empty() ? "" : ",") + ix.datei + "=" + schluesselAusdruck(d, ix);
+        }
+        const std::string memo =
+            d.memo.empty() ? ""
+                           : d.memo + "=" + feldName(d.felder.at(static_cast<std::size_t>(d.memoFeld - 1)));
+        std::cout << d.datei << ';' << indexe << ';' << memo << '\n';
     };
     for (const auto& t : bestand(quellenLesen(daten))) zeile(t.def);
-    for (const auto& r : referenzTabellen()) zeile(r.def);
+    for (const auto& r : referenzTabellen()) zeile(referenzLesen(daten, r).def);
 }
 
 }  // namespace

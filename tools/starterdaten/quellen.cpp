@@ -56,17 +56,6 @@ void lebensmittelLesen(const std::string& pfad, int bereich, std::vector<Lebensm
 
 }  // namespace
 
-std::vector<std::string> quellDateien() {
-    std::vector<std::string> dateien;
-    for (int b = 1; b <= ANZAHL_BEREICHE; ++b) dateien.push_back(bereichDatei(b));
-    for (const char* d :
-         {"lebensmittel/gruppen.csv", "lebensmittel/alkohol.csv", "einheiten.csv", "gerichte_gruppen.csv",
-          "gerichte.csv", "gerichte_zutaten.csv", "vorlage_gruppen.csv", "vorlage.csv"}) {
-        dateien.emplace_back(d);
-    }
-    return dateien;
-}
-
 Quellen quellenLesen(const std::string& verzeichnis) {
     const std::string v = verzeichnis + "/";
     Quellen q;

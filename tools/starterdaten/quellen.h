@@ -92,7 +92,4 @@ struct Quellen {
 // or a field that is not a number. The content rules are checked separately (pruefung.h).
 Quellen quellenLesen(const std::string& verzeichnis);
 
-// Every source file the build depends on, relative to the data directory.
-std::vector<std::string> quellDateien();
-
 }  // namespace starterdaten

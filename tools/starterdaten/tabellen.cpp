@@ -13,7 +13,7 @@ using namespace dbf_engine;
 constexpr int NEU_UEBERSCHREIBEN = 2;
 constexpr int DBASE3 = 3;
 
-void pruefen(int fehler, const std::string& datei, const char* schritt) {
+void sicherstellen(int fehler, const std::string& datei, const char* schritt) {
     if (fehler != 0) throw std::runtime_error(datei + ": " + schritt + ": " + fehlerText(fehler));
 }
 
@@ -34,7 +34,6 @@ struct IndexOffen {
         if (h != 0) NDX_Schliessen(h, f);
     }
 };
-#if __has_include("engine/dbt/dbt.h")
 struct MemoOffen {
     int h = 0;
     ~MemoOffen() {
@@ -42,31 +41,24 @@ struct MemoOffen {
         if (h != 0) DBT_Schliessen(h, f, 1);
     }
 };
-#endif
 
 // Writes the memo texts of field `feld` into a new memo file and puts their block numbers in their place.
 void memosSchreiben(const std::string& memoPfad, int feld, std::vector<Satz>& saetze) {
-#if __has_include("engine/dbt/dbt.h")
     int f = 0;
     MemoOffen memo;
     int typ = DBASE3, bloecke = 1;
     DBT_Oeffnen(memo.h, f, memoPfad, typ, bloecke, NEU_UEBERSCHREIBEN);
-    pruefen(f, memoPfad, "Anlegen");
+    sicherstellen(f, memoPfad, "Anlegen");
     for (auto& s : saetze) {
         std::string& text = s.at(static_cast<std::size_t>(feld));
         if (text.empty()) continue;
         std::string block;
         DBT_SchreibeMemo(memo.h, f, block, nachCp850(text));
-        pruefen(f, memoPfad, "Memo schreiben");
+        sicherstellen(f, memoPfad, "Memo schreiben");
         text = block;
     }
     DBT_Schliessen(memo.h, f, 0);
-    pruefen(f, memoPfad, "Schließen");
-#else
-    (void)feld;
-    (void)saetze;
-    throw std::runtime_error(memoPfad + ": die Engine kann noch keine Memodateien schreiben");
-#endif
+    sicherstellen(f, memoPfad, "Schließen");
 }
 
 }  // namespace
@@ -81,25 +73,20 @@ void tabelleSchreiben(const std::string& verzeichnis, const Tabelle& t) {
     TabelleOffen tabelle;
     int version = DBASE3;
     DBF_Anlegen(pfad, tabelle.h, t.def.felder, version, NEU_UEBERSCHREIBEN, f);
-    pruefen(f, pfad, "Anlegen");
+    sicherstellen(f, pfad, "Anlegen");
     const DBF_Handle* daten = DBF_HandleDaten(tabelle.h);
 
     std::vector<IndexOffen> indexe;
     for (const auto& ix : t.def.indexe) {
         const std::string ixPfad = verzeichnis + "/" + ix.datei;
         int laenge = 0;
-        std::string ausdruck;
-        for (int feld : ix.felder) {
-            laenge += daten->felder.at(static_cast<std::size_t>(feld)).laenge;
-            if (!ausdruck.empty()) ausdruck += "+";
-            const std::string& name = daten->felder.at(static_cast<std::size_t>(feld)).name;
-            ausdruck += name.substr(0, name.find('\0'));
-        }
+        for (int feld : ix.felder) laenge += daten->felder.at(static_cast<std::size_t>(feld)).laenge;
+        std::string ausdruck = schluesselAusdruck(t.def, ix);
         if (ix.numerisch) laenge = 8;
         int typ = 0, eindeutig = ix.eindeutig ? 1 : 0, numerisch = ix.numerisch ? 1 : 0;
         IndexOffen offen;
         NDX_Oeffnen(offen.h, f, ixPfad, typ, eindeutig, ausdruck, laenge, numerisch, NEU_UEBERSCHREIBEN);
-        pruefen(f, ixPfad, "Anlegen");
+        sicherstellen(f, ixPfad, "Anlegen");
         indexe.push_back(std::move(offen));
     }
 
@@ -108,7 +95,7 @@ void tabelleSchreiben(const std::string& verzeichnis, const Tabelle& t) {
         for (std::size_t i = 1; i < s.size(); ++i) werte[i] = nachCp850(s[i]);
         std::int32_t satznr = 0;
         DBF_SchreibeSatz(tabelle.h, f, static_cast<int>(s.size()) - 1, werte, satznr);
-        pruefen(f, pfad, "Satz schreiben");
+        sicherstellen(f, pfad, "Satz schreiben");
         const std::string& roh = werte[0];
         for (std::size_t i = 0; i < t.def.indexe.size(); ++i) {
             const auto& ix = t.def.indexe[i];
@@ -125,16 +112,17 @@ void tabelleSchreiben(const std::string& verzeichnis, const Tabelle& t) {
                                  : schluessel.substr(a, schluessel.find_last_not_of(' ') - a + 1);
             }
             NDX_Einfuegen(indexe[i].h, f, schluessel, satznr);
-            pruefen(f, verzeichnis + "/" + ix.datei, ("Schlüssel \"" + nachUtf8(schluessel) + "\"").c_str());
+            sicherstellen(f, verzeichnis + "/" + ix.datei,
+                          ("Schlüssel \"" + nachUtf8(schluessel) + "\"").c_str());
         }
     }
 
     for (std::size_t i = 0; i < indexe.size(); ++i) {
         NDX_Schliessen(indexe[i].h, f);
-        pruefen(f, verzeichnis + "/" + t.def.indexe[i].datei, "Schließen");
+        sicherstellen(f, verzeichnis + "/" + t.def.indexe[i].datei, "Schließen");
     }
     DBF_Schliessen(tabelle.h, f, 0);
-    pruefen(f, pfad, "Schließen");
+    sicherstellen(f, pfad, "Schließen");
 }
 
 }  // namespace starterdaten

@@ -33,6 +33,7 @@ inline void legeTagebuchAn(const std::string& name, bool numerisch) {
     db::ErstelleIndex(db::DatenPfad(name + ".NDX"), "DATUM", numerisch ? 8 : 5, false, numerisch);
     db::ErstelleTabelle(db::DatenPfad(tage + ".DBF"), Tagesfelder());
     db::ErstelleIndex(db::DatenPfad(tage + ".NDX"), "DATUM", numerisch ? 8 : 5, false, numerisch);
+    db::ErstelleMemo(db::DatenPfad(tage + ".DBT"));
 }
 
 }  // namespace test

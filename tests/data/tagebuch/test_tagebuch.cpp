@@ -199,18 +199,22 @@ TEST_F(Tagebuch, RefusalsWriteNothing) {
         TagesEintrag zusatz;
         bool summenOk;
         std::string meldung;
+        std::string gewicht = "70";
     };
     for (const Fall& f :
          {Fall{datum, eintrag("F", "Vollkorn", 1, 10), true, "\"Vollkorn\" wurde nicht gefunden"},
           Fall{datum, eintrag("F", "Brötchen", 1, 10), false, "Fehler beim berechnen der Werte!"},
           Fall{"31.04.2026", eintrag("F", "Brötchen", 1, 10), true, "Dieses Datum kann vom Programm"},
-          Fall{datum, eintrag("F", "Gouda", 1, 10, 4), true, "Datenbank nicht vorhanden !"}}) {
+          Fall{datum, eintrag("F", "Gouda", 1, 10, 4), true, "Datenbank nicht vorhanden !"},
+          Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "7,9"},
+          Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "220,1"},
+          Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "70kg"}}) {
         pv.plattform.meldung.meldungen.clear();
         db::SetzeTagessummen(f.summenOk ? db::Tagessummen(Summen)
                                         : [](auto&, auto&, auto&) { return false; });
         db::Tagesliste l = liste;
         l.hinzufuegen(f.zusatz);
-        EXPECT_FALSE(db::SpeichererDaten(l, f.datum, "70", ""));
+        EXPECT_FALSE(db::SpeichererDaten(l, f.datum, f.gewicht, ""));
         ASSERT_FALSE(pv.meldungen().empty());
         EXPECT_NE(pv.meldungen().front().find(f.meldung), std::string::npos) << pv.meldungen().front();
         EXPECT_EQ(anzahl("00000001.DBF"), zeilen);
@@ -262,7 +266,7 @@ TEST_F(Tagebuch, SaveFailingAtEveryStepLosesNothing) {
     alt.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
     alt.hinzufuegen(eintrag("M", "Gouda", 1, 30, 3));
     alt.hinzufuegen(eintrag("A", "Brötchen", 1, 45));
-    ASSERT_TRUE(db::SpeichererDaten(alt, datum, "72", ""));
+    ASSERT_TRUE(db::SpeichererDaten(alt, datum, "72", "alte Bemerkung"));
     db::Tagesliste vorher;
     const auto alteZeilen = laden(vorher);
 
@@ -289,7 +293,7 @@ TEST_F(Tagebuch, SaveFailingAtEveryStepLosesNothing) {
         bool ok = false;
         {
             e::DateisystemSicherung mitFehlern(fehlerhaft);
-            ok = db::SpeichererDaten(l, datum, "70", "");
+            ok = db::SpeichererDaten(l, datum, "70", "neue Bemerkung");
         }
         geschafft = !plan.ausgeloest;
 
@@ -368,6 +372,40 @@ TEST_F(Tagebuch, DishSplitIntoItsFoods) {
     EXPECT_EQ(pv.meldungen().back(), "Datensatz konnte nicht gefunden werden!");
     EXPECT_FALSE(db::KombNahrungsmittel_Splitten(liste, anzeige, "Käse", "Mittagessen"));
     EXPECT_EQ(liste.eintraege.size(), 3u);  // the foods before the missing one stay
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tagebuch, RemarksOfADay) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 1, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "Viel Sport"));
+    EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "Viel Sport");
+
+    // A remark for a day without a row creates the row.
+    ASSERT_TRUE(db::Bemerkung_Speichern(tag - 1, "Erkältet"));
+    auto z = db::LeseBemerkungGewicht(tag - 1);
+    EXPECT_TRUE(z.vorhanden);
+    EXPECT_EQ(z.bemerkung, "Erkältet");
+    EXPECT_DOUBLE_EQ(z.gewicht, 72.5);
+    ASSERT_TRUE(db::Bemerkung_Speichern(tag, "Viel Sport, dann Kuchen und noch viel mehr Text als vorher"));
+    EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung,
+              "Viel Sport, dann Kuchen und noch viel mehr Text als vorher");
+    EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 72);
+
+    std::vector<db::AuswertungsPunkt> punkte(3);
+    ASSERT_TRUE(db::LeseAuswertungsdaten(tag, "KALORIEN", 100, punkte));
+    EXPECT_EQ(std::vector<bool>({punkte[0].bemerkung, punkte[1].bemerkung, punkte[2].bemerkung}),
+              (std::vector<bool>{false, true, true}));
+
+    ASSERT_TRUE(db::LoescheBemerkung(tag - 1));
+    EXPECT_EQ(db::LeseBemerkungGewicht(tag - 1).bemerkung, "");
+    ASSERT_TRUE(db::LeseAuswertungsdaten(tag, "KALORIEN", 100, punkte));
+    EXPECT_FALSE(punkte[1].bemerkung);  // an emptied remark is no remark
+    EXPECT_TRUE(db::LoescheBemerkung(tag - 10));
+    EXPECT_TRUE(pruefen().empty()) << pruefen().front();
 }
 
 }  // namespace
