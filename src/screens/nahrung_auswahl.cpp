@@ -669,7 +669,7 @@ void Nahrung_Auswahl::AllesLoeschen_Click() {
         if (AllesAnzeigen_->isChecked())
             liste_.allesEntfernen(tageszahl());
         else
-            logik::MahlzeitEntfernen(liste_, mahlzeitcode(), tageszahl());
+            liste_.mahlzeitEntfernen(mahlzeitcode(), tageszahl());
         geaendert_ = true;
         GemampftesAktualisieren();
     });

@@ -30,9 +30,4 @@ std::vector<std::size_t> SichtbareEintraege(const db::Tagesliste& liste, bool al
     return positionen;
 }
 
-void MahlzeitEntfernen(db::Tagesliste& liste, const std::string& mahlzeitcode, std::int32_t tag) {
-    for (std::size_t i = liste.eintraege.size(); i-- > 0;)
-        if (liste.eintraege[i].Mahlzeit == mahlzeitcode) liste.entfernen(i, tag);
-}
-
 }  // namespace logik

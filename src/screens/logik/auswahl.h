@@ -1,5 +1,5 @@
-// The entry table of the food selection screen as the day list shows it: which entries a meal shows,
-// their lines, and removing a meal's entries.
+// The entry table of the food selection screen as the day list shows it: which entries a meal shows
+// and their lines.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +26,5 @@ std::string Listenzeile(const db::TagesEintrag& e, bool alleMahlzeiten);
 // Positions in the entry table of the entries the day list shows, in table order.
 std::vector<std::size_t> SichtbareEintraege(const db::Tagesliste& liste, bool alleMahlzeiten,
                                             const std::string& mahlzeitcode);
-
-// Moves every entry of one meal to the removed entries; the others keep their order.
-void MahlzeitEntfernen(db::Tagesliste& liste, const std::string& mahlzeitcode, std::int32_t tag);
 
 }  // namespace logik
