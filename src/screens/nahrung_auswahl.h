@@ -3,6 +3,7 @@
 // with its weight and note.
 #pragma once
 
+#include <QDialog>
 #include <QWidget>
 #include <cstdint>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "data/tagebuch.h"
+#include "nutrition/inhaltsstoffe.h"
 #include "shell/menue.h"
 
 class QButtonGroup;
@@ -29,6 +31,21 @@ class QToolButton;
 namespace screens {
 
 class Gewichtsbild;
+
+// "Nahrungsmittel-Inhaltsstoffe": every shown nutrient of one food for an amount, or of one portion of
+// a dish; a modal dialog.
+class Nahrungsmittel_Inhaltsstoffe : public QDialog {
+    Q_OBJECT
+public:
+    Nahrungsmittel_Inhaltsstoffe(const std::string& titel, const lib::Stoffwerte& werte, QWidget* eltern);
+    // Computes the contents through the data layer and shows the window; nothing opens after a failure
+    // that has been shown.
+    static void zeigen(int bereich, bool persoenlich, const std::string& name, double gramm, QWidget* eltern);
+
+private slots:
+    void Drucken_Click();
+    void Schliessen_Click();
+};
 
 class Nahrung_Auswahl : public QWidget {
     Q_OBJECT

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QGroupBox>
@@ -8,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <filesystem>
@@ -86,7 +89,17 @@ public:
         return [](std::int32_t, double standard) { return standard; };
     }
     std::string persoenlicheDatenbank() override { return "Standard"; }
-    db::NahrungsmittelSuche* suche(bool) override { return nullptr; }
+    std::optional<lib::Stoffwerte> inhaltsstoffe(int bereich, bool persoenlich, const std::string& name,
+                                                 double gramm) override {
+        inhalte.push_back(std::to_string(bereich) + "/" + std::to_string(persoenlich) + "/" + name + "/" +
+                          std::to_string(static_cast<int>(gramm)));
+        if (name == "Birne roh") return std::nullopt;  // as after a failure that was shown
+        lib::Stoffwerte w{};
+        w[1] = 100;
+        w[2] = 3.5;
+        w[15] = 12;
+        return w;
+    }
 
     struct Speicherung {
         std::int32_t tag;
@@ -97,6 +110,7 @@ public:
     std::vector<std::int32_t> geladen;
     std::vector<Speicherung> gespeichert;
     std::vector<std::string> gewaehlt;
+    std::vector<std::string> inhalte;
 };
 
 // A program directory copied from the build's stage, a private settings file, today 21.12.2026.
@@ -209,6 +223,53 @@ private slots:
         QVERIFY(kind<QPushButton>(w, "Einfuegen")->isEnabled());
         kind<QPushButton>(w, "Einfuegen")->click();
         QCOMPARE(zeilen(w), QStringList{QStringLiteral("1  Birne roh           a  125 g ")});
+    }
+
+    void inhaltsstoffeDerGewaehltenMenge() {
+        Umgebung u;
+        Nahrung_Auswahl w;
+        struct Fenster {
+            QString titel, kcal, kj, fluor;
+            bool selen = false;
+        };
+        auto oeffnen = [&w](const char* slotName) {
+            Fenster f;
+            QTimer::singleShot(0, [&f] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d) return;
+                f.titel = d->windowTitle();
+                f.kcal = d->findChild<QLabel*>(QStringLiteral("Wert_1"))->text();
+                f.kj = d->findChild<QLabel*>(QStringLiteral("Wert_kJ"))->text();
+                f.fluor = d->findChild<QLabel*>(QStringLiteral("Wert_15"))->text();
+                f.selen = d->findChild<QLabel*>(QStringLiteral("Wert_18")) != nullptr;
+                d->findChild<QPushButton*>(QStringLiteral("Schliessen"))->click();
+            });
+            slot(w, slotName);
+            return f;
+        };
+        nahrungWaehlen(w, 0, 0);
+        kind<QLineEdit>(w, "Menge")->setText(QStringLiteral("2"));
+        Fenster f = oeffnen("Nahrungsmittel_DblClick");
+        QCOMPARE(f.titel, QStringLiteral("Inhalt für  250g Apfel roh"));
+        QCOMPARE(f.kcal, QStringLiteral("100"));
+        QCOMPARE(f.kj, QStringLiteral("418,4"));
+        QCOMPARE(f.fluor, QStringLiteral("12,00"));
+        QVERIFY(!f.selen);
+
+        kind<QLineEdit>(w, "Einheit")->clear();  // no amount: 100 g
+        QCOMPARE(oeffnen("Nahrungsmittel_DblClick").titel, QStringLiteral("Inhalt für  100g Apfel roh"));
+
+        kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(1);
+        QCOMPARE(oeffnen("Nahrungsmittel_DblClick").titel, QString());  // nothing opens after a failure
+
+        kind<QToolButton>(w, "Bereich_10")->click();
+        kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
+        slot(w, "Gruppen_Click");
+        kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(0);
+        QCOMPARE(oeffnen("Nahrungsmittel_DblClick").titel,
+                 QStringLiteral("Inhalt für eine Portion Linseneintopf"));
+        QCOMPARE(u.daten.inhalte.front(), std::string("1/0/Apfel roh/250"));
+        QCOMPARE(u.daten.inhalte.back().substr(0, 3), std::string("11/"));
     }
 
     void produktGrenze_data() {
@@ -502,6 +563,17 @@ private slots:
             QVERIFY(kind<QListWidget>(w, "Nahrungsmittel")->count() > 0);
             QVERIFY(!kind<QLineEdit>(w, "Einheit")->text().isEmpty());
             einfuegen(w, "2", "150");
+            QString titel, kcal;
+            QTimer::singleShot(0, [&] {
+                if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    titel = d->windowTitle();
+                    kcal = d->findChild<QLabel*>(QStringLiteral("Wert_1"))->text();
+                    d->reject();
+                }
+            });
+            slot(w, "Nahrungsmittel_DblClick");
+            QVERIFY(titel.startsWith(QStringLiteral("Inhalt für  300g ")));
+            QVERIFY(!kcal.isEmpty());
             kind<QToolButton>(w, "Bereich_10")->click();
             kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
             slot(w, "Gruppen_Click");

@@ -10,6 +10,7 @@
 #include "nutrition/tabellen.h"
 #include "screens/logik/eingabe.h"
 #include "shell/fehler.h"
+#include "shell/meldungen.h"
 
 namespace logik {
 namespace {
@@ -46,19 +47,8 @@ public:
         return std::move(zutaten.eintraege);
     }
     PersTreffer persoenlichesNahrungsmittel(int bereich, const std::string& name) override {
-        const db::Bereichspfade& p = db::Pfade(bereich, false);
-        if (!db::DateiVorhanden(p.Tabelle) || !db::DateiVorhanden(p.NamenIndex))
-            return {PersStatus::DatenbankFehlt, 0};
-        return db::Datenroutine("NahrungsmittelEinfuegen", name, PersTreffer{}, [&] {
-            db::TabelleOffen tabelle(p.Tabelle);
-            db::IndexOffen namen(p.NamenIndex);
-            const long satz = db::SucheGenau(namen.h(), name);
-            if (satz == 0) return PersTreffer{};
-            const std::string roh = db::LeseDS(tabelle.h(), satz);
-            if (db::LeseStatus != 0) throw shell::Laufzeitfehler(shell::AlreadyReported);
-            const long blsBereich = db::ZahlWert(db::DatenFeld_Lesen(tabelle.h(), 0, "BLSINDEX", roh));
-            return PersTreffer{PersStatus::Gefunden, static_cast<int>(blsBereich)};
-        });
+        const Verweis v = verweis(bereich, name);
+        return {v.status, v.bereich};
     }
     bool tagLaden(platform::Maske& maske, std::int32_t tag, std::vector<db::TagesEintrag>& eintraege,
                   std::string& gewicht, std::string& bemerkung) override {
@@ -84,7 +74,68 @@ public:
         };
     }
     std::string persoenlicheDatenbank() override { return db::AktuellePersDB; }
-    db::NahrungsmittelSuche* suche(bool) override { return nullptr; }
+    std::optional<lib::Stoffwerte> inhaltsstoffe(int bereich, bool persoenlich, const std::string& name,
+                                                 double gramm) override {
+        const bool gericht = bereich == db::KombinationBereich;
+        try {
+            db::BLSNahrungsmittel bls;
+            if (gericht) {
+                const auto komponenten = db::LeseGericht(name);
+                if (!komponenten) return std::nullopt;
+                return lib::PortionWerte(*komponenten, bls);
+            }
+            db::NahrungsmittelSuche::Treffer t;
+            if (persoenlich) {
+                const Verweis v = verweis(bereich, name);
+                if (v.status == PersStatus::DatenbankFehlt)
+                    t.status = db::NahrungsmittelSuche::Status::DatenbankFehlt;
+                if (v.status == PersStatus::Gefunden) t = bls.sucheNachSchluessel(v.bereich, v.schluessel);
+            } else {
+                t = bls.sucheNachName(bereich, name);
+            }
+            if (t.status == db::NahrungsmittelSuche::Status::DatenbankFehlt) {
+                shell::ShowErrorMessage(48, 11);
+                return std::nullopt;
+            }
+            if (t.status == db::NahrungsmittelSuche::Status::NichtGefunden) {
+                shell::AskMessage(19, 48);
+                return std::nullopt;
+            }
+            return lib::NahrungsmittelWerte(t.satz, gramm);
+        } catch (const shell::Laufzeitfehler& f) {
+            if (f.nummer() == shell::AlreadyReported) {
+                shell::ShowErrorMessage(gericht ? 48 : 16, gericht ? 45 : 49);
+            } else {
+                shell::LogFile("lib", "Inhalt_Nahrungsmittel", "unbekannt", f.nummer());
+                shell::ShowErrorMessage(48, 22);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    // A food of the personal database: the BLS food it refers to.
+    struct Verweis {
+        PersStatus status = PersStatus::NichtGefunden;
+        int bereich = 0;
+        std::string schluessel;
+    };
+    static Verweis verweis(int bereich, const std::string& name) {
+        const db::Bereichspfade& p = db::Pfade(bereich, false);
+        if (!db::DateiVorhanden(p.Tabelle) || !db::DateiVorhanden(p.NamenIndex))
+            return {PersStatus::DatenbankFehlt, 0, {}};
+        return db::Datenroutine("NahrungsmittelEinfuegen", name, Verweis{}, [&] {
+            db::TabelleOffen tabelle(p.Tabelle);
+            db::IndexOffen namen(p.NamenIndex);
+            const long satz = db::SucheGenau(namen.h(), name);
+            if (satz == 0) return Verweis{};
+            const std::string roh = db::LeseDS(tabelle.h(), satz);
+            if (db::LeseStatus != 0) throw shell::Laufzeitfehler(shell::AlreadyReported);
+            const long blsBereich = db::ZahlWert(db::DatenFeld_Lesen(tabelle.h(), 0, "BLSINDEX", roh));
+            const std::string schluessel = db::Trimmen(db::DatenFeld_Lesen(tabelle.h(), 0, "INDEX", roh));
+            return Verweis{PersStatus::Gefunden, static_cast<int>(blsBereich), schluessel};
+        });
+    }
 };
 
 // Gewicht.dbf, opened for each look-up so that no table stays open between commands.

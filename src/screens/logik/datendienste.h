@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/datendatei.h"
 #include "data/tagebuch.h"
 #include "nutrition/gewicht.h"
+#include "nutrition/inhaltsstoffe.h"
 #include "platform/plattform.h"
 
 namespace logik {
@@ -46,8 +48,10 @@ public:
     virtual lib::GewichtDesTages gewichte() = 0;
     // Name of the personal food database in use (status line).
     virtual std::string persoenlicheDatenbank() = 0;
-    // Food records for the nutrient contents window; nullptr when unavailable.
-    virtual db::NahrungsmittelSuche* suche(bool persoenlich) = 0;
+    // Contents of `gramm` of a food of `bereich` (from the personal database's reference when
+    // `persoenlich`), or of one portion of a dish (area 11). Nothing after a failure it has shown.
+    virtual std::optional<lib::Stoffwerte> inhaltsstoffe(int bereich, bool persoenlich,
+                                                         const std::string& name, double gramm) = 0;
 };
 
 class PersonendatenDaten {
