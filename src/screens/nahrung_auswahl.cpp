@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -448,18 +449,22 @@ void Nahrung_Auswahl::quellenStatus() {
 }
 
 void Nahrung_Auswahl::Form_Activate() {
-    ausfuehren("Form_Activate", [this] {
-        if (schliessenAngefordert_) {
-            verwerfen();
-            return;
-        }
-        auto& g = shell::global();
-        g.menue.setzeAktiv("mnu_kop", Tagesliste_->count() > 0);
-        g.menue.setzeAktiv("mnu_einfueg", g.kopierpuffer.gefuellt());
-        QMdiSubWindow* f = unterfenster();
-        if (!f || !f->isMinimized()) gewichtskurve();
-        quellenStatus();
-    });
+    bool schliessen = false;
+    const bool ok =
+        shell::StandardFehlerpfad({"FORM1", "Form_Activate", "", 21, platform::MB_AUSRUF, false}, [&] {
+            if (schliessenAngefordert_) {
+                schliessen = true;
+                return;
+            }
+            auto& g = shell::global();
+            g.menue.setzeAktiv("mnu_kop", Tagesliste_->count() > 0);
+            g.menue.setzeAktiv("mnu_einfueg", g.kopierpuffer.gefuellt());
+            QMdiSubWindow* f = unterfenster();
+            if (!f || !f->isMinimized()) gewichtskurve();
+            quellenStatus();
+        });
+    // A screen that cannot be initialised, or whose diary files are missing, closes.
+    if (!ok || schliessen) QTimer::singleShot(0, this, &Nahrung_Auswahl::verwerfen);
 }
 
 void Nahrung_Auswahl::Form_Deactivate() {
@@ -475,10 +480,7 @@ void Nahrung_Auswahl::Form_Resize() {
                               ? QStringLiteral("Nahrungsmittelauswahl")
                               : QStringLiteral("Nahrungsmittelauswahl für ") + q(shell::global().person.Name);
     setWindowTitle(titel);
-    if (f) {
-        f->setWindowTitle(titel);
-        if (minimiert) f->lower();
-    }
+    if (f) f->setWindowTitle(titel);
 }
 
 void Nahrung_Auswahl::gewichtskurve() {

@@ -347,7 +347,6 @@ void Personendaten::Form_Resize() {
         minimiertGemeldet_ = false;
         return;
     }
-    if (f->isMinimized()) f->lower();
     titelSetzen();
 }
 

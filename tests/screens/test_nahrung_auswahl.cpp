@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -76,6 +77,7 @@ public:
     bool tagLaden(platform::Maske&, std::int32_t tag, std::vector<db::TagesEintrag>& eintraege,
                   std::string& gewicht, std::string& bemerkung) override {
         geladen.push_back(tag);
+        if (!tagebuchDa) return false;
         eintraege = tage[tag];
         gewicht = "";
         bemerkung = "";
@@ -111,6 +113,7 @@ public:
     std::vector<Speicherung> gespeichert;
     std::vector<std::string> gewaehlt;
     std::vector<std::string> inhalte;
+    bool tagebuchDa = true;
 };
 
 // A program directory copied from the build's stage, a private settings file, today 21.12.2026.
@@ -478,6 +481,20 @@ private slots:
         QCOMPARE(w.tagesliste().eintraege.size(), std::size_t{80});
         QCOMPARE(u.texte(),
                  std::vector<std::string>{"Die maximale Anzahl von Nahrungsmitteln wurde erreicht !"});
+    }
+
+    void ohneTagebuchdateienSchliesstSichDerBildschirm() {
+        Umgebung u;
+        u.daten.tagebuchDa = false;
+        QMdiArea flaeche;
+        flaeche.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&flaeche));
+        shell::global().offen[shell::Bildschirm::Nahrungsmittelauswahl] = 1;
+        QPointer<Nahrung_Auswahl> w = Nahrung_Auswahl::anzeigen(&flaeche);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Nahrungsmittelauswahl für Anna Berg"));
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(!shell::global().offen.offen(shell::Bildschirm::Nahrungsmittelauswahl));
+        QVERIFY(u.texte().empty());  // no save question for a screen that had nothing
     }
 
     void kopierenUndEinfuegen() {
