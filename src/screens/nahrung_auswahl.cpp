@@ -131,7 +131,7 @@ private:
 };
 
 QPixmap leistenbild(int zelle) {
-    static const QPixmap leiste(q(shell::global().unterProgramm("bmp", "leiste.bmp")));
+    const QPixmap leiste(q(shell::global().unterProgramm("bmp", "leiste.bmp")));
     if (leiste.isNull()) return {};
     return leiste.copy(zelle * 24 + 2, 1, 23, 23);
 }

@@ -49,7 +49,7 @@ constexpr int GRAU = 192;
 
 // Cell k of the shared picture strip.
 QPixmap leistenbild(int zelle) {
-    static const QPixmap leiste(q(shell::global().unterProgramm("bmp", "leiste.bmp")));
+    const QPixmap leiste(q(shell::global().unterProgramm("bmp", "leiste.bmp")));
     if (leiste.isNull()) return {};
     return leiste.copy(zelle * 24 + 2, 1, 23, 23);
 }
@@ -106,10 +106,7 @@ std::string getrimmt(const QLineEdit* f) { return std::string(shell::trimmen(u(f
 }  // namespace
 
 Personendaten::Personendaten(Art art, QWidget* eltern)
-    : QWidget(eltern),
-      art_(art),
-      erstellmodus_(art != Art::Bearbeiten),
-      ersterStart_(art == Art::ErsterStart) {
+    : QWidget(eltern), erstellmodus_(art != Art::Bearbeiten), ersterStart_(art == Art::ErsterStart) {
     setObjectName(QStringLiteral("Personendaten"));
     setAttribute(Qt::WA_DeleteOnClose);
     aufbauen();

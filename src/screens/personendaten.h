@@ -99,7 +99,6 @@ private:
     void titelSetzen();
     void erstellmodusVerlassen();
 
-    Art art_;
     bool erstellmodus_;
     bool ersterStart_;
     bool geaendert_ = false;
