@@ -831,7 +831,7 @@ void Nahrung_Auswahl::Datum_LostFocus() {
             pruefen_ = true;
             shell::ShowErrorMessage(platform::MB_INFORMATION, 19);
             pruefen_ = false;
-            Datum_->setFocus();
+            fokusZurueck(Datum_);
             return;
         }
         datum_ = db::DatumText(*tag);
@@ -882,7 +882,7 @@ bool Nahrung_Auswahl::mengenfeldVerlassen(QLineEdit* feld) {
         pruefen_ = true;
         shell::ShowErrorMessage(platform::MB_INFORMATION, 14);
         pruefen_ = false;
-        Menge_->setFocus();
+        fokusZurueck(Menge_);
         return false;
     }
     return true;
@@ -1014,6 +1014,14 @@ void Nahrung_Auswahl::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+// The field that refused its value gets the focus back; the field the user was going to is not left
+// by him, so its leave rules do not run.
+void Nahrung_Auswahl::fokusZurueck(QLineEdit* feld) {
+    zurueck_ = true;
+    feld->setFocus();
+    zurueck_ = false;
+}
+
 bool Nahrung_Auswahl::eventFilter(QObject* objekt, QEvent* ereignis) {
     if (objekt == Bemerkung_) {
         if (ereignis->type() == QEvent::Enter) shell::ShowStatusText(*maske_, 3);
@@ -1030,7 +1038,8 @@ bool Nahrung_Auswahl::eventFilter(QObject* objekt, QEvent* ereignis) {
         case QEvent::FocusOut: {
             const auto grund = static_cast<QFocusEvent*>(ereignis)->reason();
             // A focus change towards a message box or another window is no leaving of the field.
-            if (grund != Qt::PopupFocusReason && grund != Qt::ActiveWindowFocusReason && f.verlassen)
+            if (!zurueck_ && grund != Qt::PopupFocusReason && grund != Qt::ActiveWindowFocusReason &&
+                f.verlassen)
                 (this->*f.verlassen)();
             break;
         }

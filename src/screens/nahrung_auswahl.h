@@ -118,6 +118,7 @@ private:
     };
 
     void aufbauen();
+    void fokusZurueck(QLineEdit* feld);
     QMdiSubWindow* unterfenster() const;
     void ausfuehren(const char* prozedur, const std::function<void()>& rumpf);
     void quellenStatus();
@@ -145,6 +146,7 @@ private:
     std::string datum_;                   // the day shown, "dd.mm.yyyy"
     std::string bemerkung_;               // pending note of that day
     bool schliessenAngefordert_ = false;  // the diary files are missing
+    bool zurueck_ = false;                // the focus goes back to a refused field
     bool pruefen_ = false;                // a field check is showing its message
 
     QButtonGroup* Bereich_;

@@ -347,6 +347,14 @@ void Personendaten::Form_Resize() {
     titelSetzen();
 }
 
+// The field that refused its value gets the focus back; the field the user was going to is not left
+// by him, so its leave rules do not run.
+void Personendaten::fokusZurueck(QLineEdit* feld) {
+    zurueck_ = true;
+    feld->setFocus();
+    zurueck_ = false;
+}
+
 bool Personendaten::eventFilter(QObject* objekt, QEvent* ereignis) {
     auto it = felder_.find(objekt);
     if (it == felder_.end() || pruefen_) return QWidget::eventFilter(objekt, ereignis);
@@ -357,7 +365,7 @@ bool Personendaten::eventFilter(QObject* objekt, QEvent* ereignis) {
             break;
         case QEvent::FocusOut:
             // A focus change towards a message box is no leaving of the field.
-            if (static_cast<QFocusEvent*>(ereignis)->reason() != Qt::PopupFocusReason &&
+            if (!zurueck_ && static_cast<QFocusEvent*>(ereignis)->reason() != Qt::PopupFocusReason &&
                 static_cast<QFocusEvent*>(ereignis)->reason() != Qt::ActiveWindowFocusReason)
                 (this->*f.verlassen)();
             break;
@@ -390,7 +398,7 @@ void Personendaten::Vorname_GotFocus() { feldBetreten(Vorname_, 19); }
 
 void Personendaten::Vorname_LostFocus() {
     feldVerlassen(Vorname_);
-    if (getrimmt(Vorname_).empty() && QApplication::focusWidget() != Schliessen_) Vorname_->setFocus();
+    if (getrimmt(Vorname_).empty() && QApplication::focusWidget() != Schliessen_) fokusZurueck(Vorname_);
 }
 
 void Personendaten::Nachname_GotFocus() { feldBetreten(Nachname_, 20); }
@@ -418,7 +426,7 @@ bool Personendaten::geburtsdatumPruefen() {
     shell::ShowErrorMessage(platform::MB_INFORMATION, 19);
     shell::ShowStatusText(*maske_, 16);
     pruefen_ = false;
-    Geburtsdatum_->setFocus();
+    fokusZurueck(Geburtsdatum_);
     return false;
 }
 

@@ -83,6 +83,7 @@ private:
     };
 
     void aufbauen();
+    void fokusZurueck(QLineEdit* feld);
     QMdiSubWindow* unterfenster() const;
     void feldBetreten(QLineEdit* feld, int status);
     void feldVerlassen(QLineEdit* feld);
@@ -102,6 +103,7 @@ private:
     bool erstellmodus_;
     bool ersterStart_;
     bool geaendert_ = false;
+    bool zurueck_ = false;  // the focus goes back to a refused field
     bool pruefen_ = false;  // a field check is showing its message
     bool minimiertGemeldet_ = false;
 

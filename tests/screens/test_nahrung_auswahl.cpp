@@ -359,6 +359,25 @@ private slots:
         QCOMPARE(gramm->text(), QStringLiteral("9999"));
     }
 
+    // Through real focus events: leaving the count field by Tab checks the limit and keeps the focus.
+    void mengenfeldPerTabVerlassen() {
+        Umgebung u;
+        Nahrung_Auswahl w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* menge = kind<QLineEdit>(w, "Menge");
+        kind<QLineEdit>(w, "Einheit")->setText(QStringLiteral("1011"));
+        menge->setFocus();
+        QTRY_VERIFY(menge->hasFocus());
+        QCoreApplication::processEvents();  // the field selects its text once it has the focus
+        QTest::keyClicks(menge, QStringLiteral("99"));
+        QCOMPARE(menge->text(), QStringLiteral("99"));
+        QTest::keyClick(menge, Qt::Key_Tab);
+        QCOMPARE(u.texte().size(), std::size_t{1});
+        QTRY_VERIFY(menge->hasFocus());
+    }
+
     void loeschenEntferntNurDieErsteAusgewaehlteZeile() {
         Umgebung u;
         u.daten.tage[HEUTE] = {gespeichert("F", "Brot", 1, 50, 11), gespeichert("M", "Reis", 1, 150, 12),

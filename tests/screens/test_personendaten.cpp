@@ -450,6 +450,36 @@ private slots:
                  QStringLiteral("Geben Sie bitte Ihr richtiges Geburtsdatum ein!"));
     }
 
+    // Through real focus events: a field turns white with its help text, and a wrong birth date keeps
+    // the focus.
+    void fokusUndGeburtsdatumPerTab() {
+        Umgebung u;
+        Personendaten w(Personendaten::Art::Neu);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* vorname = kind<QLineEdit>(w, "Vorname");
+        QTRY_VERIFY(vorname->hasFocus());
+        QTest::keyClick(vorname, Qt::Key_Tab);  // an empty first name keeps the focus
+        QVERIFY(vorname->hasFocus());
+        QTest::keyClicks(vorname, QStringLiteral("Anna"));
+        auto* nachname = kind<QLineEdit>(w, "Nachname");
+        nachname->setFocus();
+        QTRY_VERIFY(nachname->hasFocus());
+        QCOMPARE(kind<QLabel>(w, "Statuszeile")->text(),
+                 QStringLiteral("Geben Sie hier bitte Ihren Nachnamen ein."));
+        QCOMPARE(nachname->palette().color(QPalette::Base), QColor(255, 255, 255));
+        QTest::keyClick(nachname, Qt::Key_Tab);
+        auto* geburt = kind<QLineEdit>(w, "Geburtsdatum");
+        QTRY_VERIFY(geburt->hasFocus());
+        QCOMPARE(nachname->palette().color(QPalette::Base), QColor(192, 192, 192));
+        QTest::keyClicks(geburt, QStringLiteral("3102198"));
+        QTest::keyClick(geburt, Qt::Key_Tab);
+        QCOMPARE(u.texte(),
+                 std::vector<std::string>{"Dieses Datum kann vom Programm nicht verwaltet werden!"});
+        QTRY_VERIFY(geburt->hasFocus());
+    }
+
     void gewichtsmaske_data() {
         QTest::addColumn<double>("kg");
         QTest::addColumn<QString>("text");
