@@ -30,6 +30,7 @@
 #include "screens/logik/eingabe.h"
 #include "screens/nahrung_auswahl.h"
 #include "shell/profil.h"
+#include "shell/start.h"
 #include "shell/zustand.h"
 
 using screens::Nahrung_Auswahl;
@@ -153,6 +154,7 @@ struct Umgebung {
         logik::setzeAuswahlDaten(nullptr);
         shell::setzeIniDatei(std::nullopt);
         shell::globalZuruecksetzen();
+        shell::startHooks() = {};
     }
     std::vector<std::string> texte() const {
         std::vector<std::string> t;

@@ -1,8 +1,10 @@
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -16,13 +18,17 @@
 
 #include "data/anmeldung.h"
 #include "data/katalog.h"
+#include "nutrition/sollwerte.h"
+#include "nutrition/tabellen.h"
 #include "platform/fakes.h"
 #include "screens/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/logik/datendienste.h"
 #include "screens/logik/eingabe.h"
+#include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
 #include "shell/profil.h"
+#include "shell/start.h"
 #include "shell/zustand.h"
 
 using screens::Personendaten;
@@ -110,6 +116,7 @@ struct Umgebung {
         logik::setzePersonendatenDaten(nullptr);
         shell::setzeIniDatei(std::nullopt);
         shell::globalZuruecksetzen();
+        shell::startHooks() = {};
     }
     std::string pfad(const char* name) const {
         return verzeichnis.filePath(QString::fromLatin1(name)).toStdString();
@@ -200,6 +207,51 @@ private slots:
         QCOMPARE(kind<QPushButton>(*w, "Speichern")->text(), QStringLiteral("Speichern"));
         QVERIFY(kind<QPushButton>(*w, "Schliessen")->isEnabled());
         QCOMPARE(w->windowTitle(), QStringLiteral("Personendaten für Anna Berg"));
+    }
+
+    // The first run in the real main window with the starter data: start-up, the data file, then the
+    // food selection screen through its menu command, one food recorded and saved.
+    void ersterTagImHauptfenster() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf") ||
+            !std::filesystem::exists(u.daten + "/00001d01.DBF"))
+            QSKIP("the stage holds no starter data");
+        logik::setzePersonendatenDaten(nullptr);
+        db::DatenHooksAnmelden();
+        lib::Anmelden();
+        screens::Hauptfenster fenster;
+        shell::anmelden(fenster);
+        screens::befehleAnmelden(fenster);
+        fenster.show();
+        shell::MDIForm_Load(fenster);
+        Personendaten* p = Personendaten::offen();
+        QVERIFY(p && p->erstellmodus());
+        QVERIFY(!fenster.aktion("mnu_mask")->isVisible());
+        ausfuellen(*p);
+        const std::string fod = u.pfad("anna.fod");
+        u.tp.dateiDialog.antworten = {fod};
+        kind<QPushButton>(*p, "Speichern")->click();
+        QCOMPARE(u.texte(), std::vector<std::string>{});
+        QVERIFY(fenster.aktion("mnu_mask")->isVisible());
+        QVERIFY(!fenster.aktion("mnu_beend2")->isVisible());
+        QVERIFY(lib::AktuelleSollwerte().Sollwert[1] > 0);  // recommended values of the new person
+
+        fenster.aktion("mnu_nahrung_erfassen")->trigger();
+        auto* auswahl = fenster.findChild<screens::Nahrung_Auswahl*>();
+        QVERIFY(auswahl);
+        fenster.aktion("mnu_nahrung_erfassen")->trigger();  // a second choice keeps the one screen
+        QCOMPARE(fenster.findChildren<screens::Nahrung_Auswahl*>().size(), 1);
+        kind<QAbstractButton>(*auswahl, "Bereich_0")->click();
+        kind<QListWidget>(*auswahl, "Gruppen")->setCurrentRow(0);
+        QVERIFY(QMetaObject::invokeMethod(auswahl, "Gruppen_Click"));
+        kind<QListWidget>(*auswahl, "Nahrungsmittel")->setCurrentRow(0);
+        QVERIFY(QMetaObject::invokeMethod(auswahl, "Nahrungsmittel_Click"));
+        kind<QPushButton>(*auswahl, "Einfuegen")->click();
+        kind<QPushButton>(*auswahl, "Speichern")->click();
+        QCOMPARE(u.texte(), std::vector<std::string>{});
+        QCOMPARE(auswahl->tagesliste().eintraege.size(), std::size_t{1});
+        QVERIFY(auswahl->tagesliste().eintraege[0].SatzNr > 0);
+        QVERIFY(!auswahl->geaendert());
     }
 
     void ersterStartLaesstSichNichtSchliessenOderMinimieren() {
