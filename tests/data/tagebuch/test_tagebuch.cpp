@@ -409,3 +409,41 @@ TEST_F(Tagebuch, RemarksOfADay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A remark for a day without a row appends the row and its key: failing at any step leaves no row
+// without its key.
+TEST_F(Tagebuch, RemarkFailingAtEveryStep) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 1, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "erste"));
+    const auto daten = pv.wurzel / "DATEN";
+    const auto sicherung = pv.wurzel / "DATEN.vorher";
+    std::filesystem::copy(daten, sicherung);
+    bool geschafft = false;
+    for (long n = 1; n < 2000 && !geschafft; ++n) {
+        std::filesystem::remove_all(daten);
+        std::filesystem::copy(sicherung, daten);
+        e::FehlerPlan plan;
+        plan.ausloeser = n;
+        plan.teilweise = true;
+        e::FehlerDateisystem fehlerhaft(e::echtesDateisystem(), plan);
+        bool ok = false;
+        {
+            e::DateisystemSicherung mitFehlern(fehlerhaft);
+            ok = db::Bemerkung_Speichern(tag - 1, "gestern");
+        }
+        geschafft = !plan.ausgeloest;
+        const auto gestern = db::LeseBemerkungGewicht(tag - 1);
+        ASSERT_TRUE(pruefen().empty()) << "failing operation " << n << ": " << pruefen().front();
+        EXPECT_EQ(gestern.vorhanden, ok) << n;
+        if (ok) {
+            EXPECT_EQ(gestern.bemerkung, "gestern") << n;
+        }
+        EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "erste") << n;
+    }
+    EXPECT_TRUE(geschafft);
+}
+
+}  // namespace
