@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "nutrition/meldung.h"
 #include "nutrition/tagesauswertung.h"
@@ -131,6 +132,12 @@ TEST(Tagesgrafik, NinthNutrientReplacesTheFirstBar) {
     EXPECT_DOUBLE_EQ(g.balken[1].wert, 70);
     EXPECT_EQ(g.hinzufuegen("kein Stoff", soll, tag), Tagesgrafik::Ergebnis::KeinStoff);
     EXPECT_EQ(g.zaehler, 2);
+    const Tagesgrafik::Tageswert kaputt = [](int) -> std::optional<double> {
+        throw std::runtime_error("113");
+    };
+    EXPECT_THROW(g.hinzufuegen("Fett", soll, kaputt), std::runtime_error);
+    EXPECT_EQ(g.zaehler, 2);
+    EXPECT_EQ(g.balken[2].legende, "Calcium");
 }
 
 TEST(Tagesgrafik, DayWithoutRecordAndTooHighValue) {
