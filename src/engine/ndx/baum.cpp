@@ -56,15 +56,6 @@ void seiteBauen(const Layout& lay, Seite& s, const std::uint8_t* liste, int n, s
 
 }  // namespace
 
-int vergleicheSchluessel(const Layout& lay, const Suchwert& such, const std::uint8_t* schluessel) {
-    if (lay.numerisch()) return vergleicheZahl(such.zahl, leDouble(schluessel));
-    const std::size_t l = static_cast<std::size_t>(lay.laenge());
-    const std::size_t n = std::min(such.text.size(), l);
-    const int c = n ? std::memcmp(such.text.data(), schluessel, n) : 0;
-    if (c != 0) return c < 0 ? -1 : 1;
-    return such.text.size() < l ? -1 : (such.text.size() > l ? 1 : 0);
-}
-
 int Baum::pruefeVerweis(std::uint32_t nr, int ebene) const {
     if (ebene > MAX_TIEFE || nr < 1 || nr >= kopf_.frei()) return F_INDEX_DEFEKT;
     for (int i = 1; i < ebene; ++i)
@@ -87,10 +78,11 @@ int Baum::seiteHolen(int ebene, std::uint32_t nr) {
 // Record number of the last entry of the rightmost leaf below page `nr` (inner entries written by
 // other tools carry record number 0 and stand for that entry).
 int Baum::letzterSatz(std::uint32_t nr, int ebene, std::uint32_t& satz) {
-    Seite s;
     for (int tiefe = ebene; tiefe <= MAX_TIEFE; ++tiefe) {
         if (nr < 1 || nr >= kopf_.frei()) return F_INDEX_DEFEKT;
-        if (int f = quelle_.holen(nr, s)) return f;
+        const Seite* seite = nullptr;
+        if (int f = quelle_.ansehen(nr, seite)) return f;
+        const Seite& s = *seite;
         const std::uint32_t k = Layout::anzahl(s);
         if (k > static_cast<std::uint32_t>(lay_.maximum())) return F_INDEX_DEFEKT;
         if (!lay_.innen(s)) {
@@ -162,22 +154,6 @@ int Baum::absteigen(int code, const Suchwert& such, std::uint32_t satznr, bool& 
         }
         nr = lay_.kind(e.daten, e.pos);
     }
-}
-
-bool Baum::hinterEnde() const {
-    if (pfad_.tiefe == 0) return true;
-    const Ebene& e = pfad_[pfad_.tiefe];
-    return e.pos < 1 || e.pos > static_cast<int>(Layout::anzahl(e.daten));
-}
-
-const std::uint8_t* Baum::schluessel() const {
-    const Ebene& e = pfad_[pfad_.tiefe];
-    return lay_.schluessel(e.daten, e.pos);
-}
-
-std::uint32_t Baum::satz() const {
-    const Ebene& e = pfad_[pfad_.tiefe];
-    return lay_.satz(e.daten, e.pos);
 }
 
 // One more page visited by a step; the first visit asks the source for its page bound.

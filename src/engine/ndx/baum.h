@@ -7,8 +7,10 @@
 // by visiting each page at most once. A page number is valid when 1 <= n < next free page.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +25,8 @@ public:
     virtual ~SeitenQuelle() = default;
     // Page `nr`; a page beyond the end of the file is an empty page.
     virtual int holen(std::uint32_t nr, Seite& s) = 0;
+    // The same without a copy; the page stays valid until the next call to the source.
+    virtual int ansehen(std::uint32_t nr, const Seite*& s) = 0;
     virtual int ablegen(std::uint32_t nr, const Seite& s) = 0;
     // The header in memory changed (root or next free page) and must reach the file before any
     // existing page refers to a new one.
@@ -53,7 +57,17 @@ struct Pfad {
 
 // Comparison of a search key with a stored key: < 0, 0, > 0. Character keys by byte value, where a
 // shorter text that starts the stored key is smaller; numeric keys by value.
-int vergleicheSchluessel(const Layout& lay, const Suchwert& such, const std::uint8_t* schluessel);
+inline int vergleicheSchluessel(const Layout& lay, const Suchwert& such, const std::uint8_t* schluessel) {
+    if (lay.numerisch()) {
+        const double d = leDouble(schluessel);
+        return such.zahl < d ? -1 : (such.zahl > d ? 1 : 0);
+    }
+    const std::size_t l = static_cast<std::size_t>(lay.laenge());
+    const std::size_t n = std::min(such.text.size(), l);
+    const int c = n ? std::memcmp(such.text.data(), schluessel, n) : 0;
+    if (c != 0) return c < 0 ? -1 : 1;
+    return such.text.size() < l ? -1 : (such.text.size() > l ? 1 : 0);
+}
 
 class Baum {
 public:
@@ -72,9 +86,14 @@ public:
 
     bool positioniert() const { return pfad_.tiefe > 0; }
     // The leaf position is past its last entry (or the page is empty).
-    bool hinterEnde() const;
-    const std::uint8_t* schluessel() const;
-    std::uint32_t satz() const;
+    bool hinterEnde() const {
+        if (pfad_.tiefe == 0) return true;
+        const Ebene& e = pfad_[pfad_.tiefe];
+        return e.pos < 1 || e.pos > static_cast<int>(Layout::anzahl(e.daten));
+    }
+    // The entry at the leaf position (only when not hinterEnde()).
+    const std::uint8_t* schluessel() const { return lay_.schluessel(pfad_[pfad_.tiefe].daten, pfad_[pfad_.tiefe].pos); }
+    std::uint32_t satz() const { return lay_.satz(pfad_[pfad_.tiefe].daten, pfad_[pfad_.tiefe].pos); }
 
     // Inserts `eintrag` (entry size bytes, child 0) before the leaf position of the path left by
     // absteigen(-3). Splits as needed; drops the path.

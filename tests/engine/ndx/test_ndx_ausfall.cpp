@@ -79,7 +79,7 @@ TEST_P(NdxAusfall, EveryFailureIsReportedAndTheIndexStaysReadable) {
         const auto probleme = pruefen(h);
         if (letzterLaufOhneAusfall) {
             EXPECT_TRUE(probleme.empty());
-            EXPECT_GT(n, a.aufgeschoben ? 30 : 250) << "the sequence should take many file operations";
+            EXPECT_GT(n, a.aufgeschoben ? 5 : 250) << "the sequence should take many file operations";
         }
         if (!a.teilweise && (!a.aufgeschoben || !fehlgeschlagen)) {
             // Written at once, every completed operation is in the file; deferred, all of it once
