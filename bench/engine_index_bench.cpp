@@ -6,7 +6,6 @@
 // quick smoke run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,8 +43,8 @@ struct Aufraeumen {
 
 // The keys in insertion order (shuffled) and a separate shuffled order for the seeks.
 struct Daten {
-    std::vector<std::string> zeichen;   // 10 characters, as a name index holds them
-    std::vector<double> zahlen;         // day-number-like values with duplicates
+    std::vector<std::string> zeichen;  // 10 characters, as a name index holds them
+    std::vector<double> zahlen;        // day-number-like values with duplicates
     std::vector<int> suchfolge;
     std::vector<std::string> memos;
 };
@@ -62,7 +61,8 @@ const Daten& daten() {
             d.zahlen.push_back(40000 + static_cast<double>(rng() % 20000));
         }
         for (int i = 0; i < n; ++i) d.suchfolge.push_back(static_cast<int>(rng() % static_cast<unsigned>(n)));
-        for (int i = 0; i < memoAnzahl(); ++i) d.memos.emplace_back(100 + rng() % 900, static_cast<char>('a' + i % 26));
+        for (int i = 0; i < memoAnzahl(); ++i)
+            d.memos.emplace_back(100 + rng() % 900, static_cast<char>('a' + i % 26));
         return d;
     }();
     return d;
@@ -73,7 +73,9 @@ std::string zahlText(double v) { return std::to_string(static_cast<long>(v)); }
 // ---------------------------------------------------------------------------------------------
 // Our engine.
 
-std::string ndxPfad(bool numerisch) { return (verzeichnis() / (numerisch ? "tage.ndx" : "namen.ndx")).string(); }
+std::string ndxPfad(bool numerisch) {
+    return (verzeichnis() / (numerisch ? "tage.ndx" : "namen.ndx")).string();
+}
 
 // Builds the index through a deferred-write handle, as re-indexing does.
 void ndxBauen(bool numerisch) {
@@ -83,7 +85,8 @@ void ndxBauen(bool numerisch) {
     NDX_Oeffnen(h, fehler, ndxPfad(numerisch), typ, eindeutig, ausdruck, laenge, num, 2 + 4);
     if (fehler) std::abort();
     for (std::size_t i = 0; i < d.zeichen.size(); ++i) {
-        NDX_Einfuegen(h, fehler, numerisch ? zahlText(d.zahlen[i]) : d.zeichen[i], static_cast<std::int32_t>(i + 1));
+        NDX_Einfuegen(h, fehler, numerisch ? zahlText(d.zahlen[i]) : d.zeichen[i],
+                      static_cast<std::int32_t>(i + 1));
         if (fehler) std::abort();
     }
     NDX_Schliessen(h, fehler);
@@ -138,7 +141,8 @@ void BM_Ndx_Durchlauf(benchmark::State& state) {
         std::int32_t satz = 0;
         int fehler = 0;
         long n = 0;
-        for (NDX_Positionieren(h, fehler, k, satz, -2); fehler == 0; NDX_Positionieren(h, fehler, k, satz, 1)) ++n;
+        for (NDX_Positionieren(h, fehler, k, satz, -2); fehler == 0; NDX_Positionieren(h, fehler, k, satz, 1))
+            ++n;
         if (n != schluesselAnzahl()) std::abort();
     }
     int fehler = 0;
@@ -280,7 +284,8 @@ void BM_Sqlite_MemoSchreibenLesen(benchmark::State& state) {
         std::size_t laenge = 0;
         for (auto id : ids) {
             sqlite3_bind_int64(lies, 1, id);
-            if (sqlite3_step(lies) == SQLITE_ROW) laenge += static_cast<std::size_t>(sqlite3_column_bytes(lies, 0));
+            if (sqlite3_step(lies) == SQLITE_ROW)
+                laenge += static_cast<std::size_t>(sqlite3_column_bytes(lies, 0));
             sqlite3_reset(lies);
         }
         sqlite3_finalize(lies);

@@ -43,14 +43,14 @@ struct Suchwert {
 
 struct Ebene {
     std::uint32_t seite = 0;
-    int pos = 0;   // 1-based; k + 1 = rightmost pointer (inner) or past the last entry (leaf)
+    int pos = 0;  // 1-based; k + 1 = rightmost pointer (inner) or past the last entry (leaf)
     bool innen = false;
     Seite daten{};
 };
 
 struct Pfad {
-    int tiefe = 0;   // 0: no current path
-    std::array<Ebene, MAX_TIEFE + 1> ebene{};   // levels 1..tiefe, 1 = root
+    int tiefe = 0;                             // 0: no current path
+    std::array<Ebene, MAX_TIEFE + 1> ebene{};  // levels 1..tiefe, 1 = root
     Ebene& operator[](int i) { return ebene[static_cast<std::size_t>(i)]; }
     const Ebene& operator[](int i) const { return ebene[static_cast<std::size_t>(i)]; }
 };
@@ -71,7 +71,8 @@ inline int vergleicheSchluessel(const Layout& lay, const Suchwert& such, const s
 
 class Baum {
 public:
-    Baum(Kopf& kopf, SeitenQuelle& quelle, Pfad& pfad) : kopf_(kopf), lay_(kopf), quelle_(quelle), pfad_(pfad) {}
+    Baum(Kopf& kopf, SeitenQuelle& quelle, Pfad& pfad)
+        : kopf_(kopf), lay_(kopf), quelle_(quelle), pfad_(pfad) {}
 
     // Descends from the root for the direction codes -3 (exact: key and record number), -2 (first),
     // 0 (first entry >= key), 2 (last) and 3 (first entry > key). The path ends in a leaf at the
@@ -92,7 +93,9 @@ public:
         return e.pos < 1 || e.pos > static_cast<int>(Layout::anzahl(e.daten));
     }
     // The entry at the leaf position (only when not hinterEnde()).
-    const std::uint8_t* schluessel() const { return lay_.schluessel(pfad_[pfad_.tiefe].daten, pfad_[pfad_.tiefe].pos); }
+    const std::uint8_t* schluessel() const {
+        return lay_.schluessel(pfad_[pfad_.tiefe].daten, pfad_[pfad_.tiefe].pos);
+    }
     std::uint32_t satz() const { return lay_.satz(pfad_[pfad_.tiefe].daten, pfad_[pfad_.tiefe].pos); }
 
     // Inserts `eintrag` (entry size bytes, child 0) before the leaf position of the path left by
@@ -122,10 +125,10 @@ using Besuch = std::function<bool(const std::uint8_t* schluessel, std::uint32_t 
 int durchlaufen(const Kopf& kopf, SeitenQuelle& quelle, const Besuch& besuch);
 
 struct Pruefung {
-    std::vector<std::string> probleme;   // empty: the tree is sound
+    std::vector<std::string> probleme;  // empty: the tree is sound
     std::uint64_t eintraege = 0;
     int tiefe = 0;
-    std::uint32_t seiten = 0;   // pages reachable from the root
+    std::uint32_t seiten = 0;  // pages reachable from the root
 };
 
 // Checks the header and the whole tree: page numbers, key counts, depth, order of the entries within

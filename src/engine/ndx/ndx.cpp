@@ -39,7 +39,7 @@ using ndx::SEITE;
 class Lesefenster {
 public:
     static constexpr std::size_t STUECK = 64 * SEITE;
-    static constexpr std::size_t MAX_STUECKE = 128;   // 4 MiB per index
+    static constexpr std::size_t MAX_STUECKE = 128;  // 4 MiB per index
 
     int lesen(Datei& d, std::uint32_t nr, Seite& s) {
         Stueck* p = nullptr;
@@ -76,11 +76,13 @@ private:
     struct Stueck {
         std::uint64_t nr = KEINS;
         bool benutzt = false;
-        std::size_t von = SIZE_MAX, bis = 0;   // pages waiting for the file
+        std::size_t von = SIZE_MAX, bis = 0;  // pages waiting for the file
         std::vector<std::uint8_t> daten;
     };
 
-    static std::uint64_t stueckNr(std::uint32_t nr) { return static_cast<std::uint64_t>(nr) * SEITE / STUECK; }
+    static std::uint64_t stueckNr(std::uint32_t nr) {
+        return static_cast<std::uint64_t>(nr) * SEITE / STUECK;
+    }
     static std::size_t versatz(std::uint32_t nr) {
         return static_cast<std::size_t>(static_cast<std::uint64_t>(nr) * SEITE % STUECK);
     }
@@ -88,8 +90,9 @@ private:
     int schreiben(Datei& d, Stueck& p) {
         if (p.bis == 0) return F_KEIN;
         const std::size_t n = (p.bis - p.von) * SEITE;
-        if (int f = mitWiederholung(
-                [&] { return d.schreiben(p.nr * STUECK + p.von * SEITE, p.daten.data() + p.von * SEITE, n); }))
+        if (int f = mitWiederholung([&] {
+                return d.schreiben(p.nr * STUECK + p.von * SEITE, p.daten.data() + p.von * SEITE, n);
+            }))
             return f;
         p.von = SIZE_MAX;
         p.bis = 0;
@@ -125,7 +128,8 @@ private:
         std::size_t gelesen = 0;
         if (int f = mitWiederholung([&] { return d.lesen(st * STUECK, p->daten.data(), STUECK, gelesen); }))
             return f;
-        std::fill(p->daten.begin() + static_cast<std::ptrdiff_t>(std::min(gelesen, STUECK)), p->daten.end(), 0);
+        std::fill(p->daten.begin() + static_cast<std::ptrdiff_t>(std::min(gelesen, STUECK)), p->daten.end(),
+                  0);
         p->nr = st;
         p->benutzt = true;
         karte_[st] = i;
@@ -144,16 +148,16 @@ struct NdxHandle {
     int dateinummer = -1;
     int modus = 0;
     bool sperren = false;
-    bool geaendert = false;       // dirty cached pages or header not yet written
-    bool kopfGeaendert = false;   // header in memory newer than the file's
+    bool geaendert = false;      // dirty cached pages or header not yet written
+    bool kopfGeaendert = false;  // header in memory newer than the file's
     bool nurLesen = false;
-    int letzterZaehler = -1;      // change counter seen last
+    int letzterZaehler = -1;  // change counter seen last
 
     std::unique_ptr<Datei> datei;
     std::unique_ptr<Pfad> pfad;
-    std::unique_ptr<Lesefenster> fenster;   // handles that do not lock only
-    std::string nameKlein;                  // the name folded, to find other handles of the file
-    std::uint64_t seitenInDatei = 0;        // as far as known: at opening, and after own writes
+    std::unique_ptr<Lesefenster> fenster;  // handles that do not lock only
+    std::string nameKlein;                 // the name folded, to find other handles of the file
+    std::uint64_t seitenInDatei = 0;       // as far as known: at opening, and after own writes
     // The entry returned last (raw key bytes), and whether the path must be re-found before a step.
     std::array<std::uint8_t, ndx::MAX_LAENGE> letzterSchluessel{};
     std::uint32_t letzterSatz = 0;
@@ -171,7 +175,7 @@ SlotTabelle<NdxHandle>& handles() {
 constexpr std::uint32_t KARTE_MAX = 1u << 20;
 
 struct Puffer {
-    std::uint32_t nr = 0;   // 0: slot holds nothing (page 0 is never cached)
+    std::uint32_t nr = 0;  // 0: slot holds nothing (page 0 is never cached)
     bool schmutzig = false;
     Seite daten{};
 };
@@ -181,8 +185,8 @@ struct Cache {
     int besitzer = 0;
     std::vector<Puffer> puffer;
     std::size_t benutzt = 0;
-    std::size_t letzter = SIZE_MAX;   // slot replaced last
-    std::vector<std::uint32_t> karte;   // page -> slot + 1
+    std::size_t letzter = SIZE_MAX;    // slot replaced last
+    std::vector<std::uint32_t> karte;  // page -> slot + 1
 
     Puffer* finden(std::uint32_t nr) {
         if (nr >= karte.size() || karte[nr] == 0) return nullptr;
@@ -224,7 +228,8 @@ int seiteLesen(NdxHandle& h, std::uint32_t nr, Seite& s) {
 void andereFensterVerwerfen(NdxHandle& h) {
     for (int i = 1; i <= handles().groesse(); ++i) {
         NdxHandle* andere = handles().offen(i);
-        if (andere && andere != &h && andere->fenster && andere->nameKlein == h.nameKlein) andere->fenster.reset();
+        if (andere && andere != &h && andere->fenster && andere->nameKlein == h.nameKlein)
+            andere->fenster.reset();
     }
 }
 
@@ -356,7 +361,7 @@ public:
 
 private:
     NdxHandle& h_;
-    Seite eigene_;   // pages the cache cannot hold
+    Seite eigene_;  // pages the cache cannot hold
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -387,7 +392,7 @@ double zahlWert(std::string_view t) {
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) z += t[i++];
         const std::size_t n = z.size();
         ziffern();
-        if (z.size() == n) {   // no exponent digits: the number ended before the letter
+        if (z.size() == n) {  // no exponent digits: the number ended before the letter
             z.resize(vorher);
             i = j;
         }
@@ -488,8 +493,9 @@ int positionieren(Vorgang& v, std::string& schluessel, std::int32_t& satznr, int
             // Continue from the entry returned last, wherever the tree has moved it.
             if (!h.hatPosition) return F_SCHLUESSEL_FEHLT;
             const std::uint8_t* roh = h.letzterSchluessel.data();
-            const ndx::Suchwert such{{reinterpret_cast<const char*>(roh), static_cast<std::size_t>(lay.laenge())},
-                                     lay.numerisch() ? ndx::leDouble(roh) : 0.0};
+            const ndx::Suchwert such{
+                {reinterpret_cast<const char*>(roh), static_cast<std::size_t>(lay.laenge())},
+                lay.numerisch() ? ndx::leDouble(roh) : 0.0};
             bool d = false;
             int f = baum.absteigen(-3, such, h.letzterSatz, d);
             if (f == F_KEIN && !exaktGefunden(baum, lay, such, h.letzterSatz)) f = F_SCHLUESSEL_FEHLT;
@@ -526,7 +532,7 @@ int positionieren(Vorgang& v, std::string& schluessel, std::int32_t& satznr, int
             f = F_INDEX_ENDE;
     }
     if (f) {
-        h.ungueltig = true;   // the path moved: the next step starts again from the last entry
+        h.ungueltig = true;  // the path moved: the next step starts again from the last entry
         return f;
     }
 
@@ -639,8 +645,8 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
 
 }  // namespace
 
-void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& eindeutig, std::string& ausdruck,
-                 int& laenge, int& numerisch, int modus) {
+void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& eindeutig,
+                 std::string& ausdruck, int& laenge, int& numerisch, int modus) {
     h = 0;
     if (!einstellungen().initialisiert && DB_Init(fehler)) return;
     auto& tabelle = handles();
@@ -656,7 +662,10 @@ void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& ei
         return;
     }
     NdxHandle neu;
-    neu.name = name.find('.') == std::string::npos ? std::string(trimmen(name)) + ".NDX" : name;
+    const auto trenner = name.find_last_of("\\/");
+    const bool mitEndung =
+        name.find('.', trenner == std::string::npos ? 0 : trenner + 1) != std::string::npos;
+    neu.name = mitEndung ? name : std::string(trimmen(name)) + ".NDX";
     neu.nameKlein = neu.name;
     for (char& c : neu.nameKlein)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -762,7 +771,7 @@ void NDX_Loeschen(int h, int& fehler, const std::string& schluessel, std::int32_
     std::int32_t n = satznr;
     bool doppelt = false;
     if (int f = positionieren(v, s, n, -3, doppelt)) {
-        fehler = f == F_INDEX_ENDE ? F_SCHLUESSEL_FEHLT : f;   // an empty index holds no such entry
+        fehler = f == F_INDEX_ENDE ? F_SCHLUESSEL_FEHLT : f;  // an empty index holds no such entry
         return;
     }
     CacheQuelle quelle(*hd);
@@ -799,7 +808,8 @@ void NDX_Kopfdaten(int h, int& fehler, NDX_Info& info) {
         return;
     }
     const Kopf& k = v.h->kopf;
-    info = NDX_Info{k.laenge(), k.numerisch(), k.eindeutig(), ausdruckAusKopf(k), k.wurzel(), k.frei(), k.maximum()};
+    info = NDX_Info{k.laenge(), k.numerisch(), k.eindeutig(), ausdruckAusKopf(k),
+                    k.wurzel(), k.frei(),      k.maximum()};
     fehler = F_KEIN;
 }
 
