@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "nutrition/sollwerte.h"
 #include "platform/fakes.h"
+#include "shell/fehler.h"
 
 namespace {
 
@@ -129,6 +130,8 @@ TEST_F(SollwerteLaden, FailuresOfTheLoad) {
     const auto st = laden(true);
     EXPECT_EQ(st.ergebnis, SollwertStatus::Ergebnis::LadenFehlgeschlagen);
     EXPECT_FALSE(st.automatik);
+    person.geburtsdatum = "31.02.1980";
+    EXPECT_THROW(laden(false), shell::Laufzeitfehler);
     EXPECT_EQ(SollwerteBerechnen(person, false, profil, nullptr, oeffnen, ergebnis).ergebnis,
               SollwertStatus::Ergebnis::Abgebrochen);
     ASSERT_EQ(tp.meldung.meldungen.size(), 1u);
