@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "nutrition/meldung.h"
+#include "shell/fehler.h"
 
 namespace lib {
 
@@ -54,6 +55,12 @@ bool WerteBerechnen(const std::vector<db::TagesEintrag>& eintraege, db::Nahrungs
                 summen[static_cast<std::size_t>(n)] += beitrag[static_cast<std::size_t>(n)];
         }
         return true;
+    } catch (const shell::Laufzeitfehler& f) {
+        if (f.nummer() != shell::AlreadyReported) {
+            Protokolliere("lib", "WerteBerechnen", f.kontext(), f.nummer());
+            ZeigeFehler(22, platform::MB_STOP);
+        }
+        return false;
     } catch (const std::exception& ex) {
         Protokolliere("lib", "WerteBerechnen", ex.what(), 0);
         ZeigeFehler(22, platform::MB_STOP);
