@@ -6,6 +6,7 @@
 #include "nutrition/meldung.h"
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
+#include "shell/fehler.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ class FakeSuche final : public db::NahrungsmittelSuche {
 public:
     std::map<std::pair<int, std::string>, db::FeldSatz> speisen;
     bool dateienDa = true;
+    int wirft = 0;  // a run-time failure of the table with this number
     Treffer sucheNachName(int bereich, const std::string& name) override {
+        if (wirft != 0) throw shell::Laufzeitfehler(wirft, name);
         if (!dateienDa) return {Status::DatenbankFehlt, {}};
         const auto it = speisen.find({bereich, name});
         if (it == speisen.end()) return {Status::NichtGefunden, {}};
@@ -93,6 +96,19 @@ TEST(WerteBerechnen, FailsOnUnknownFoodOrMissingTable) {
     EXPECT_FALSE(WerteBerechnen({Eintrag("Brot", 1, 100)}, suche, summen));
     ASSERT_EQ(tp.meldung.meldungen.size(), 1u);
     EXPECT_EQ(tp.meldung.meldungen[0].text, "Datenbank nicht vorhanden !");
+}
+
+TEST(WerteBerechnen, TableFailuresAreReportedOnce) {
+    platform::TestPlattform tp;
+    FakeSuche suche;
+    Stoffwerte summen{};
+    suche.wirft = shell::AlreadyReported;
+    EXPECT_FALSE(WerteBerechnen({Eintrag("Brot", 1, 100)}, suche, summen));
+    EXPECT_TRUE(tp.meldung.meldungen.empty());
+    suche.wirft = 61;
+    EXPECT_FALSE(WerteBerechnen({Eintrag("Brot", 1, 100)}, suche, summen));
+    ASSERT_EQ(tp.meldung.meldungen.size(), 1u);
+    EXPECT_EQ(tp.meldung.meldungen[0].text.rfind("Es ist ein unerwarteter Fehler aufgetreten.", 0), 0u);
 }
 
 TEST(PortionWerte, ComponentsRoundedToWholeGramsUpToTheFirstWithoutArea) {
