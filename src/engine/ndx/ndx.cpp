@@ -256,6 +256,14 @@ int seiteAbgeben(NdxHandle& h, std::uint32_t nr, const Seite& s) {
 int kopfSchreiben(NdxHandle& h) {
     if (int f = seiteSchreiben(h, 0, h.kopf.roh)) return f;
     h.kopfGeaendert = false;
+    // Other handles of this program on the file that hold no changes of their own follow the new
+    // header (root, pages in use) and find their position again.
+    for (int i = 1; i <= handles().groesse(); ++i) {
+        NdxHandle* andere = handles().offen(i);
+        if (!andere || andere == &h || andere->nameKlein != h.nameKlein || andere->geaendert) continue;
+        andere->kopf = h.kopf;
+        andere->ungueltig = true;
+    }
     return F_KEIN;
 }
 

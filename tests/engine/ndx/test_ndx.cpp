@@ -535,3 +535,29 @@ TEST_F(NdxTeilen, ALockHeldElsewhereIsRetriedThenGivesUp) {
 
 }  // namespace
 }  // namespace dbf_engine::test
+
+namespace dbf_engine::test {
+namespace {
+
+TEST_F(NdxTeilen, TwoHandlesOfThisProgramOnOneFile) {
+    for (int modus : {0, 4}) {
+        SCOPED_TRACE(modus);
+        int a = anlegen("ZWEI", 8, false, false, 2);
+        schliessen(a);
+        int fehler = -1;
+        a = oeffnen("ZWEI.NDX", fehler, modus);
+        int b = oeffnen("zwei.ndx", fehler, 8);
+        ASSERT_EQ(fehler, 0);
+        EXPECT_EQ(positionieren(b, "", -2).fehler, 123);
+        for (int i = 0; i < 400; ++i) ASSERT_EQ(einfuegen(a, taste("K" + std::to_string(i), 8), i + 1), 0);
+        for (int i = 0; i < 400; i += 37) EXPECT_EQ(positionieren(b, "K" + std::to_string(i), 0).satz, i + 1);
+        for (int i = 0; i < 400; i += 2) ASSERT_EQ(loeschen(a, taste("K" + std::to_string(i), 8), i + 1), 0);
+        EXPECT_EQ(positionieren(b, "K10", 0).schluessel, taste("K101", 8)) << "K10 and K100 are gone";
+        EXPECT_EQ(alle(b).size(), 200u);
+        schliessen(a);
+        schliessen(b);
+    }
+}
+
+}  // namespace
+}  // namespace dbf_engine::test

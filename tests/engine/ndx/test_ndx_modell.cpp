@@ -99,7 +99,7 @@ TEST_P(NdxModell, RandomOperationsAgreeWithAnOrderedSet) {
     std::optional<Eintrag> aktuell;  // the entry returned last by a search or step
 
     auto wahl = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    for (int runde = 0; runde < 40; ++runde) {
+    for (int runde = 0; runde < 100; ++runde) {
         for (int schritt = 0; schritt < 100; ++schritt) {
             const int art = wahl(20);
             const std::string wo = "round " + std::to_string(runde) + " step " + std::to_string(schritt);
