@@ -1017,9 +1017,11 @@ void Nahrung_Auswahl::closeEvent(QCloseEvent* e) {
 // The field that refused its value gets the focus back; the field the user was going to is not left
 // by him, so its leave rules do not run.
 void Nahrung_Auswahl::fokusZurueck(QLineEdit* feld) {
+    const bool gewicht = QApplication::focusWidget() == Gewicht_;
     zurueck_ = true;
     feld->setFocus();
     zurueck_ = false;
+    if (gewicht) shell::ShowStatusText(*maske_, 1);
 }
 
 bool Nahrung_Auswahl::eventFilter(QObject* objekt, QEvent* ereignis) {

@@ -350,9 +350,15 @@ void Personendaten::Form_Resize() {
 // The field that refused its value gets the focus back; the field the user was going to is not left
 // by him, so its leave rules do not run.
 void Personendaten::fokusZurueck(QLineEdit* feld) {
+    auto* ziel = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     zurueck_ = true;
     feld->setFocus();
     zurueck_ = false;
+    // The field the user was going to looks as before he entered it.
+    if (ziel && ziel != feld && felder_.count(ziel)) {
+        hintergrund(ziel, GRAU);
+        if (ziel == Gewicht_) Gewicht_->setText(q(logik::GewichtMaske(logik::GewichtKlemmen(gewicht()))));
+    }
 }
 
 bool Personendaten::eventFilter(QObject* objekt, QEvent* ereignis) {

@@ -530,6 +530,9 @@ private slots:
         QCOMPARE(u.texte(),
                  std::vector<std::string>{"Dieses Datum kann vom Programm nicht verwaltet werden!"});
         QTRY_VERIFY(geburt->hasFocus());
+        auto* gewicht = kind<QLineEdit>(w, "Gewicht");  // passed through on the way back
+        QCOMPARE(gewicht->text(), QStringLiteral(" 65,0"));
+        QCOMPARE(gewicht->palette().color(QPalette::Base), QColor(192, 192, 192));
     }
 
     void gewichtsmaske_data() {
