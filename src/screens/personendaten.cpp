@@ -121,6 +121,11 @@ Personendaten::~Personendaten() {
 
 Personendaten* Personendaten::offen() { return offenerBildschirm; }
 
+Personendaten::StandardwerteAnzeige& Personendaten::standardwerte() {
+    static StandardwerteAnzeige anzeige;
+    return anzeige;
+}
+
 Personendaten* Personendaten::anzeigen(QMdiArea* flaeche, Art art) {
     auto* p = new Personendaten(art);
     QMdiSubWindow* fenster = flaeche->addSubWindow(p);
@@ -571,8 +576,11 @@ void Personendaten::DGEWerte_Click() {
         }
         platform::Sanduhr sanduhr;
         const int alter = lib::Lebensalter(db::DatumAusTageszahl(*zahl), platform::plattform().uhr->heute());
-        logik::personendatenDaten().standardwerteZeigen(std::stoi(arbeit()), geschlecht(), alter,
-                                                        logik::GewichtKlemmen(gewicht()));
+        std::string name = getrimmt(Vorname_) + " " + getrimmt(Nachname_);
+        if (name == " ") name.clear();
+        if (standardwerte())
+            standardwerte()(std::stoi(arbeit()), geschlecht(), alter, logik::GewichtKlemmen(gewicht()), name,
+                            this);
     });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -37,6 +38,13 @@ public:
     static Personendaten* anzeigen(QMdiArea* flaeche, Art art);
     // The open screen, nullptr when there is none.
     static Personendaten* offen();
+
+    // "DGE &Werte": the standard-values screen for the entered data (activity 1..4, sex "1"/"2", the
+    // entered first and last name); the program sets it to that screen.
+    using StandardwerteAnzeige =
+        std::function<void(int taetigkeit, const std::string& geschlecht, int alter, double gewicht,
+                           const std::string& name, QWidget* eltern)>;
+    static StandardwerteAnzeige& standardwerte();
 
     bool erstellmodus() const { return erstellmodus_; }
     bool geaendert() const { return geaendert_; }

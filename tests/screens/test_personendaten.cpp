@@ -57,15 +57,9 @@ public:
         return true;
     }
     lib::NormalgewichtTabelle& normalgewichte() override { return tabelle; }
-    void standardwerteZeigen(int taetigkeit, const std::string& geschlecht, int alter,
-                             double gewicht) override {
-        standardwerte.push_back(std::to_string(taetigkeit) + "/" + geschlecht + "/" + std::to_string(alter) +
-                                "/" + std::to_string(static_cast<int>(gewicht)));
-    }
 
     bool gelingt = true;
     std::vector<std::string> erstellt;
-    std::vector<std::string> standardwerte;
     FakeNormalgewichte tabelle;
 };
 
@@ -563,9 +557,17 @@ private slots:
         QCOMPARE(u.texte(),
                  std::vector<std::string>{"Ganz schön faul..!\nBitte entscheiden Sie sich wenigstens "
                                           "für eine leichte Tätigkeit."});
+        std::vector<std::string> gezeigt;
+        Personendaten::standardwerte() = [&](int taetigkeit, const std::string& geschlecht, int alter,
+                                             double gewicht, const std::string& name, QWidget* eltern) {
+            gezeigt.push_back(std::to_string(taetigkeit) + "/" + geschlecht + "/" + std::to_string(alter) +
+                              "/" + std::to_string(static_cast<int>(gewicht)) + "/" + name + "/" +
+                              std::to_string(eltern == &w));
+        };
         ausfuellen(w, "Weiblich", "Arbeit_3");
         kind<QPushButton>(w, "DGEWerte")->click();
-        QCOMPARE(u.fake->standardwerte, std::vector<std::string>{"3/2/46/65"});
+        Personendaten::standardwerte() = {};
+        QCOMPARE(gezeigt, std::vector<std::string>{"3/2/46/65/Anna Berg/1"});
     }
 };
 

@@ -155,8 +155,6 @@ public:
         return db::NeueDatendatei(maske, pfad, person);
     }
     lib::NormalgewichtTabelle& normalgewichte() override { return tabelle_; }
-    // The standard-values screen belongs to the recommended values; it is shown here once it exists.
-    void standardwerteZeigen(int, const std::string&, int, double) override {}
 
 private:
     Normalgewichte tabelle_;

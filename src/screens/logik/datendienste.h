@@ -63,9 +63,6 @@ public:
                                 const db::Personendaten& person) = 0;
     // The normal-weight table Gewicht.dbf of the weight assessment.
     virtual lib::NormalgewichtTabelle& normalgewichte() = 0;
-    // The standard daily requirement screen for the entered data (activity 1..4, sex "1"/"2").
-    virtual void standardwerteZeigen(int taetigkeit, const std::string& geschlecht, int alter,
-                                     double gewicht) = 0;
 };
 
 AuswahlDaten& auswahlDaten();
