@@ -375,7 +375,13 @@ void Nahrung_Auswahl::aufbauen() {
     unten->addWidget(mitSpin(Gewicht_, SpinGewichtAuf_, SpinGewichtAb_, this));
     unten->addWidget(new QLabel(QStringLiteral("Kg"), this));
     Gewichtsentwicklung_ = new Gewichtsbild(this);
-    unten->addWidget(Gewichtsentwicklung_, 1);
+    Gewichtstitel_ = new QLabel(this);
+    Gewichtstitel_->setObjectName(QStringLiteral("Gewichtstitel"));
+    auto* kurve = new QVBoxLayout;
+    kurve->setSpacing(0);
+    kurve->addWidget(Gewichtstitel_);
+    kurve->addWidget(Gewichtsentwicklung_, 1);
+    unten->addLayout(kurve, 1);
     Bemerkung_ = new QPushButton(QStringLiteral("&Bemerkung"), this);
     Bemerkung_->setObjectName(QStringLiteral("Bemerkung"));
     Bemerkung_->installEventFilter(this);
@@ -489,6 +495,7 @@ void Nahrung_Auswahl::gewichtskurve() {
     OhneZeichnen ohne;
     auto kurve = verlauf().Gewichts_Werte(code, g.vorgaben.GewichtAbDatum, g.person.Gewicht,
                                           logik::auswahlDaten().gewichte(), ohne);
+    Gewichtstitel_->setText(kurve ? q(kurve->titel) : QString());
     Gewichtsentwicklung_->setzeKurve(std::move(kurve));
 }
 

@@ -174,6 +174,7 @@ private:
     QToolButton* SpinGewichtAuf_;
     QToolButton* SpinGewichtAb_;
     Gewichtsbild* Gewichtsentwicklung_;
+    QLabel* Gewichtstitel_;
     QPushButton* Bemerkung_;
     QPushButton* Speichern_;
     QPushButton* Schliessen_;

@@ -380,19 +380,32 @@ private slots:
         QTRY_VERIFY(menge->hasFocus());
     }
 
+    void loeschenEntferntNurDieErsteAusgewaehlteZeile_data() {
+        QTest::addColumn<int>("ab");
+        QTest::addColumn<QString>("bleibt");
+        QTest::addColumn<int>("satz");
+        QTest::newRow("three lines selected") << 0 << "F:Butter F:Honig" << 11;
+        // The second line of the meal is the third entry of the table behind it.
+        QTest::newRow("from the second line") << 1 << "F:Brot F:Honig" << 13;
+    }
     void loeschenEntferntNurDieErsteAusgewaehlteZeile() {
+        QFETCH(int, ab);
+        QFETCH(QString, bleibt);
+        QFETCH(int, satz);
         Umgebung u;
         u.daten.tage[HEUTE] = {gespeichert("F", "Brot", 1, 50, 11), gespeichert("M", "Reis", 1, 150, 12),
                                gespeichert("F", "Butter", 1, 10, 13), gespeichert("F", "Honig", 1, 20, 14)};
         Nahrung_Auswahl w;
         auto* liste = kind<QListWidget>(w, "Tagesliste");
         QCOMPARE(liste->count(), 3);
-        for (int i = 1; i < 3; ++i) liste->item(i)->setSelected(true);
-        liste->item(0)->setSelected(false);
+        for (int i = ab; i < 3; ++i) liste->item(i)->setSelected(true);
         kind<QPushButton>(w, "Loeschen")->click();
-        // The first selected line is "Butter", the third entry of the table behind the meal's view.
-        QCOMPARE(namen(w.tagesliste()), (std::vector<std::string>{"F:Brot", "M:Reis", "F:Honig"}));
-        QCOMPARE(w.tagesliste().entfernt, (std::vector<db::EntfernterEintrag>{{13, HEUTE}}));
+        QStringList f;
+        for (const auto& n : namen(w.tagesliste()))
+            if (n[0] == 'F') f << QString::fromStdString(n);
+        QCOMPARE(f.join(QLatin1Char(' ')), bleibt);
+        QCOMPARE(w.tagesliste().eintraege.size(), std::size_t{3});
+        QCOMPARE(w.tagesliste().entfernt, (std::vector<db::EntfernterEintrag>{{satz, HEUTE}}));
         QCOMPARE(liste->count(), 2);
         QVERIFY(w.geaendert());
     }
@@ -557,6 +570,8 @@ private slots:
         shell::ReadProfileString("Personendaten", "Gewicht", "", wert, u.fod);
         QCOMPARE(wert, std::string("72.5"));
         QCOMPARE(shell::global().person.Gewicht, 72.5);
+        QCOMPARE(kind<QLabel>(w, "Gewichtstitel")->text(),
+                 QStringLiteral("Gewichtsentwicklung im letzten Monat"));
         QVERIFY(!w.geaendert());
     }
 
