@@ -655,7 +655,9 @@ void Nahrung_Auswahl::Einfuegen_Click() {
     ausfuehren("Einfuegen_Click", [this] {
         if (Menge_->text().toInt() == 0) Menge_->setText(QStringLiteral("1"));
         if (Einheit_->text().toInt() == 0) Einheit_->setText(QStringLiteral("1"));
-        if (logik::ProduktZuHoch(Menge_->text().toLong(), Einheit_->text().toLong())) {
+        // A dish brings its own amounts; the disabled fields do not count for it.
+        if (bereich_ != shell::KombinationBereich &&
+            logik::ProduktZuHoch(Menge_->text().toLong(), Einheit_->text().toLong())) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, 14);
             Menge_->setFocus();
             return;

@@ -491,6 +491,8 @@ private slots:
     void gerichtWirdInSeineZutatenZerlegt() {
         Umgebung u;
         Nahrung_Auswahl w;
+        kind<QLineEdit>(w, "Menge")->setText(QStringLiteral("99"));  // left over, and disabled for a dish
+        kind<QLineEdit>(w, "Einheit")->setText(QStringLiteral("9999"));
         kind<QToolButton>(w, "Bereich_10")->click();
         QVERIFY(!kind<QLineEdit>(w, "Menge")->isEnabled());
         QVERIFY(!kind<QLineEdit>(w, "Einheit")->isEnabled());
@@ -500,6 +502,7 @@ private slots:
         slot(w, "Nahrungsmittel_Click");
         kind<QPushButton>(w, "Einfuegen")->click();
         QCOMPARE(namen(w.tagesliste()), (std::vector<std::string>{"F:Linsen getrocknet", "F:Möhre roh"}));
+        QVERIFY(u.texte().empty());
         QCOMPARE(w.tagesliste().eintraege[1].Menge, 2);
         QCOMPARE(w.tagesliste().eintraege[1].Einheit, 60.0);
         QCOMPARE(w.tagesliste().eintraege[1].Bereich, 5);
