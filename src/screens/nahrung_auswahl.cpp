@@ -216,9 +216,7 @@ Nahrung_Auswahl* Nahrung_Auswahl::anzeigen(QMdiArea* flaeche) {
     fenster->setAttribute(Qt::WA_DeleteOnClose);
     connect(fenster, &QMdiSubWindow::windowStateChanged, n, &Nahrung_Auswahl::Form_Resize);
     connect(fenster, &QMdiSubWindow::aboutToActivate, n, &Nahrung_Auswahl::Form_Activate);
-    connect(flaeche, &QMdiArea::subWindowActivated, n, [n, fenster](QMdiSubWindow* aktiv) {
-        if (aktiv != fenster) n->Form_Deactivate();
-    });
+    connect(fenster, &QMdiSubWindow::windowStateChanged, n, &Nahrung_Auswahl::Unterfenster_StateChanged);
     fenster->move(0, 0);
     fenster->show();
     n->Form_Resize();
@@ -477,6 +475,12 @@ void Nahrung_Auswahl::Form_Deactivate() {
     auto& g = shell::global();
     g.menue.setzeAktiv("mnu_kop", false);
     g.menue.setzeAktiv("mnu_einfueg", false);
+}
+
+void Nahrung_Auswahl::Unterfenster_StateChanged(Qt::WindowStates alt, Qt::WindowStates neu) {
+    // The main window going away takes its menus with it; only the user's change of window counts.
+    if (!window()->isVisible()) return;
+    if (alt.testFlag(Qt::WindowActive) && !neu.testFlag(Qt::WindowActive)) Form_Deactivate();
 }
 
 void Nahrung_Auswahl::Form_Resize() {

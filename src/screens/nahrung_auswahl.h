@@ -75,6 +75,7 @@ private slots:
     void Form_Activate();
     void Form_Deactivate();
     void Form_Resize();
+    void Unterfenster_StateChanged(Qt::WindowStates alt, Qt::WindowStates neu);
     void Bereich_Click(int index);
     void Quelle_Click();
     void Drucken_Click();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "data/anmeldung.h"
 #include "data/datendatei.h"
@@ -238,19 +240,20 @@ private slots:
             bool selen = false;
         };
         auto oeffnen = [&w](const char* slotName) {
-            Fenster f;
-            QTimer::singleShot(0, [&f] {
+            auto f = std::make_shared<Fenster>();
+            QTimer::singleShot(0, [f] {
                 auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                 if (!d) return;
-                f.titel = d->windowTitle();
-                f.kcal = d->findChild<QLabel*>(QStringLiteral("Wert_1"))->text();
-                f.kj = d->findChild<QLabel*>(QStringLiteral("Wert_kJ"))->text();
-                f.fluor = d->findChild<QLabel*>(QStringLiteral("Wert_15"))->text();
-                f.selen = d->findChild<QLabel*>(QStringLiteral("Wert_18")) != nullptr;
+                f->titel = d->windowTitle();
+                f->kcal = d->findChild<QLabel*>(QStringLiteral("Wert_1"))->text();
+                f->kj = d->findChild<QLabel*>(QStringLiteral("Wert_kJ"))->text();
+                f->fluor = d->findChild<QLabel*>(QStringLiteral("Wert_15"))->text();
+                f->selen = d->findChild<QLabel*>(QStringLiteral("Wert_18")) != nullptr;
                 d->findChild<QPushButton*>(QStringLiteral("Schliessen"))->click();
             });
             slot(w, slotName);
-            return f;
+            QCoreApplication::processEvents();  // the look-in runs even when no window opened
+            return *f;
         };
         nahrungWaehlen(w, 0, 0);
         kind<QLineEdit>(w, "Menge")->setText(QStringLiteral("2"));
@@ -532,6 +535,22 @@ private slots:
         QTRY_VERIFY(w.isNull());
         QVERIFY(!shell::global().offen.offen(shell::Bildschirm::Nahrungsmittelauswahl));
         QVERIFY(u.texte().empty());  // no save question for a screen that had nothing
+    }
+
+    void kopierenNurWaehrendDerBildschirmAktivIst() {
+        Umgebung u;
+        u.daten.tage[HEUTE] = {gespeichert("F", "Brot", 1, 50, 61)};
+        QMdiArea flaeche;
+        flaeche.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&flaeche));
+        auto& g = shell::global();
+        Nahrung_Auswahl::anzeigen(&flaeche);
+        QTRY_VERIFY(g.menue.aktiv("mnu_kop"));  // the day list has lines
+        QMdiSubWindow* anderes = flaeche.addSubWindow(new QWidget);
+        anderes->show();
+        flaeche.setActiveSubWindow(anderes);
+        QTRY_VERIFY(!g.menue.aktiv("mnu_kop"));
+        QVERIFY(!g.menue.aktiv("mnu_einfueg"));
     }
 
     void kopierenUndEinfuegen() {
