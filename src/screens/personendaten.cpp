@@ -135,9 +135,12 @@ Personendaten* Personendaten::anzeigen(QMdiArea* flaeche, Art art) {
                                 Qt::WindowMinimizeButtonHint);
     connect(fenster, &QMdiSubWindow::windowStateChanged, p, &Personendaten::Form_Resize);
     fenster->move(0, 0);
+    p->erstellText_ = p->erstellmodus_;
     fenster->show();
     p->titelSetzen();
     if (p->erstellmodus_) p->Vorname_->setFocus();
+    // Once the first name has had its first focus the field texts take the status line again.
+    if (p->Vorname_->hasFocus()) p->erstellText_ = false;
     return p;
 }
 
@@ -397,6 +400,11 @@ bool Personendaten::eventFilter(QObject* objekt, QEvent* ereignis) {
 void Personendaten::feldBetreten(QLineEdit* feld, int status) {
     hintergrund(feld, 255);
     QMetaObject::invokeMethod(feld, &QLineEdit::selectAll, Qt::QueuedConnection);
+    // The creation text stays readable while the first name takes the focus on opening.
+    if (erstellText_) {
+        erstellText_ = false;
+        return;
+    }
     shell::ShowStatusText(*maske_, status);
 }
 

@@ -111,8 +111,9 @@ private:
     bool erstellmodus_;
     bool ersterStart_;
     bool geaendert_ = false;
-    bool zurueck_ = false;  // the focus goes back to a refused field
-    bool pruefen_ = false;  // a field check is showing its message
+    bool erstellText_ = false;  // the creation status text outlives the first focus
+    bool zurueck_ = false;      // the focus goes back to a refused field
+    bool pruefen_ = false;      // a field check is showing its message
     bool minimiertGemeldet_ = false;
 
     QLineEdit* Vorname_;

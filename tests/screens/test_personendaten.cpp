@@ -221,6 +221,8 @@ private slots:
         Personendaten* p = Personendaten::offen();
         QVERIFY(p && p->erstellmodus());
         QVERIFY(!fenster.aktion("mnu_mask")->isVisible());
+        QCOMPARE(kind<QLabel>(*p, "Statuszeile")->text(),
+                 QStringLiteral("Erstellen einer neuen Vitanor Datei"));
         ausfuellen(*p);
         const std::string fod = u.pfad("anna.fod");
         u.tp.dateiDialog.antworten = {fod};
@@ -246,6 +248,39 @@ private slots:
         QCOMPARE(auswahl->tagesliste().eintraege.size(), std::size_t{1});
         QVERIFY(auswahl->tagesliste().eintraege[0].SatzNr > 0);
         QVERIFY(!auswahl->geaendert());
+    }
+
+    void menuebefehlePersonendatenUndNeu() {
+        Umgebung u;
+        u.person();
+        screens::Hauptfenster fenster;
+        shell::anmelden(fenster);
+        screens::befehleAnmelden(fenster);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto& g = shell::global();
+        fenster.aktion("mnu_personen")->trigger();
+        Personendaten* p = Personendaten::offen();
+        QVERIFY(p && !p->erstellmodus());
+        QCOMPARE(p->windowTitle(), QStringLiteral("Personendaten für Anna Berg"));
+        QCOMPARE(kind<QPushButton>(*p, "Speichern")->text(), QStringLiteral("S&peichern"));
+        auto* fensterP = qobject_cast<QMdiSubWindow*>(p->parentWidget());
+        fensterP->showMinimized();
+        fenster.aktion("mnu_personen")->trigger();  // a second choice restores the open screen
+        QCOMPARE(Personendaten::offen(), p);
+        QVERIFY(!fensterP->isMinimized());
+        QCOMPARE(fenster.findChildren<Personendaten*>().size(), 1);
+
+        fenster.aktion("mnu_neu")->trigger();
+        Personendaten* neu = Personendaten::offen();
+        QVERIFY(neu && neu != p && neu->erstellmodus());
+        QCOMPARE(kind<QLabel>(*neu, "Statuszeile")->text(),
+                 QStringLiteral("Eine neue Vitanor Datei erstellen."));
+        QCOMPARE(kind<QPushButton>(*neu, "Speichern")->text(), QStringLiteral("Datei erstellen"));
+        QCOMPARE(neu->windowTitle(), QStringLiteral("Personendaten"));
+        QVERIFY(!g.menue.aktiv("mnu_personen"));
+        QVERIFY(g.offen.offen(shell::Bildschirm::Personendaten));
+        QVERIFY(u.texte().empty());
     }
 
     void ersterStartLaesstSichNichtSchliessenOderMinimieren() {
