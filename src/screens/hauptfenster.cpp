@@ -9,7 +9,10 @@
 #include <QTimer>
 
 #include "screens/masken.h"
+#include "shell/meldungen.h"
 #include "shell/menue.h"
+#include "shell/profil.h"
+#include "shell/zustand.h"
 
 namespace screens {
 
@@ -121,7 +124,29 @@ void Hauptfenster::personendatenErstellen() {
     if (it != befehle_.end()) it->second();
 }
 
-void Hauptfenster::hintergrundZeigen() { mdi_->update(); }
+std::string hintergrundbildDatei(const std::string& einstellung, const std::string& programmverzeichnis) {
+    if (einstellung.empty() || einstellung == "1") return programmverzeichnis + "/bmp/Hintergr.bmp";
+    if (einstellung[0] == '2') return einstellung.size() > 2 ? einstellung.substr(2) : std::string();
+    return {};
+}
+
+void Hauptfenster::hintergrundZeigen() {
+    std::string puffer;
+    shell::ReadProfileString("Einstellungen", "Bild", "1", puffer, shell::global().ini());
+    const std::string datei = hintergrundbildDatei(shell::StripNull(puffer), shell::global().Programmverzeichnis);
+    if (datei.empty()) {
+        setzeHintergrundbild({});
+        return;
+    }
+    QPixmap bild(q(datei));
+    if (bild.isNull()) {
+        setzeHintergrundbild({});
+        shell::ShowErrorMessage(platform::MB_AUSRUF, 42);
+        return;
+    }
+    hintergrund_ = bild;
+    resizeEvent(nullptr);
+}
 
 void Hauptfenster::erinnerungStarten() {
     QTimer::singleShot(1, this, [this] { emit erinnerungFaellig(); });

@@ -18,6 +18,10 @@ class QMdiSubWindow;
 
 namespace screens {
 
+// The background picture named by the setting `Einstellungen`/`Bild`: "1" or missing = Hintergr.bmp
+// of the program's bmp directory, "2" + one character + path = that file, anything else = none ("").
+std::string hintergrundbildDatei(const std::string& einstellung, const std::string& programmverzeichnis);
+
 class Hauptfenster : public QMainWindow, public shell::Hauptfenster {
     Q_OBJECT
 public:

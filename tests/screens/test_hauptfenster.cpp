@@ -7,6 +7,21 @@
 class TestHauptfenster : public QObject {
     Q_OBJECT
 private slots:
+    void hintergrundbildNachEinstellung_data() {
+        QTest::addColumn<QString>("einstellung");
+        QTest::addColumn<QString>("datei");
+        QTest::newRow("fehlt") << "" << "/p/bmp/Hintergr.bmp";
+        QTest::newRow("eins") << "1" << "/p/bmp/Hintergr.bmp";
+        QTest::newRow("eigene Datei") << "2,/home/a/bild.png" << "/home/a/bild.png";
+        QTest::newRow("zwei ohne Datei") << "2" << "";
+        QTest::newRow("kein Bild") << "0" << "";
+    }
+    void hintergrundbildNachEinstellung() {
+        QFETCH(QString, einstellung);
+        QFETCH(QString, datei);
+        QCOMPARE(QString::fromStdString(screens::hintergrundbildDatei(einstellung.toStdString(), "/p")), datei);
+    }
+
     void oeffnetMitProdukttitel() {
         platform::TestPlattform tp;
         screens::Hauptfenster f;
