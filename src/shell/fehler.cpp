@@ -28,12 +28,15 @@ std::string statusText(int status) { return (status < 0 ? "" : " ") + std::to_st
 int fehlerNummer(int errnoWert) {
     switch (errnoWert) {
         case ENOENT:
-        case ENOTDIR: return PFAD_NICHT_GEFUNDEN;
+        case ENOTDIR:
+            return PFAD_NICHT_GEFUNDEN;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return PFAD_ZUGRIFFSFEHLER;
-        default: return 0;
+        case EISDIR:
+            return PFAD_ZUGRIFFSFEHLER;
+        default:
+            return 0;
     }
 }
 
@@ -59,9 +62,10 @@ void programmBeenden() {
 void LogFile(std::string_view modul, std::string_view prozedur, std::string_view parameter, int status) {
     const Global& g = global();
     if (g.Protokollmodus == 0) return;
-    const std::string zeile = "Datum: " + zeitText(platform::plattform().uhr->jetzt()) + " Modul: " +
-                              std::string(modul) + " Prozedur: " + std::string(prozedur) +
-                              " Parameter: " + std::string(parameter) + " Status: " + statusText(status) + "\r\n";
+    const std::string zeile = "Datum: " + zeitText(platform::plattform().uhr->jetzt()) +
+                              " Modul: " + std::string(modul) + " Prozedur: " + std::string(prozedur) +
+                              " Parameter: " + std::string(parameter) + " Status: " + statusText(status) +
+                              "\r\n";
     const int art = O_WRONLY | O_CREAT | O_CLOEXEC | (g.Protokollmodus == 2 ? O_TRUNC : O_APPEND);
     Datei log{::open(g.FehlerLogPfad.c_str(), art, 0666)};
     if (log.fd < 0) {
@@ -100,7 +104,7 @@ bool StandardFehlerpfad(const Fehlerpfad& pfad, const std::function<void()>& rum
     } catch (const std::bad_alloc&) {
         nummer = KEIN_SPEICHER;
     } catch (const std::exception&) {
-        nummer = 5;   // a failure without a number of its own: "invalid procedure call"
+        nummer = 5;  // a failure without a number of its own: "invalid procedure call"
     }
     try {
         if (profil != Profilbezug::Keiner) {
@@ -119,16 +123,40 @@ bool StandardFehlerpfad(const Fehlerpfad& pfad, const std::function<void()>& rum
     return false;
 }
 
-void EinstellungSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert) {
-    if (WriteProfileString(sektion, schluessel, wert, global().ini()) == 0)
+namespace {
+
+void schreiben(const std::string& datei, Profilbezug bezug, std::string_view sektion,
+               std::string_view schluessel, std::string_view wert) {
+    if (WriteProfileString(sektion, schluessel, wert, datei) == 0)
         throw Laufzeitfehler(PFAD_ZUGRIFFSFEHLER, std::string(sektion) + "/" + std::string(schluessel),
-                             Profilbezug::Einstellungsdatei);
+                             bezug);
+}
+
+std::string pflicht(const std::string& datei, Profilbezug bezug, std::string_view sektion,
+                    std::string_view schluessel) {
+    std::string wert;
+    if (ReadProfileString(sektion, schluessel, "", wert, datei) == 0)
+        throw Laufzeitfehler(PFAD_ZUGRIFFSFEHLER, std::string(sektion) + "/" + std::string(schluessel),
+                             bezug);
+    return StripNull(wert);
+}
+
+}  // namespace
+
+void EinstellungSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert) {
+    schreiben(global().ini(), Profilbezug::Einstellungsdatei, sektion, schluessel, wert);
 }
 
 void PersonendateiSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert) {
-    if (WriteProfileString(sektion, schluessel, wert, global().Dateipfad) == 0)
-        throw Laufzeitfehler(PFAD_ZUGRIFFSFEHLER, std::string(sektion) + "/" + std::string(schluessel),
-                             Profilbezug::Personendatei);
+    schreiben(global().Dateipfad, Profilbezug::Personendatei, sektion, schluessel, wert);
+}
+
+std::string EinstellungPflicht(std::string_view sektion, std::string_view schluessel) {
+    return pflicht(global().ini(), Profilbezug::Einstellungsdatei, sektion, schluessel);
+}
+
+std::string PersonendateiPflicht(std::string_view sektion, std::string_view schluessel) {
+    return pflicht(global().Dateipfad, Profilbezug::Personendatei, sektion, schluessel);
 }
 
 }  // namespace shell

@@ -10,7 +10,7 @@
 namespace shell {
 
 inline constexpr int KEIN_SPEICHER = 7;
-inline constexpr int AlreadyReported = 220;   // the routine has shown its own message already
+inline constexpr int AlreadyReported = 220;  // the routine has shown its own message already
 inline constexpr int UNGUELTIGES_DATUM = 223;
 inline constexpr int PFAD_ZUGRIFFSFEHLER = 75;
 inline constexpr int PFAD_NICHT_GEFUNDEN = 76;
@@ -23,7 +23,9 @@ class Laufzeitfehler : public std::runtime_error {
 public:
     explicit Laufzeitfehler(int nummer, std::string kontext = {}, Profilbezug profil = Profilbezug::Keiner)
         : std::runtime_error("Fehler " + std::to_string(nummer) + (kontext.empty() ? "" : ": " + kontext)),
-          nummer_(nummer), kontext_(std::move(kontext)), profil_(profil) {}
+          nummer_(nummer),
+          kontext_(std::move(kontext)),
+          profil_(profil) {}
     int nummer() const { return nummer_; }
     const std::string& kontext() const { return kontext_; }
     Profilbezug profil() const { return profil_; }
@@ -52,9 +54,9 @@ struct Fehlerpfad {
     std::string modul{};
     std::string prozedur{};
     std::string parameter{};
-    int meldung = 22;       // error shown after logging
-    int stil = 48;          // its icon
-    bool beenden = false;   // end the program after a failure (start-up, loading)
+    int meldung = 22;      // error shown after logging
+    int stil = 48;         // its icon
+    bool beenden = false;  // end the program after a failure (start-up, loading)
 };
 
 // Runs `rumpf`. On failure: 7 shows error 9; 220 shows nothing; a failed profile read or write shows
@@ -63,8 +65,11 @@ struct Fehlerpfad {
 // The mouse pointer is reset on every way out. Returns true when the body ran to its end.
 bool StandardFehlerpfad(const Fehlerpfad& pfad, const std::function<void()>& rumpf);
 
-// Profile access for handlers: a write that reports failure raises the profile failure above.
+// Profile access for handlers: a write that reports failure, or a required read that finds nothing,
+// raises the profile failure above.
 void EinstellungSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert);
 void PersonendateiSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert);
+std::string EinstellungPflicht(std::string_view sektion, std::string_view schluessel);
+std::string PersonendateiPflicht(std::string_view sektion, std::string_view schluessel);
 
 }  // namespace shell

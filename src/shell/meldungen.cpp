@@ -14,23 +14,31 @@ constexpr Katalogeintrag FEHLER[] = {
     {3, "Ein Eintrag konnte nicht gelesen werden!\nSoll dieser gelöscht werden ?"},
     {4, "Es wurde keine gültige Datei angegeben!"},
     {5, "Es kann keine persönliche Datenbank erstellt werden !"},
-    {6, "Vitanor kann mit den ermittelten Durchschnittswerten nicht arbeiten.\nBitte überprüfen Sie Ihre Eingaben oder schalten Sie die Kalorienautomatik aus!", Umbruch::CRLF},
+    {6, "Vitanor kann mit den ermittelten Durchschnittswerten nicht arbeiten.\n"
+     "Bitte überprüfen Sie Ihre Eingaben oder schalten Sie die Kalorienautomatik aus!", Umbruch::CRLF},
     {7, "In der Datei 'VITANOR.INI' ist ein falscher Programmpfad eingetragen!"},
-    {8, "Vitanor kann mit den Daten der Gewichtsentwicklung nicht arbeiten.\nBitte überprüfen Sie Ihre Eingaben!", Umbruch::CRLF},
+    {8, "Vitanor kann mit den Daten der Gewichtsentwicklung nicht arbeiten.\n"
+     "Bitte überprüfen Sie Ihre Eingaben!", Umbruch::CRLF},
     {9, "Es ist nicht mehr genügend Speicher vorhanden, um die Maske anzuzeigen!"},
     {10, "Die maximale Anzahl von Nahrungsmitteln wurde erreicht !"},
     {11, "Datenbank nicht vorhanden !"},
     {12, "Nahrungsmittel wurde an mindestens einem Tag erfasst ! \nLöschen ist nicht möglich !"},
-    {13, "Das Programm kann nur Daten für eine Person verwalten !\n\nBei Gruppen bitte\nfür jede Person eine eigene Datei anlegen."},
+    {13, "Das Programm kann nur Daten für eine Person verwalten !\n"
+     "\n"
+     "Bei Gruppen bitte\n"
+     "für jede Person eine eigene Datei anlegen."},
     {14, "Vitanor hat einen zu hohen Wert berechnet, bitte verringern Sie Ihre Vorgabemenge!"},
-    {15, "Auf Ihrem Laufwerk ist nicht mehr genügend Platz um die Daten zu speichern.\nWiederholen Sie den Vorgang nachdem Sie auf dem Laufwerk Platz für neue Daten geschaffen haben."},
+    {15, "Auf Ihrem Laufwerk ist nicht mehr genügend Platz um die Daten zu speichern.\n"
+     "Wiederholen Sie den Vorgang nachdem Sie auf dem Laufwerk Platz für neue Daten geschaffen haben."},
     {16, "Gericht ist in Datei bereits vorhanden !"},
     {17, "Gericht ist in Kombination bereits vorhanden!"},
     {18, "Unbehebbarer Programmfehler! - Programm wird abgebrochen"},
     {19, "Dieses Datum kann vom Programm nicht verwaltet werden!"},
-    {20, "Der Eintrag in die Datei 'VITANOR.INI' war nicht erfolgreich.\nBitte überprüfen Sie, ob die Datei im Windows-Verzeichnis vorhanden ist."},
+    {20, "Der Eintrag in die Datei 'VITANOR.INI' war nicht erfolgreich.\n"
+     "Bitte überprüfen Sie, ob die Datei im Windows-Verzeichnis vorhanden ist."},
     {21, "Fehler beim Initialisieren der Maske!\nDie Maske Nahrungsmittel-Auswahl wird geschlossen."},
-    {22, "Es ist ein unerwarteter Fehler aufgetreten.\nDer letzte Befehl konnte nicht korrekt ausgeführt werden!"},
+    {22, "Es ist ein unerwarteter Fehler aufgetreten.\n"
+     "Der letzte Befehl konnte nicht korrekt ausgeführt werden!"},
     {23, "Fehler beim Neuzeichnen der Grafik!"},
     {24, "Fehler beim Lesen der Datei <{datei}>!"},
     {25, "Fehler in VITANOR.INI!\nDas Programm wird beendet."},
@@ -72,14 +80,17 @@ constexpr Katalogeintrag FEHLER[] = {
     {63, "Fehler in der Funktion LogFile!\nLogfile-Eintrag kann unvollständig oder nicht vorhanden sein."},
     {64, "Name nicht vorhanden !"},
     {67, "Ein oder mehrere Felder wurden nicht korrekt eingegeben !"},
-    {68, "Kalorienautomatik:\nUnbehebbarer Programmfehler in der Kalorienautomatik!\nDie Kalorienautomatik wird ausgeschaltet."},
+    {68, "Kalorienautomatik:\n"
+     "Unbehebbarer Programmfehler in der Kalorienautomatik!\n"
+     "Die Kalorienautomatik wird ausgeschaltet."},
     {69, "Der Auswertungszeitraum darf 1 Jahr nicht überschreiten!"},
 };
 
 constexpr Katalogeintrag FRAGEN[] = {
     {1, "{extra}\nDaten wurden geändert, wollen Sie speichern?"},
     {2, "Für den Inhaltsstoff \"{extra}\" ist ein Wert berechnet worden, der vom Programm nicht mehr "
-     "verarbeitet werden kann.\nDer Wert wird nicht ausgegeben!", Umbruch::LFCR},
+     "verarbeitet werden kann.\n"
+     "Der Wert wird nicht ausgegeben!", Umbruch::LFCR},
     {3, "Männchen oder Weibchen...?"},
     {4, "Ganz schön faul..!\nBitte entscheiden Sie sich wenigstens für eine leichte Tätigkeit."},
     {5, "Wollen Sie das Nahrungsmittel \n{extra} löschen?"},
@@ -92,35 +103,56 @@ constexpr Katalogeintrag FRAGEN[] = {
     {12, "Es ist keine Gruppe ausgewählt!"},
     {13, "Nahrungsmittel wurde für den {datum} übernommen."},
     {14, "Einfügen ohne ausgewähltes Gericht ist nicht möglich!"},
-    {15, "Im Gericht {extra} ist ein selbsterfasstes Nahrungsmittel\nvorhanden! Soll das Gericht trotzdem übernommen werden ?"},
-    {16, "Das zu löschende Nahrungsmittel ist in einem Gericht\n in der Kombination noch vorhanden! Es kann nicht gelöscht werden !"},
-    {17, "Für das Gericht <{extra}> ist ein Nahrungsmittel nicht vorhanden !\nSoll das Gericht trotzdem importiert werden ?"},
+    {15, "Im Gericht {extra} ist ein selbsterfasstes Nahrungsmittel\n"
+     "vorhanden! Soll das Gericht trotzdem übernommen werden ?"},
+    {16, "Das zu löschende Nahrungsmittel ist in einem Gericht\n"
+     " in der Kombination noch vorhanden! Es kann nicht gelöscht werden !"},
+    {17, "Für das Gericht <{extra}> ist ein Nahrungsmittel nicht vorhanden !\n"
+     "Soll das Gericht trotzdem importiert werden ?"},
     {18, "Kombination enhält keine Nahrungsmittel!\nSpeichern abgebrochen!"},
     {19, "Datensatz konnte nicht gefunden werden!"},
     {20, "Originaleinträge der BLS-Datenbank können nicht gelöscht werden!"},
     {21, "Nahrungsmittel wurde nicht gefunden!"},
-    {22, "Nahrungsmittelgruppe ist nicht leer, \nsoll die Gruppe trotzdem gelöscht werden?\n(Alle Nahrungsmittel in dieser Gruppe werden\ndann gelöscht !)"},
+    {22, "Nahrungsmittelgruppe ist nicht leer, \n"
+     "soll die Gruppe trotzdem gelöscht werden?\n"
+     "(Alle Nahrungsmittel in dieser Gruppe werden\n"
+     "dann gelöscht !)"},
     {23, "Originaleinträge der BLS-Datenbank können nicht gelöscht werden!"},
     {24, "Es können keine neuen Nahrungsmittel definiert werden !"},
     {25, "Das Nahrungsmittel ist bereits vorhanden!"},
-    {26, "Ein Wert von {extra} kcal an einem Tag ist zwar Rekordverdächtig,\nkann aber von Vitanor nicht verarbeitet werden.\nBitte überprüfen Sie Ihre Eingaben."},
+    {26, "Ein Wert von {extra} kcal an einem Tag ist zwar Rekordverdächtig,\n"
+     "kann aber von Vitanor nicht verarbeitet werden.\n"
+     "Bitte überprüfen Sie Ihre Eingaben."},
     {27, "Der Name des Gerichts ist bereits vorhanden!"},
     {28, "Ohne Altersangabe lassen sich keine Solldaten errechnen!"},
-    {29, "Vitanor hat an insgesamt {extra} Tagen keinen Eintrag gefunden.\nWollen Sie den neu berechneten Kalorien-Sollwert trotzdem übernehmen ?", Umbruch::CRLF},
+    {29, "Vitanor hat an insgesamt {extra} Tagen keinen Eintrag gefunden.\n"
+     "Wollen Sie den neu berechneten Kalorien-Sollwert trotzdem übernehmen ?", Umbruch::CRLF},
     {30, "Sie müssen erst eine Datei neu anlegen\num mit Vitanor weiterarbeiten zu können!"},
     {31, "Es können keine weiteren Nahrungsmittel eingefügt werden!"},
     {32, "Das Feld: {EXTRA} enthält einen nicht gültigen Wert,\nEs wird der alte Sollwert eingetragen."},
     {33, "Es ist keine Standardvorgabe gespeichert."},
-    {34, "Es können keine weiteren Dateien mehr angelegt werden.\nDie maximale Anzahl von Dateien wurde erreicht."},
+    {34, "Es können keine weiteren Dateien mehr angelegt werden.\n"
+     "Die maximale Anzahl von Dateien wurde erreicht."},
     {35, "Wollen Sie die Datei {extra} wirklich löschen?"},
-    {36, "Das Nahrungsmittel [ {extra} ] wird zur Zeit\nin der Maske Planung genutzt.\nLöschen ist zur Zeit nicht möglich!"},
+    {36, "Das Nahrungsmittel [ {extra} ] wird zur Zeit\n"
+     "in der Maske Planung genutzt.\n"
+     "Löschen ist zur Zeit nicht möglich!"},
     {37, "Persönliche Datenbank ist bereits vorhanden!"},
     {38, "Eine persönliche Datenbank muß vorhanden sein!"},
     {39, "Die aktuelle persönliche Datenbank kann nicht \ngelöscht werden!"},
     {40, "Herausgeber:\n\nVitanor\nErnährungstagebuch und Ernährungsberatung für den Desktop"},
-    {41, "Entwicklung:\n\nDas Vitanor-Entwicklerteam\nHinweise und Fehlerberichte bitte über die Projektseite"},
-    {42, "Kalorienautomatik:\nFür den relevanten Zeitraum liegen keine gespeicherten Daten vor.\nDie Kalorienautomatik wird ausgeschaltet!"},
-    {43, "ehemals:\nBGA (Bundesgesundheitsamt)\n\nNachfolgeorganisation:\nbgvv (Bundesinstitut für gesundheitlichen Verbraucherschutz und Veterinärmedizin)"},
+    {41, "Entwicklung:\n"
+     "\n"
+     "Das Vitanor-Entwicklerteam\n"
+     "Hinweise und Fehlerberichte bitte über die Projektseite"},
+    {42, "Kalorienautomatik:\n"
+     "Für den relevanten Zeitraum liegen keine gespeicherten Daten vor.\n"
+     "Die Kalorienautomatik wird ausgeschaltet!"},
+    {43, "ehemals:\n"
+     "BGA (Bundesgesundheitsamt)\n"
+     "\n"
+     "Nachfolgeorganisation:\n"
+     "bgvv (Bundesinstitut für gesundheitlichen Verbraucherschutz und Veterinärmedizin)"},
 };
 
 // 1 and 42 to 45 empty the line.
@@ -177,9 +209,12 @@ constexpr Katalogeintrag STATUS[] = {
 
 std::span<const Katalogeintrag> katalog(Katalog k) {
     switch (k) {
-        case Katalog::Fehler: return FEHLER;
-        case Katalog::Frage: return FRAGEN;
-        case Katalog::Status: return STATUS;
+        case Katalog::Fehler:
+            return FEHLER;
+        case Katalog::Frage:
+            return FRAGEN;
+        case Katalog::Status:
+            return STATUS;
     }
     return {};
 }
@@ -192,9 +227,12 @@ const Katalogeintrag* eintrag(Katalog k, int nummer) {
 
 std::string_view umbruchZeichen(Umbruch u) {
     switch (u) {
-        case Umbruch::CR: return "\r";
-        case Umbruch::CRLF: return "\r\n";
-        case Umbruch::LFCR: return "\n\r";
+        case Umbruch::CR:
+            return "\r";
+        case Umbruch::CRLF:
+            return "\r\n";
+        case Umbruch::LFCR:
+            return "\n\r";
     }
     return "\r";
 }

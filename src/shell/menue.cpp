@@ -181,20 +181,36 @@ void MenueModell::setzeOhneDatei(bool an) {
 // ---------------------------------------------------------------------------------------------
 
 const std::array<std::string_view, ANZAHL_BILDSCHIRME> BILDSCHIRM_NAMEN = {
-    "Nahrungsmittelauswahl", "Planung",         "Personendaten",
-    "Nahrungsmittelkombinationen", "Bemerkungen", "Nahrungsmittelsuche",
-    "Auswertung",            "Tagesauswertung", "Abfrage der Inhaltsstoffe",
-    "Verteilung von Inhaltsstoffen", "Nahrungsmittelerfassung", "Persönliche Datenbank",
+    "Nahrungsmittelauswahl",
+    "Planung",
+    "Personendaten",
+    "Nahrungsmittelkombinationen",
+    "Bemerkungen",
+    "Nahrungsmittelsuche",
+    "Auswertung",
+    "Tagesauswertung",
+    "Abfrage der Inhaltsstoffe",
+    "Verteilung von Inhaltsstoffen",
+    "Nahrungsmittelerfassung",
+    "Persönliche Datenbank",
 };
 
 const std::array<Bildschirm, 9> BEI_DATEIWECHSEL_SCHLIESSEN = {
-    Bildschirm::Personendaten,   Bildschirm::Nahrungsmittelauswahl, Bildschirm::Nahrungsmittelkombinationen,
-    Bildschirm::Bemerkungen,     Bildschirm::Planung,               Bildschirm::Auswertung,
-    Bildschirm::Tagesauswertung, Bildschirm::VerteilungInhaltsstoffe, Bildschirm::PersoenlicheDatenbank,
+    Bildschirm::Personendaten,
+    Bildschirm::Nahrungsmittelauswahl,
+    Bildschirm::Nahrungsmittelkombinationen,
+    Bildschirm::Bemerkungen,
+    Bildschirm::Planung,
+    Bildschirm::Auswertung,
+    Bildschirm::Tagesauswertung,
+    Bildschirm::VerteilungInhaltsstoffe,
+    Bildschirm::PersoenlicheDatenbank,
 };
 
 const std::array<Bildschirm, 4> BEI_BEENDEN_SCHLIESSEN = {
-    Bildschirm::Nahrungsmittelauswahl, Bildschirm::Personendaten, Bildschirm::Nahrungsmittelkombinationen,
+    Bildschirm::Nahrungsmittelauswahl,
+    Bildschirm::Personendaten,
+    Bildschirm::Nahrungsmittelkombinationen,
     Bildschirm::Nahrungsmittelerfassung,
 };
 

@@ -20,20 +20,20 @@ enum class Nahrungsquelle { Standard, Persoenlich };
 // Why an item may be hidden besides its own visibility.
 enum Regel : unsigned {
     KEINE_REGEL = 0,
-    NUR_FORTGESCHRITTEN = 1,       // hidden in the beginner mode
-    MIT_DATEI = 2,                 // hidden in the no-file state
-    NICHT_BEIM_ERSTEN_START = 4,   // hidden in first-run mode
-    NUR_BEIM_ERSTEN_START = 8,     // shown only in first-run mode
+    NUR_FORTGESCHRITTEN = 1,      // hidden in the beginner mode
+    MIT_DATEI = 2,                // hidden in the no-file state
+    NICHT_BEIM_ERSTEN_START = 4,  // hidden in first-run mode
+    NUR_BEIM_ERSTEN_START = 8,    // shown only in first-run mode
 };
 
 struct MenuePunkt {
-    std::string_view beschriftung;   // "&" marks the access key; "-" is a separator line
-    std::string_view name;           // internal name; separators get "trenner_<menu>_<n>"
-    std::string_view eltern;         // empty for a top-level menu
+    std::string_view beschriftung;  // "&" marks the access key; "-" is a separator line
+    std::string_view name;          // internal name; separators get "trenner_<menu>_<n>"
+    std::string_view eltern;        // empty for a top-level menu
     bool sichtbar = true;
     bool aktiv = true;
     bool haken = false;
-    bool hakenPunkt = false;         // a check item
+    bool hakenPunkt = false;  // a check item
     unsigned regeln = KEINE_REGEL;
 
     bool istTrenner() const { return beschriftung == "-"; }
@@ -141,21 +141,21 @@ private:
 
 // One line of the food selection screen's entry table.
 struct Eintrag {
-    std::string Mahlzeit;   // meal letter "F", "M", "Z" or "A"
+    std::string Mahlzeit;  // meal letter "F", "M", "Z" or "A"
     std::string Anzeige;
     std::string Name;
     int Menge = 0;
     int Einheit = 0;
     int Bereich = 0;
-    long SatzNr = 0;        // 0 = not yet stored
-    int Quelle = 0;         // 1 = standard food database, 0 = personal
+    long SatzNr = 0;  // 0 = not yet stored
+    int Quelle = 0;   // 1 = standard food database, 0 = personal
 };
 
 inline constexpr int KAPAZITAET_AUSWAHL = 80;
 inline constexpr int KAPAZITAET_GERICHT = 30;
 
 struct Auswahlzeile {
-    int position = 0;       // line index in the entry list
+    int position = 0;  // line index in the entry list
     std::string text;
 };
 

@@ -25,7 +25,7 @@ constexpr std::string_view BOM = "\xEF\xBB\xBF";
 
 struct Zeile {
     std::string inhalt;
-    std::string ende;   // "\r\n", "\n" or "" for a last line without one
+    std::string ende;  // "\r\n", "\n" or "" for a last line without one
 };
 
 struct Profil {
@@ -37,8 +37,8 @@ enum class Art { Sonstige, Sektion, Schluessel };
 
 struct Einordnung {
     Art art = Art::Sonstige;
-    std::string_view name;   // section or key name, trimmed
-    std::string_view wert;   // value, trimmed, quotes not yet removed
+    std::string_view name;  // section or key name, trimmed
+    std::string_view wert;  // value, trimmed, quotes not yet removed
 };
 
 Einordnung einordnen(std::string_view zeile) {
@@ -105,12 +105,14 @@ std::optional<Profil> laden(const std::string& pfad) {
 }
 
 struct Fundstelle {
-    std::optional<std::size_t> sektion;   // line of the section header
+    std::optional<std::size_t> sektion;  // line of the section header
     std::optional<std::size_t> schluessel;
-    std::size_t einfuegen = 0;            // where a new key of the section goes
+    std::size_t einfuegen = 0;  // where a new key of the section goes
 };
 
 Fundstelle suchen(const Profil& p, std::string_view sektion, std::string_view schluessel) {
+    sektion = trimmen(sektion);
+    schluessel = trimmen(schluessel);
     Fundstelle f;
     for (std::size_t i = 0; i < p.zeilen.size(); ++i) {
         const Einordnung e = einordnen(p.zeilen[i].inhalt);
@@ -139,11 +141,14 @@ std::optional<std::string> wertLesen(std::string_view sektion, std::string_view 
     return std::string(wert);
 }
 
-bool einzeilig(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+bool einzeilig(std::string_view s) {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
 
 bool schreibbar(std::string_view sektion, std::string_view schluessel, std::string_view wert) {
     const std::string_view s = trimmen(sektion), k = trimmen(schluessel);
-    return !s.empty() && !k.empty() && einzeilig(sektion) && einzeilig(schluessel) && einzeilig(wert) &&
+    return !s.empty() && !k.empty() && istUtf8(sektion) && istUtf8(schluessel) && istUtf8(wert) &&
+           einzeilig(sektion) && einzeilig(schluessel) && einzeilig(wert) &&
            s.find(']') == std::string_view::npos && k.find('=') == std::string_view::npos &&
            k.front() != '[' && k.front() != ';';
 }
@@ -197,6 +202,21 @@ std::string Profilpfad(const std::string& datei) {
 
 void setzeIniDatei(std::optional<std::string> pfad) { iniUeberschreibung() = std::move(pfad); }
 
+bool iniOptionAuswerten(int argc, const char* const* argv) {
+    constexpr std::string_view option = "--ini";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == option) {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return false;
+            setzeIniDatei(argv[++i]);
+        } else if (a.starts_with("--ini=")) {
+            if (a.size() == option.size() + 1) return false;
+            setzeIniDatei(std::string(a.substr(option.size() + 1)));
+        }
+    }
+    return true;
+}
+
 std::string StripNull(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
 
 int ReadProfileString(std::string_view sektion, std::string_view schluessel, std::string_view vorgabe,
@@ -207,7 +227,8 @@ int ReadProfileString(std::string_view sektion, std::string_view schluessel, std
     return static_cast<int>(zeichenAnzahl(puffer));
 }
 
-int ReadProfileInt(std::string_view sektion, std::string_view schluessel, int vorgabe, const std::string& datei) {
+int ReadProfileInt(std::string_view sektion, std::string_view schluessel, int vorgabe,
+                   const std::string& datei) {
     const std::optional<std::string> wert = wertLesen(sektion, schluessel, datei);
     if (!wert) return vorgabe;
     const double zahl = FuehrendeZahl(*wert);
@@ -240,7 +261,8 @@ int WriteProfileString(std::string_view sektion, std::string_view schluessel, st
     const Fundstelle f = suchen(*p, sektion, k);
     auto einfuegen = [&](std::size_t pos, std::string inhalt) {
         if (pos > 0 && p->zeilen[pos - 1].ende.empty()) p->zeilen[pos - 1].ende = zeilenende;
-        p->zeilen.insert(p->zeilen.begin() + static_cast<std::ptrdiff_t>(pos), Zeile{std::move(inhalt), zeilenende});
+        p->zeilen.insert(p->zeilen.begin() + static_cast<std::ptrdiff_t>(pos),
+                         Zeile{std::move(inhalt), zeilenende});
     };
     if (f.schluessel) {
         Zeile& z = p->zeilen[*f.schluessel];

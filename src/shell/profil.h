@@ -27,13 +27,16 @@ namespace shell {
 constexpr std::size_t PROFIL_PUFFER = 255;
 
 int ReadProfileString(std::string_view sektion, std::string_view schluessel, std::string_view vorgabe,
-                      std::string& puffer, const std::string& datei, std::size_t puffergroesse = PROFIL_PUFFER);
+                      std::string& puffer, const std::string& datei,
+                      std::size_t puffergroesse = PROFIL_PUFFER);
 
 // Missing key: `vorgabe`; otherwise the value's leading number (an empty value counts as 0).
-int ReadProfileInt(std::string_view sektion, std::string_view schluessel, int vorgabe, const std::string& datei);
+int ReadProfileInt(std::string_view sektion, std::string_view schluessel, int vorgabe,
+                   const std::string& datei);
 
 // Returns 0 on failure: the file cannot be read or replaced, or the section, key or value could not be
-// stored as one line (line breaks or NUL anywhere, "]" in the section, "=" in the key, empty names).
+// stored as one line of a UTF-8 file (line breaks or NUL anywhere, "]" in the section, "=" in the key,
+// empty names, bytes that are not UTF-8: they would turn the whole file into Windows-1252 on reading).
 int WriteProfileString(std::string_view sektion, std::string_view schluessel, std::string_view wert,
                        const std::string& datei);
 
@@ -45,5 +48,7 @@ std::string Einstellungsverzeichnis();
 std::string Profilpfad(const std::string& datei);
 // The --ini FILE override for "vitanor.ini"; std::nullopt removes it.
 void setzeIniDatei(std::optional<std::string> pfad);
+// Takes "--ini FILE" or "--ini=FILE" from the command line; false when "--ini" lacks its file.
+bool iniOptionAuswerten(int argc, const char* const* argv);
 
 }  // namespace shell

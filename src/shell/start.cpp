@@ -24,10 +24,11 @@ void aufrufen(const F& hook, A&&... argumente) {
 // A required key of the personal data file is missing (error 38 recovery).
 struct PflichtschluesselFehlt {};
 
-std::string lesen(Profildatei art, std::string_view sektion, std::string_view schluessel, const std::string& datei) {
+std::string lesen(Profildatei art, std::string_view sektion, std::string_view schluessel,
+                  const std::string& datei) {
     const ProfilSchluessel& s = profilSchluessel(art, sektion, schluessel);
     std::string vorgabe(s.vorgabe);
-    if (s.art == Vorgabeart::Berechnet)   // Auswertungszeitraum/Ab
+    if (s.art == Vorgabeart::Berechnet)  // Auswertungszeitraum/Ab
         vorgabe = Datumstext(ausTagesnummer(Tagesnummer(platform::plattform().uhr->heute()) - 30));
     std::string wert;
     ReadProfileString(sektion, schluessel, vorgabe, wert, datei);
@@ -54,7 +55,8 @@ std::string iniPflicht(std::string_view sektion, std::string_view schluessel) {
 
 std::string fodPflicht(std::string_view sektion, std::string_view schluessel) {
     std::string wert;
-    if (ReadProfileString(sektion, schluessel, "", wert, global().Dateipfad) == 0) throw PflichtschluesselFehlt{};
+    if (ReadProfileString(sektion, schluessel, "", wert, global().Dateipfad) == 0)
+        throw PflichtschluesselFehlt{};
     return StripNull(wert);
 }
 
@@ -110,7 +112,8 @@ void dateiLesen() {
     Dateivorgaben& v = g.vorgaben;
     v.modus = fodLesen("Modus", "Modus") == "Anfaenger" ? Modus::Anfaenger : Modus::Fortgeschritten;
     g.menue.setzeModus(v.modus);
-    v.quelle = fodLesen("Datenbank", "Aktuell") == "0" ? Nahrungsquelle::Standard : Nahrungsquelle::Persoenlich;
+    v.quelle =
+        fodLesen("Datenbank", "Aktuell") == "0" ? Nahrungsquelle::Standard : Nahrungsquelle::Persoenlich;
     g.menue.setzeNahrungsquelle(v.quelle);
     v.GewichtZeitraum = FuehrendeZahl(fodLesen("Gewicht", "Zeitraum"));
     v.GewichtAbDatum = fodLesen("Gewicht", "Ab Datum");
@@ -148,11 +151,12 @@ void dateiLesen() {
 
 // Loading failed in a way no other file can mend: log, error 18, end.
 [[noreturn]] void ladenAbbrechen(std::string_view prozedur, int nummer) {
-    const Global& g = global();
-    if (nummer == UNGUELTIGES_DATUM)
-        LogFile("Lib", prozedur, "Datum: " + g.person.Geburtsdatum, nummer);
-    else if (nummer != AlreadyReported)
-        LogFile(prozedur == "DATEI_LADEN" ? "Lib" : "LIB", prozedur, "", nummer);
+    if (nummer != AlreadyReported) {
+        const bool laden = prozedur == "DATEI_LADEN";
+        const std::string parameter =
+            laden && nummer == UNGUELTIGES_DATUM ? "Datum: " + global().person.Geburtsdatum : "";
+        LogFile(laden ? "Lib" : "LIB", prozedur, parameter, nummer);
+    }
     ShowErrorMessage(MB_STOP, 18);
     programmBeenden();
 }
@@ -259,7 +263,8 @@ void starten() {
 
     if (g.Sound) klang.spielen(g.unterProgramm(VERZ_KLAENGE, "snd2.wav"), platform::Wiedergabe::Synchron);
 
-    g.gewichtssystem = iniLesen("Einstellungen", "GewichtSys") == "BROCA" ? Gewichtssystem::BROCA : Gewichtssystem::BMI;
+    g.gewichtssystem =
+        iniLesen("Einstellungen", "GewichtSys") == "BROCA" ? Gewichtssystem::BROCA : Gewichtssystem::BMI;
 }
 
 }  // namespace
@@ -270,6 +275,10 @@ StartHooks& startHooks() {
 }
 
 platform::DateiDialogAnfrage oeffnenDialog() { return {"Datei öffnen", "FOD (*.fod)", "", "*.fod"}; }
+platform::DateiDialogAnfrage loeschenDialog() { return {"Datei löschen", "*.fod", "", "*.fod"}; }
+platform::DateiDialogAnfrage importDialog() {
+    return {"persönliche Datenbank importieren", "Persönl. Datenbank(*.per)", "", "*.per"};
+}
 
 void setzeOhneDatei(bool an) {
     global().ohneDatei = an;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/plattform.h"
 #include "shell/hauptfenster.h"
@@ -33,6 +34,10 @@ struct ErnaehrungsHooks {
     std::function<void()> sollwerteBerechnen;
     // Runs the calorie automatic; called when the reference date lies more than 14 days back.
     std::function<void()> kalorienautomatik;
+    // The current energy recommendation (the first recommended value), read and set by the
+    // Kalorienautomatik command.
+    std::function<double()> kalorienSollwert;
+    std::function<void(double)> setzeKalorienSollwert;
 };
 
 struct StartHooks {
@@ -52,8 +57,14 @@ void MDIForm_Load(Hauptfenster& fenster);
 // is loaded (after a recovery possibly another one), false when the user cancelled into the no-file state.
 bool DATEI_LADEN();
 
-// The open dialog of the file commands.
+// The file dialogs of the file commands.
 platform::DateiDialogAnfrage oeffnenDialog();
+platform::DateiDialogAnfrage loeschenDialog();
+platform::DateiDialogAnfrage importDialog();
+
+// The person data screen in creation mode (first run): its status line and its save button.
+inline constexpr std::string_view ERSTELLEN_STATUSZEILE = "Erstellen einer neuen Vitanor Datei";
+inline constexpr std::string_view ERSTELLEN_SPEICHERN = "&Datei erstellen";
 
 // Enters or leaves the no-file state (reduced menus).
 void setzeOhneDatei(bool an);

@@ -124,8 +124,8 @@ std::string grossbuchstaben(std::string_view s) {
 }
 
 std::size_t zeichenAnzahl(std::string_view s) {
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string_view ersteZeichen(std::string_view s, std::size_t anzahl) {
@@ -143,7 +143,8 @@ double FuehrendeZahl(std::string_view s) {
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') wert = wert * 10 + (s[i++] - '0');
     if (i < s.size() && s[i] == '.') {
         double stelle = 0.1;
-        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, stelle /= 10) wert += (s[i] - '0') * stelle;
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, stelle /= 10)
+            wert += (s[i] - '0') * stelle;
     }
     return vorzeichen * wert;
 }

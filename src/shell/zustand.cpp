@@ -85,14 +85,18 @@ OhneHauptfenster& ohneFenster() {
 
 const std::span<const ProfilSchluessel> PROFILSCHLUESSEL{SCHLUESSEL};
 
-const ProfilSchluessel& profilSchluessel(Profildatei datei, std::string_view sektion, std::string_view schluessel) {
+const ProfilSchluessel& profilSchluessel(Profildatei datei, std::string_view sektion,
+                                         std::string_view schluessel) {
     for (const ProfilSchluessel& s : PROFILSCHLUESSEL)
-        if (s.datei == datei && gleichOhneFall(s.sektion, sektion) && gleichOhneFall(s.schluessel, schluessel))
+        if (s.datei == datei && gleichOhneFall(s.sektion, sektion) &&
+            gleichOhneFall(s.schluessel, schluessel))
             return s;
-    const bool sollwert = datei == P::FOD && gleichOhneFall(sektion, "Sollwerte") &&
-                          std::ranges::any_of(FELDNAMEN, [&](auto f) { return gleichOhneFall(f, schluessel); });
+    const bool sollwert =
+        datei == P::FOD && gleichOhneFall(sektion, "Sollwerte") &&
+        std::ranges::any_of(FELDNAMEN, [&](auto f) { return gleichOhneFall(f, schluessel); });
     if (sollwert) return SOLLWERT_JE_INHALTSSTOFF;
-    throw std::invalid_argument("unbekannter Schlüssel: " + std::string(sektion) + "/" + std::string(schluessel));
+    throw std::invalid_argument("unbekannter Schlüssel: " + std::string(sektion) + "/" +
+                                std::string(schluessel));
 }
 
 std::string zaehlerSchluessel(int bereich) {

@@ -18,9 +18,9 @@ namespace shell {
 inline constexpr std::string_view PRODUKTTITEL = "Vitanor";
 inline constexpr std::string_view EINSTELLUNGSDATEI = "vitanor.ini";
 inline constexpr int MAX_DATEIEN = 10;
-inline constexpr int REORG_SCHWELLE = 200;        // deleted records that start a reorganisation
+inline constexpr int REORG_SCHWELLE = 200;  // deleted records that start a reorganisation
 inline constexpr int ANZAHL_INHALTSSTOFFE = 37;
-inline constexpr int ANZAHL_BEREICHE = 11;        // food areas 1..10 and the combinations
+inline constexpr int ANZAHL_BEREICHE = 11;  // food areas 1..10 and the combinations
 inline constexpr int KombinationBereich = 11;
 
 // Directories and files below the program directory.
@@ -30,15 +30,15 @@ inline constexpr std::string_view VERZ_BILDER = "bmp";
 inline constexpr std::string_view VERZ_KLAENGE = "wav";
 inline constexpr std::string_view FEHLERLOG = "error.log";
 
-inline constexpr std::array<std::string_view, 4> MAHLZEITEN = {"Frühstück", "Mittagessen",
-                                                               "Zwischenmahlzeit", "Abendessen"};
-inline constexpr std::array<std::string_view, 7> WOCHENTAGE = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
-                                                               "Donnerstag", "Freitag", "Samstag"};
+inline constexpr std::array<std::string_view, 4> MAHLZEITEN = {"Frühstück", "Mittagessen", "Zwischenmahlzeit",
+                                                               "Abendessen"};
+inline constexpr std::array<std::string_view, 7> WOCHENTAGE = {
+    "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
 inline constexpr std::array<std::string_view, ANZAHL_INHALTSSTOFFE> FELDNAMEN = {
-    "Kalorien", "Protein", "Fett",   "Kohle",  "Cholest", "Ballast", "FP",     "Wasser", "Calcium", "Magnes",
-    "Natrium",  "Kalium",  "Phosphor", "Eisen", "Fluor",  "Jod",     "Zink",   "Selen",  "Kupfer",  "Mangan",
-    "Chrom",    "Moly",    "VitA",   "VitD",   "VitE",    "VitK",    "VitB1",  "VitB2",  "Niacin",  "VitB6",
-    "Fols",     "Pantot",  "Biotin", "VitB12", "VitC",    "Brotein", "Purin"};
+    "Kalorien", "Protein", "Fett",     "Kohle",  "Cholest", "Ballast", "FP",    "Wasser", "Calcium", "Magnes",
+    "Natrium",  "Kalium",  "Phosphor", "Eisen",  "Fluor",   "Jod",     "Zink",  "Selen",  "Kupfer",  "Mangan",
+    "Chrom",    "Moly",    "VitA",     "VitD",   "VitE",    "VitK",    "VitB1", "VitB2",  "Niacin",  "VitB6",
+    "Fols",     "Pantot",  "Biotin",   "VitB12", "VitC",    "Brotein", "Purin"};
 
 struct Stift {
     int stil = platform::STIFT_DURCHGEHEND;
@@ -66,14 +66,14 @@ struct Bereichspfade {
 };
 
 struct Datenbankkatalog {
-    std::array<Bereichspfade, ANZAHL_BEREICHE + 1> Bereich;   // 1..11
+    std::array<Bereichspfade, ANZAHL_BEREICHE + 1> Bereich;  // 1..11
     std::string PortionTabelle, PortionIndex, KombinationMemo, KopieTabelle, KombinationTabelle;
     std::string PersDBTabelle, PersDBNrIndex, PersDBNameIndex, PersDBPersonIndex, PersDBNamePersonIndex;
 };
 
 struct Person {
-    std::string Vorname, Nachname, Name;   // Name = Vorname + " " + Nachname
-    std::string Geburtsdatum;              // "dd.mm.yyyy" as stored
+    std::string Vorname, Nachname, Name;  // Name = Vorname + " " + Nachname
+    std::string Geburtsdatum;             // "dd.mm.yyyy" as stored
     double Gewicht = 0;
     int Groesse = 0;
     std::string Geschlecht, KoerperlicheArbeit;
@@ -87,23 +87,23 @@ struct Dateivorgaben {
     std::string GewichtAbDatum;
     bool Kalorienautomatik = false;
     std::string AuswertungAb, AuswertungBis;
-    int MaxAnzahl = 50;                    // hit limit of the nutrient search
-    std::string AktuelleDatenbank;         // the diary table's eight-digit name
-    std::string PersDB;                    // personal database number
+    int MaxAnzahl = 50;             // hit limit of the nutrient search
+    std::string AktuelleDatenbank;  // the diary table's eight-digit name
+    std::string PersDB;             // personal database number
 };
 
 struct Global {
     // Settings file.
-    std::string Programmverzeichnis;       // no trailing separator
+    std::string Programmverzeichnis;  // no trailing separator
     std::string FehlerLogPfad;
     std::int16_t Sound = 0;
     std::int16_t Reorg = 1;
-    std::int16_t Protokollmodus = 0;       // Einstellungen/Error
+    std::int16_t Protokollmodus = 0;  // Einstellungen/Error
     std::int16_t ListColor = 0;
     Gewichtssystem gewichtssystem = Gewichtssystem::BMI;
-    std::int16_t Dateizaehler = 1;         // Datenbanken/Anzahl
-    std::string Dateipfad;                 // current personal data file
-    std::string Datei;                     // its display name
+    std::int16_t Dateizaehler = 1;  // Datenbanken/Anzahl
+    std::string Dateipfad;          // current personal data file
+    std::string Datei;              // its display name
     bool ohneDatei = false;
 
     // Names, 1-based as the program counts them; index 0 stays empty.
@@ -115,13 +115,13 @@ struct Global {
     Datenbankkatalog blsKatalog, persKatalog;
     ScreenOpenFlags offen;
     Kopierpuffer kopierpuffer;
-    std::int16_t Auswertungsart = 0;       // 1 week, 2 month, 3 user-defined
+    std::int16_t Auswertungsart = 0;  // 1 week, 2 month, 3 user-defined
 
     Person person;
     Dateivorgaben vorgaben;
 
     MenueModell menue;
-    Hauptfenster* fenster = nullptr;       // never null after anmelden()
+    Hauptfenster* fenster = nullptr;  // never null after anmelden()
     bool beendet = false;
 
     // The settings file name as the profile functions take it.
@@ -153,13 +153,14 @@ enum class Vorgabeart {
 struct ProfilSchluessel {
     Profildatei datei;
     std::string_view sektion;
-    std::string_view schluessel;   // for families: the first member (see the functions below)
+    std::string_view schluessel;  // for families: the first member (see the functions below)
     std::string_view vorgabe;
     Vorgabeart art = Vorgabeart::Wert;
 };
 
 extern const std::span<const ProfilSchluessel> PROFILSCHLUESSEL;
-const ProfilSchluessel& profilSchluessel(Profildatei datei, std::string_view sektion, std::string_view schluessel);
+const ProfilSchluessel& profilSchluessel(Profildatei datei, std::string_view sektion,
+                                         std::string_view schluessel);
 
 // The deleted-record counter of food area 1..11: "db0001" ... "db0010", "Kombination".
 std::string zaehlerSchluessel(int bereich);

@@ -34,19 +34,34 @@ TEST_F(Meldungen, Einfuegungen) {
         Einfuegungen einfuegungen;
         std::string erwartet;
     } faelle[] = {
-        {Katalog::Frage, 32, {.extra = "Kalorien"},
+        {Katalog::Frage,
+         32,
+         {.extra = "Kalorien"},
          "Das Feld: KALORIEN enthält einen nicht gültigen Wert,\nEs wird der alte Sollwert eingetragen."},
-        {Katalog::Frage, 32, {.extra = "Größe"}, "Das Feld: GRÖßE enthält einen nicht gültigen Wert,\n"
-                                                 "Es wird der alte Sollwert eingetragen."},
-        {Katalog::Frage, 13, {.extra = "nicht dies", .datum = "24.12.2026"},
+        {Katalog::Frage,
+         32,
+         {.extra = "Größe"},
+         "Das Feld: GRÖßE enthält einen nicht gültigen Wert,\n"
+         "Es wird der alte Sollwert eingetragen."},
+        {Katalog::Frage,
+         13,
+         {.extra = "nicht dies", .datum = "24.12.2026"},
          "Nahrungsmittel wurde für den 24.12.2026 übernommen."},
         {Katalog::Frage, 5, {.extra = "Apfel"}, "Wollen Sie das Nahrungsmittel \nApfel löschen?"},
-        {Katalog::Frage, 2, {.extra = "Fett"},
-         "Für den Inhaltsstoff \"Fett\" ist ein Wert berechnet worden, der vom Programm nicht mehr verarbeitet "
+        {Katalog::Frage,
+         2,
+         {.extra = "Fett"},
+         "Für den Inhaltsstoff \"Fett\" ist ein Wert berechnet worden, der vom Programm nicht mehr "
+         "verarbeitet "
          "werden kann.\nDer Wert wird nicht ausgegeben!"},
         {Katalog::Frage, 35, {.extra = "{datei}"}, "Wollen Sie die Datei {datei} wirklich löschen?"},
-        {Katalog::Fehler, 12, {}, "Nahrungsmittel wurde an mindestens einem Tag erfasst ! \nLöschen ist nicht möglich !"},
-        {Katalog::Fehler, 13, {},
+        {Katalog::Fehler,
+         12,
+         {},
+         "Nahrungsmittel wurde an mindestens einem Tag erfasst ! \nLöschen ist nicht möglich !"},
+        {Katalog::Fehler,
+         13,
+         {},
          "Das Programm kann nur Daten für eine Person verwalten !\n\nBei Gruppen bitte\n"
          "für jede Person eine eigene Datei anlegen."},
         {Katalog::Status, 37, {.extra = "12"}, "Gefundene Einträge: 12"},
@@ -62,8 +77,9 @@ TEST_F(Meldungen, DateiNamenInFehler24Und26) {
     ShowErrorMessage(48, 24);
     EXPECT_EQ(letzte().text, "Fehler beim Lesen der Datei </home/eva/eva.fod>!");
     ShowErrorMessage(48, 26);
-    EXPECT_EQ(letzte().text,
-              "Der Eintrag in die Datei /home/eva/eva.fod war nicht erfolgreich.\nBitte überprüfen Sie die Datei.");
+    EXPECT_EQ(
+        letzte().text,
+        "Der Eintrag in die Datei /home/eva/eva.fod war nicht erfolgreich.\nBitte überprüfen Sie die Datei.");
     EXPECT_EQ(letzte().stil, 48);
 }
 
@@ -74,14 +90,18 @@ TEST_F(Meldungen, UmbruchArtBleibtImKatalog) {
         std::string erwartet;
     } faelle[] = {
         {Katalog::Fehler, 3, "Ein Eintrag konnte nicht gelesen werden!\rSoll dieser gelöscht werden ?"},
-        {Katalog::Fehler, 6, "Vitanor kann mit den ermittelten Durchschnittswerten nicht arbeiten.\r\nBitte "
-                             "überprüfen Sie Ihre Eingaben oder schalten Sie die Kalorienautomatik aus!"},
-        {Katalog::Fehler, 8, "Vitanor kann mit den Daten der Gewichtsentwicklung nicht arbeiten.\r\n"
-                             "Bitte überprüfen Sie Ihre Eingaben!"},
-        {Katalog::Frage, 29, "Vitanor hat an insgesamt 3 Tagen keinen Eintrag gefunden.\r\n"
-                             "Wollen Sie den neu berechneten Kalorien-Sollwert trotzdem übernehmen ?"},
-        {Katalog::Frage, 2, "Für den Inhaltsstoff \"3\" ist ein Wert berechnet worden, der vom Programm nicht mehr "
-                            "verarbeitet werden kann.\n\rDer Wert wird nicht ausgegeben!"},
+        {Katalog::Fehler, 6,
+         "Vitanor kann mit den ermittelten Durchschnittswerten nicht arbeiten.\r\nBitte "
+         "überprüfen Sie Ihre Eingaben oder schalten Sie die Kalorienautomatik aus!"},
+        {Katalog::Fehler, 8,
+         "Vitanor kann mit den Daten der Gewichtsentwicklung nicht arbeiten.\r\n"
+         "Bitte überprüfen Sie Ihre Eingaben!"},
+        {Katalog::Frage, 29,
+         "Vitanor hat an insgesamt 3 Tagen keinen Eintrag gefunden.\r\n"
+         "Wollen Sie den neu berechneten Kalorien-Sollwert trotzdem übernehmen ?"},
+        {Katalog::Frage, 2,
+         "Für den Inhaltsstoff \"3\" ist ein Wert berechnet worden, der vom Programm nicht mehr "
+         "verarbeitet werden kann.\n\rDer Wert wird nicht ausgegeben!"},
     };
     for (const auto& f : faelle) {
         const Katalogeintrag* e = eintrag(f.katalog, f.nummer);

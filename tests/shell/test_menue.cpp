@@ -50,12 +50,29 @@ TEST(Menuebaum, AnfaengerVerbirgtGenauDieListe) {
     MenueModell m;
     const std::set<std::string> vorher = sichtbare(m);
     m.setzeModus(Modus::Anfaenger);
-    EXPECT_EQ(sichtbare(m),
-              alleAusser(m, {"mnu_kop", "mnu_einfueg", "trenner_bearbeiten_1", "mnu_plan", "mnu_persdb",
-                             "mnu_nahrung_komb", "mnu_Inhalt", "mnu_erfass", "trenner_masken_1", "trenner_masken_2",
-                             "mnu_verteil", "trenner_auswertung_2", "mnu_stdleg", "mnu_kal", "mnu_reorg", "mnu_komb",
-                             "mnu_persdb_select", "mnu_stddb", "trenner_optionen_3", "mnu_imp", "mnu_imp_pers",
-                             "mnu_exp_pers", "trenner_datei_1"}));
+    EXPECT_EQ(sichtbare(m), alleAusser(m, {"mnu_kop",
+                                           "mnu_einfueg",
+                                           "trenner_bearbeiten_1",
+                                           "mnu_plan",
+                                           "mnu_persdb",
+                                           "mnu_nahrung_komb",
+                                           "mnu_Inhalt",
+                                           "mnu_erfass",
+                                           "trenner_masken_1",
+                                           "trenner_masken_2",
+                                           "mnu_verteil",
+                                           "trenner_auswertung_2",
+                                           "mnu_stdleg",
+                                           "mnu_kal",
+                                           "mnu_reorg",
+                                           "mnu_komb",
+                                           "mnu_persdb_select",
+                                           "mnu_stddb",
+                                           "trenner_optionen_3",
+                                           "mnu_imp",
+                                           "mnu_imp_pers",
+                                           "mnu_exp_pers",
+                                           "trenner_datei_1"}));
     EXPECT_TRUE(m.sichtbar("mnu_druck_ein"));
     EXPECT_TRUE(m.sichtbar("trenner_datei_2"));
     EXPECT_EQ(m.beschriftung("mnu_Modus"), "Modus: &Anfänger");
@@ -112,7 +129,7 @@ TEST(Menuebaum, FensterSpiegeltJedeAenderung) {
     EXPECT_EQ(f.beschriftung.at("mnu_neu"), "&Neu");
     f.sichtbar.clear();
     m.setzeModus(Modus::Anfaenger);
-    EXPECT_EQ(f.sichtbar.size(), 23u);   // only what changed
+    EXPECT_EQ(f.sichtbar.size(), 23u);  // only what changed
     EXPECT_FALSE(f.sichtbar.at("mnu_plan"));
     EXPECT_EQ(f.beschriftung.at("mnu_Modus"), "Modus: &Anfänger");
     m.setzeAktiv("mnu_einfueg", true);
@@ -187,7 +204,7 @@ TEST_F(Kopieren, EinfuegenSetztMahlzeitUndHaeltGrenzen) {
         ASSERT_EQ(tp.meldung.meldungen.size(), 1u);
         EXPECT_EQ(tp.meldung.meldungen[0].text, "Es können keine weiteren Nahrungsmittel eingefügt werden!");
         EXPECT_EQ(tp.meldung.meldungen[0].stil, 48);
-        EXPECT_EQ(ziel.empty() ? "" : ziel[0].Mahlzeit, f.eingefuegt ? "F" : "");   // unchanged for a dish
+        EXPECT_EQ(ziel.empty() ? "" : ziel[0].Mahlzeit, f.eingefuegt ? "F" : "");  // unchanged for a dish
     }
 }
 

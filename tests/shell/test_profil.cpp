@@ -21,7 +21,7 @@ struct LeseFall {
     std::string inhalt;
     const char* sektion;
     const char* schluessel;
-    std::string erwartet;   // the default is "VORGABE"
+    std::string erwartet;  // the default is "VORGABE"
 };
 
 class ProfilLesen : public testing::TestWithParam<LeseFall> {};
@@ -46,33 +46,37 @@ const std::string langeUmlaute = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, ProfilLesen,
-    testing::Values(
-        LeseFall{"einfach", "[S]\nk=v\n", "S", "k", "v"},
-        LeseFall{"sektionUndSchluesselOhneFall", "[Personendaten]\nVORNAME=Eva\n", "personendaten", "Vorname", "Eva"},
-        LeseFall{"umlautOhneFall", "[P]\nGRÖßE=180\n", "p", "größe", "180"},
-        LeseFall{"blanksGetrimmt", "  [ S ]  \n   k   =   a b   \n", "S", "k", "a b"},
-        LeseFall{"anfuehrungszeichenEinPaar", "[D]\nDatenbank=\"D00000001\"\n", "D", "Datenbank", "D00000001"},
-        LeseFall{"nurEinPaarEntfernt", "[S]\nk=\"\"x\"\"\n", "S", "k", "\"x\""},
-        LeseFall{"einzelnesAnfuehrungszeichen", "[S]\nk=\"\n", "S", "k", "\""},
-        LeseFall{"gleichheitszeichenImWert", "[S]\nk=a=b\n", "S", "k", "a=b"},
-        LeseFall{"leererWert", "[S]\nk=\n", "S", "k", ""},
-        LeseFall{"fehlenderSchluessel", "[S]\nx=1\n", "S", "k", "VORGABE"},
-        LeseFall{"fehlendeSektion", "[T]\nk=1\n", "S", "k", "VORGABE"},
-        LeseFall{"leereDatei", "", "S", "k", "VORGABE"},
-        LeseFall{"ersteDoppelteSektionGewinnt", "[S]\na=1\n[T]\n[s]\nk=2\n", "S", "k", "VORGABE"},
-        LeseFall{"ersterDoppelterSchluesselGewinnt", "[S]\nk=1\nK=2\n", "S", "k", "1"},
-        LeseFall{"zeileOhneGleichIgnoriert", "[S]\nk\nk=2\n", "S", "k", "2"},
-        LeseFall{"kommentarIgnoriert", "[S]\n;k=1\nk=2\n", "S", "k", "2"},
-        LeseFall{"schluesselVorSektionIgnoriert", "k=1\n[S]\n", "S", "k", "VORGABE"},
-        LeseFall{"windowsZeilenenden", "[S]\r\nk=v\r\nx=y\r\n", "S", "k", "v"},
-        LeseFall{"letzteZeileOhneZeilenende", "[S]\nk=v", "S", "k", "v"},
-        LeseFall{"nulSchneidetAb", "[S]\nk=ab\0cd\n"s, "S", "k", "ab"},
-        LeseFall{"langerWert254Zeichen", "[S]\nk=" + lang + "\n", "S", "k", std::string(254, 'x')},
-        LeseFall{"langeUmlauteNachZeichen", "[S]\nk=" + langeUmlaute + "\n", "S", "k",
-                 std::string(ersteZeichen(langeUmlaute, 254))},
-        LeseFall{"windows1252", "[Personendaten]\nGr\xF6\xDF" "e=180\nName=J\xFCrgen\n", "Personendaten", "Name",
-                 "Jürgen"},
-        LeseFall{"bomAmAnfang", "\xEF\xBB\xBF[S]\nk=v\n", "S", "k", "v"}),
+    testing::Values(LeseFall{"einfach", "[S]\nk=v\n", "S", "k", "v"},
+                    LeseFall{"sektionUndSchluesselOhneFall", "[Personendaten]\nVORNAME=Eva\n",
+                             "personendaten", "Vorname", "Eva"},
+                    LeseFall{"umlautOhneFall", "[P]\nGRÖßE=180\n", "p", "größe", "180"},
+                    LeseFall{"blanksGetrimmt", "  [ S ]  \n   k   =   a b   \n", "S", "k", "a b"},
+                    LeseFall{"anfuehrungszeichenEinPaar", "[D]\nDatenbank=\"D00000001\"\n", "D", "Datenbank",
+                             "D00000001"},
+                    LeseFall{"nurEinPaarEntfernt", "[S]\nk=\"\"x\"\"\n", "S", "k", "\"x\""},
+                    LeseFall{"einzelnesAnfuehrungszeichen", "[S]\nk=\"\n", "S", "k", "\""},
+                    LeseFall{"gleichheitszeichenImWert", "[S]\nk=a=b\n", "S", "k", "a=b"},
+                    LeseFall{"leererWert", "[S]\nk=\n", "S", "k", ""},
+                    LeseFall{"fehlenderSchluessel", "[S]\nx=1\n", "S", "k", "VORGABE"},
+                    LeseFall{"fehlendeSektion", "[T]\nk=1\n", "S", "k", "VORGABE"},
+                    LeseFall{"leereDatei", "", "S", "k", "VORGABE"},
+                    LeseFall{"ersteDoppelteSektionGewinnt", "[S]\na=1\n[T]\n[s]\nk=2\n", "S", "k", "VORGABE"},
+                    LeseFall{"ersterDoppelterSchluesselGewinnt", "[S]\nk=1\nK=2\n", "S", "k", "1"},
+                    LeseFall{"zeileOhneGleichIgnoriert", "[S]\nk\nk=2\n", "S", "k", "2"},
+                    LeseFall{"kommentarIgnoriert", "[S]\n;k=1\nk=2\n", "S", "k", "2"},
+                    LeseFall{"schluesselVorSektionIgnoriert", "k=1\n[S]\n", "S", "k", "VORGABE"},
+                    LeseFall{"windowsZeilenenden", "[S]\r\nk=v\r\nx=y\r\n", "S", "k", "v"},
+                    LeseFall{"letzteZeileOhneZeilenende", "[S]\nk=v", "S", "k", "v"},
+                    LeseFall{"nulSchneidetAb", "[S]\nk=ab\0cd\n"s, "S", "k", "ab"},
+                    LeseFall{"langerWert254Zeichen", "[S]\nk=" + lang + "\n", "S", "k",
+                             std::string(254, 'x')},
+                    LeseFall{"langeUmlauteNachZeichen", "[S]\nk=" + langeUmlaute + "\n", "S", "k",
+                             std::string(ersteZeichen(langeUmlaute, 254))},
+                    LeseFall{"windows1252",
+                             "[Personendaten]\nGr\xF6\xDF"
+                             "e=180\nName=J\xFCrgen\n",
+                             "Personendaten", "Name", "Jürgen"},
+                    LeseFall{"bomAmAnfang", "\xEF\xBB\xBF[S]\nk=v\n", "S", "k", "v"}),
     [](const testing::TestParamInfo<LeseFall>& i) { return std::string(i.param.name); });
 
 TEST(ProfilLesen, FehlendeOderUnlesbareDateiLiefertVorgabe) {
@@ -80,7 +84,7 @@ TEST(ProfilLesen, FehlendeOderUnlesbareDateiLiefertVorgabe) {
     std::string wert;
     EXPECT_EQ(ReadProfileString("S", "k", "", wert, dir / "fehlt.ini"), 0);
     EXPECT_EQ(wert, "");
-    EXPECT_EQ(ReadProfileString("S", "k", "abc", wert, dir.pfad().string()), 3);   // a directory
+    EXPECT_EQ(ReadProfileString("S", "k", "abc", wert, dir.pfad().string()), 3);  // a directory
     EXPECT_EQ(wert, "abc");
 }
 
@@ -130,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     Faelle, ProfilSchreiben,
     testing::Values(
         SchreibFall{"neueDatei", "", "S", "k", "v", "[S]\nk=v\n"},
-        SchreibFall{"ersetztWertBehaeltCrLfUndAndereZeilen", "[A]\r\nx = 1 \r\n[S]\r\nk=alt\r\n; Notiz\r\n", "S",
-                    "k", "neu", "[A]\r\nx = 1 \r\n[S]\r\nk=neu\r\n; Notiz\r\n"},
+        SchreibFall{"ersetztWertBehaeltCrLfUndAndereZeilen", "[A]\r\nx = 1 \r\n[S]\r\nk=alt\r\n; Notiz\r\n",
+                    "S", "k", "neu", "[A]\r\nx = 1 \r\n[S]\r\nk=neu\r\n; Notiz\r\n"},
         SchreibFall{"behaeltSchreibweiseDesSchluessels", "[modus]\n  MODUS = Anfaenger\n", "Modus", "Modus",
                     "Fortgeschritten", "[modus]\nMODUS=Fortgeschritten\n"},
         SchreibFall{"fuegtAmEndeDerSektionEin", "[S]\na=1\n\n[T]\nb=2\n", "S", "k", "v",
@@ -139,11 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
         SchreibFall{"neueSektionAnDateiOhneZeilenende", "[A]\nx=1", "S", "k", "v", "[A]\nx=1\n[S]\nk=v\n"},
         SchreibFall{"neueSektionImCrLfStil", "[A]\r\nx=1\r\n", "S", "k", "v", "[A]\r\nx=1\r\n[S]\r\nk=v\r\n"},
         SchreibFall{"nurErsterDoppelterSchluessel", "[S]\nk=1\nk=2\n", "S", "k", "3", "[S]\nk=3\nk=2\n"},
-        SchreibFall{"ersteDoppelteSektion", "[S]\na=1\n[S]\nk=2\n", "S", "k", "3", "[S]\na=1\nk=3\n[S]\nk=2\n"},
+        SchreibFall{"ersteDoppelteSektion", "[S]\na=1\n[S]\nk=2\n", "S", "k", "3",
+                    "[S]\na=1\nk=3\n[S]\nk=2\n"},
         SchreibFall{"fremdeZeilenBleiben", "Kopf\n[S]\nohne gleich\nx=a\0b\nk=1\n"s, "S", "k", "2",
                     "Kopf\n[S]\nohne gleich\nx=a\0b\nk=2\n"s},
         SchreibFall{"bomBleibt", "\xEF\xBB\xBF[S]\nk=1\n", "S", "k", "2", "\xEF\xBB\xBF[S]\nk=2\n"},
-        SchreibFall{"windows1252WirdUtf8", "[P]\nName=J\xFCrgen\nk=1\n", "P", "k", "2", "[P]\nName=Jürgen\nk=2\n"},
+        SchreibFall{"windows1252WirdUtf8", "[P]\nName=J\xFCrgen\nk=1\n", "P", "k", "2",
+                    "[P]\nName=Jürgen\nk=2\n"},
         SchreibFall{"leererWert", "[S]\nk=1\n", "S", "k", "", "[S]\nk=\n"}),
     [](const testing::TestParamInfo<SchreibFall>& i) { return std::string(i.param.name); });
 
@@ -156,11 +162,12 @@ TEST(ProfilSchreiben, WeistEintraegeAbDieDieDateiZerbraechen) {
         const char* sektion;
         const char* schluessel;
         std::string wert;
-    } faelle[] = {{"S", "k", "a\nb=c"}, {"S", "k", "a\rb"}, {"S", "k", "a\0b"s},
-                  {"S]x", "k", "v"},   {"S", "k=x", "v"},   {"", "k", "v"},
-                  {"S", " ", "v"},     {"S", "[T]", "v"},   {"S\n[T", "k", "v"}};
+    } faelle[] = {{"S", "k", "a\nb=c"}, {"S", "k", "a\rb"},     {"S", "k", "a\0b"s}, {"S]x", "k", "v"},
+                  {"S", "k=x", "v"},    {"", "k", "v"},         {"S", " ", "v"},     {"S", "[T]", "v"},
+                  {"S\n[T", "k", "v"},  {"S", "k", "J\xFCrgen"}};
     for (const auto& f : faelle) {
-        EXPECT_EQ(WriteProfileString(f.sektion, f.schluessel, f.wert, datei), 0) << f.sektion << "/" << f.schluessel;
+        EXPECT_EQ(WriteProfileString(f.sektion, f.schluessel, f.wert, datei), 0)
+            << f.sektion << "/" << f.schluessel;
         EXPECT_EQ(lesen(datei), vorher);
     }
 }
@@ -173,15 +180,16 @@ TEST(ProfilSchreiben, FehlgeschlagenesSchreibenLaesstDateiUnversehrt) {
     EXPECT_EQ(WriteProfileString("S", "k", "2", datei), 0);
     EXPECT_EQ(lesen(datei), "[S]\nk=1\n");
     EXPECT_EQ(WriteProfileString("S", "k", "2", dir / "fehlt/p.fod"), 0);
-    EXPECT_EQ(WriteProfileString("S", "k", "2", dir.pfad().string()), 0);   // a directory
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.pfad()), {}), 1);   // no temporary left
+    EXPECT_EQ(WriteProfileString("S", "k", "2", dir.pfad().string()), 0);              // a directory
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.pfad()), {}), 1);  // no temporary left
 }
 
 TEST(ProfilSchreiben, BehaeltDateirechte) {
     TempVerzeichnis dir;
     const std::string datei = dir / "p.fod";
     schreiben(datei, "[S]\n");
-    std::filesystem::permissions(datei, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+    std::filesystem::permissions(datei, std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::owner_write |
                                             std::filesystem::perms::group_read);
     ASSERT_EQ(WriteProfileString("S", "k", "v", datei), 1);
     EXPECT_EQ(std::filesystem::status(datei).permissions() & std::filesystem::perms::all,
@@ -231,6 +239,18 @@ TEST_F(ProfilPfad, IniOptionLenktNurDieEinstellungsdateiUm) {
     setzeIniDatei(dir / "anders/eigene.ini");
     EXPECT_EQ(Profilpfad("VITANOR.INI"), dir / "anders/eigene.ini");
     EXPECT_EQ(Profilpfad("export.ini"), dir / "export.ini");
+}
+
+TEST_F(ProfilPfad, IniOptionAusDerKommandozeile) {
+    const char* mitLeerzeichen[] = {"vitanor", "--ini", "/tmp/a.ini"};
+    EXPECT_TRUE(iniOptionAuswerten(3, mitLeerzeichen));
+    EXPECT_EQ(Profilpfad("vitanor.ini"), "/tmp/a.ini");
+    const char* mitGleich[] = {"vitanor", "-platform", "offscreen", "--ini=/tmp/b.ini"};
+    EXPECT_TRUE(iniOptionAuswerten(4, mitGleich));
+    EXPECT_EQ(Profilpfad("vitanor.ini"), "/tmp/b.ini");
+    const char* ohneDatei[] = {"vitanor", "--ini"};
+    EXPECT_FALSE(iniOptionAuswerten(2, ohneDatei));
+    EXPECT_EQ(Profilpfad("vitanor.ini"), "/tmp/b.ini");
 }
 
 TEST(Text, FuehrendeZahl) {

@@ -43,8 +43,9 @@ protected:
                            "[Aktuelle Datei]\nDateipfad=" + fod + "\nDatei=eva.fod\n" + zusatz);
     }
 
-    static std::string personendatei(const std::string& zusatz = "", const std::string& datenbank =
-                                                                         "Datenbank=\"D00000001\"\nPersDB = 00003\n") {
+    static std::string personendatei(
+        const std::string& zusatz = "",
+        const std::string& datenbank = "Datenbank=\"D00000001\"\nPersDB = 00003\n") {
         return "[******]\n \n[Personendaten]\nVorname=Eva\nNachname=Muster\nGeburtsdatum=12.05.1970\n"
                "Gewicht=61.5\nGröße=168\nGeschlecht=2\nKörperliche Arbeit=1\n \n[Gewicht]\nZeitraum= 1\n \n"
                "[Sollwerte]\nAutomatik= 0\n \n[Modus]\nModus = Fortgeschritten\n \n[Datenbank]\n" +
@@ -79,7 +80,7 @@ protected:
 TEST_F(Start, LaedtEinstellungenUndPersonendatei) {
     einstellungen("");
     schreiben(fod, personendatei("Aktuell=1\n", "Datenbank=\"D00000001\"\nPersDB=00003\n") +
-                       "[Modus]\nModus=Anfaenger\n");   // a later duplicate section is not seen
+                       "[Modus]\nModus=Anfaenger\n");  // a later duplicate section is not seen
     MDIForm_Load(fenster);
 
     const Global& g = global();
@@ -110,7 +111,7 @@ TEST_F(Start, LaedtEinstellungenUndPersonendatei) {
     EXPECT_EQ(g.vorgaben.modus, Modus::Fortgeschritten);
     EXPECT_EQ(g.vorgaben.quelle, Nahrungsquelle::Persoenlich);
     EXPECT_EQ(fenster.beschriftung.at("mnu_stddb"), "persönliche &Datenbank");
-    EXPECT_EQ(g.vorgaben.AuswertungAb, "21.11.2026");   // the fake clock's today minus 30 days
+    EXPECT_EQ(g.vorgaben.AuswertungAb, "21.11.2026");  // the fake clock's today minus 30 days
     EXPECT_EQ(g.vorgaben.AuswertungBis, "heute");
     EXPECT_EQ(g.vorgaben.MaxAnzahl, 50);
     EXPECT_EQ(g.Feldname[1], "Kalorien");
@@ -153,7 +154,8 @@ TEST_F(Start, ErsterStartAuchMitAktuellerDatei) {
         EXPECT_FALSE(fenster.aktiv.at("mnu_personen"));
         EXPECT_TRUE(fenster.sichtbar.at("mnu_hilfe"));
         EXPECT_TRUE(fenster.sichtbar.at("mnu_beend2"));
-        for (const char* oben : {"mnu_datei", "mnu_bearbeiten", "mnu_mask", "mnu_auswert", "mnu_option", "mnu_fenster"})
+        for (const char* oben :
+             {"mnu_datei", "mnu_bearbeiten", "mnu_mask", "mnu_auswert", "mnu_option", "mnu_fenster"})
             EXPECT_FALSE(fenster.sichtbar.at(oben)) << oben;
         EXPECT_TRUE(global().person.Vorname.empty());
         EXPECT_EQ(fenster.beendet, 0);
@@ -175,11 +177,13 @@ TEST_F(Start, FehlendeEssentielleEinstellungZeigt25OhneProtokoll) {
     } faelle[] = {
         {"ohneDatei", ""},
         {"ohneProgramm", "[Datenbanken]\nAnzahl=2\n[Einstellungen]\nError=1\n"},
-        {"ohneDateipfad", "[Programmverzeichnis]\nProgramm=" + dir / "prog" +
-                              "\n[Datenbanken]\nAnzahl=2\n[Einstellungen]\nError=1\n[Aktuelle Datei]\nDatei=eva.fod\n"},
-        {"ohneDatei", "[Programmverzeichnis]\nProgramm=" + dir / "prog" +
-                          "\n[Datenbanken]\nAnzahl=2\n[Einstellungen]\nError=1\n[Aktuelle Datei]\nDateipfad=" + fod +
-                          "\nDatei=\n"},
+        {"ohneDateipfad",
+         "[Programmverzeichnis]\nProgramm=" + dir / "prog" +
+             "\n[Datenbanken]\nAnzahl=2\n[Einstellungen]\nError=1\n[Aktuelle Datei]\nDatei=eva.fod\n"},
+        {"ohneDatei",
+         "[Programmverzeichnis]\nProgramm=" + dir / "prog" +
+             "\n[Datenbanken]\nAnzahl=2\n[Einstellungen]\nError=1\n[Aktuelle Datei]\nDateipfad=" + fod +
+             "\nDatei=\n"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -197,8 +201,9 @@ TEST_F(Start, FehlendeEssentielleEinstellungZeigt25OhneProtokoll) {
 }
 
 TEST_F(Start, ZaehlerJeBereichMitKombinationFuerBereich11) {
-    einstellungen("[Geloeschte Saetze]\ndb0001=201\ndb0002=200\ndb0005=0201\ndb0010=abc\nKombination=250\n"
-                  "db0011=999\n[Datenbanken]\nPersReorg=1\n");
+    einstellungen(
+        "[Geloeschte Saetze]\ndb0001=201\ndb0002=200\ndb0005=0201\ndb0010=abc\nKombination=250\n"
+        "db0011=999\n[Datenbanken]\nPersReorg=1\n");
     schreiben(fod, personendatei());
     int persReorg = 0;
     startHooks().daten.persoenlicheDatenbankenReorganisieren = [&] { ++persReorg; };
@@ -266,7 +271,8 @@ TEST_F(Start, AndererFehlerWirdProtokolliertUndBeendetMit18) {
     EXPECT_EQ(tp.meldung.meldungen[0].stil, 16);
     EXPECT_EQ(fenster.beendet, 1);
     EXPECT_EQ(lesen(dir / "prog/error.log"),
-              "Datum: 21.12.2026 12:00:00 Modul: MDIFORM1 Prozedur: MDIFORM_LOAD Parameter: unbekannt Status:  53\r\n");
+              "Datum: 21.12.2026 12:00:00 Modul: MDIFORM1 Prozedur: MDIFORM_LOAD Parameter: unbekannt "
+              "Status:  53\r\n");
 }
 
 TEST_F(Start, FehlgeschlagenesZuruecksetzenZeigt20UndStartetWeiter) {
@@ -296,8 +302,8 @@ protected:
 };
 
 TEST_F(Laden, PflichtschluesselFehltAbbrechenFuehrtInDenZustandOhneDatei) {
-    for (const std::string pflicht : {"Vorname=Eva\n", "PersDB = 00003\n", "Datenbank=\"D00000001\"\n",
-                                      "GeloeschteSaetze = 0\n"}) {
+    for (const std::string pflicht :
+         {"Vorname=Eva\n", "PersDB = 00003\n", "Datenbank=\"D00000001\"\n", "GeloeschteSaetze = 0\n"}) {
         SCOPED_TRACE(pflicht);
         globalZuruecksetzen();
         fenster = FakeHauptfenster{};
@@ -346,7 +352,8 @@ TEST_F(Laden, UngueltigesDatumProtokolliertGeburtsdatumUnd18) {
     EXPECT_EQ(texte(), std::vector<std::string>{FEHLER18});
     EXPECT_EQ(fenster.beendet, 1);
     EXPECT_EQ(lesen(dir / "prog/error.log"),
-              "Datum: 21.12.2026 12:00:00 Modul: Lib Prozedur: DATEI_LADEN Parameter: Datum: 12.05.1970 Status:  223\r\n");
+              "Datum: 21.12.2026 12:00:00 Modul: Lib Prozedur: DATEI_LADEN Parameter: Datum: 12.05.1970 "
+              "Status:  223\r\n");
 }
 
 TEST_F(Laden, AndererFehlerProtokolliertOhneParameter) {
@@ -367,7 +374,27 @@ TEST_F(Laden, FehlerInDerWiederherstellungBeendet) {
     MDIForm_Load(fenster);
     EXPECT_EQ(texte(), (std::vector<std::string>{FEHLER38, FEHLER18}));
     EXPECT_EQ(fenster.beendet, 1);
-    EXPECT_EQ(iniWert("Aktuelle Datei", "Dateipfad"), fod);   // the broken choice is not recorded
+    EXPECT_EQ(iniWert("Aktuelle Datei", "Dateipfad"), fod);  // the broken choice is not recorded
+}
+
+TEST_F(Laden, FehlerImWiederherstellenSelbstWirdAlsLadenFehlerProtokolliert) {
+    struct WerfenderDialog final : platform::DateiDialog {
+        std::optional<std::string> oeffnen(const platform::DateiDialogAnfrage&) override {
+            throw Laufzeitfehler(52);
+        }
+        std::optional<std::string> speichernUnter(const platform::DateiDialogAnfrage&) override {
+            return std::nullopt;
+        }
+        bool druckerEinrichten() override { return false; }
+    } dialog;
+    platform::PlattformSicherung sicherung;
+    platform::plattform().dateiDialog = &dialog;
+    schreiben(fod, "[Personendaten]\n");
+    MDIForm_Load(fenster);
+    EXPECT_EQ(texte(), (std::vector<std::string>{FEHLER38, FEHLER18}));
+    EXPECT_EQ(fenster.beendet, 1);
+    EXPECT_EQ(lesen(dir / "prog/error.log"),
+              "Datum: 21.12.2026 12:00:00 Modul: LIB Prozedur: Laden_Fehler Parameter:  Status:  52\r\n");
 }
 
 TEST_F(Laden, Kalorienautomatik) {
