@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -11,6 +10,7 @@
 #include "platform/plattform.h"
 #include "screens/hauptfenster.h"
 #include "screens/masken.h"
+#include "shell/befehle.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/menue.h"
@@ -101,53 +101,14 @@ void befehleAnmelden(Hauptfenster& fenster) {
         }
     });
 
-    fenster.befehl("mnu_reorg", [] {
-        ausfuehren("mnu_reorg_Click", [] {
-            auto& g = shell::global();
-            g.Reorg = g.Reorg ? 0 : 1;
-            g.menue.setzeHaken("mnu_reorg", g.Reorg != 0);
-            shell::EinstellungSchreiben("Einstellungen", "Reorg", g.Reorg ? "1" : "0");
-        });
-    });
-    fenster.befehl("mnu_snd", [] {
-        ausfuehren("mnu_snd_Click", [] {
-            auto& g = shell::global();
-            g.Sound = g.Sound ? 0 : 1;
-            g.menue.setzeHaken("mnu_snd", g.Sound != 0);
-            shell::EinstellungSchreiben("Einstellungen", "Sound", g.Sound ? "1" : "0");
-        });
-    });
-    fenster.befehl("mnu_Modus", [] {
-        ausfuehren("mnu_Modus_Click", [] {
-            auto& m = shell::global().menue;
-            const bool wirdFortgeschritten = m.beschriftung("mnu_Modus") == shell::MODUS_ANFAENGER;
-            m.setzeModus(wirdFortgeschritten ? shell::Modus::Fortgeschritten : shell::Modus::Anfaenger);
-            shell::PersonendateiSchreiben("Modus", "Modus", wirdFortgeschritten ? "Fortgeschritten" : "Anfaenger");
-        });
-    });
-    fenster.befehl("mnu_stddb", [] {
-        ausfuehren("mnu_stddb_Click", [] {
-            auto& m = shell::global().menue;
-            const bool wirdPersoenlich = m.beschriftung("mnu_stddb") == shell::QUELLE_STANDARD;
-            m.setzeNahrungsquelle(wirdPersoenlich ? shell::Nahrungsquelle::Persoenlich : shell::Nahrungsquelle::Standard,
-                                  true);
-            shell::PersonendateiSchreiben("Datenbank", "Aktuell", wirdPersoenlich ? "1" : "0");
-        });
-    });
+    // Bookkeeping commands live in the shell; they run their own failure path.
+    fenster.befehl("mnu_reorg", [] { shell::mnu_reorg_Click(); });
+    fenster.befehl("mnu_snd", [] { shell::mnu_snd_Click(); });
+    fenster.befehl("mnu_Modus", [] { shell::mnu_Modus_Click(); });
+    fenster.befehl("mnu_stddb", [] { shell::mnu_stddb_Click(); });
+    fenster.befehl("mnu_kal", [] { shell::mnu_kal_Click(); });
     fenster.befehl("mnu_oeffnen", [&fenster] {
-        ausfuehren("mnu_oeffnen_Click", [&fenster] {
-            auto wahl = platform::plattform().dateiDialog->oeffnen(shell::oeffnenDialog());
-            if (!wahl) return;   // cancel ends the command silently
-            auto& g = shell::global();
-            const std::string name = u(QFileInfo(q(*wahl)).fileName());
-            g.Dateipfad = *wahl;
-            g.Datei = name;
-            if (g.ohneDatei) shell::setzeOhneDatei(false);
-            fenster.setzeTitel(shell::fenstertitel(name));
-            if (!shell::DATEI_LADEN()) return;
-            shell::EinstellungSchreiben("Aktuelle Datei", "Dateipfad", g.Dateipfad);
-            shell::EinstellungSchreiben("Aktuelle Datei", "Datei", g.Datei);
-        });
+        if (shell::mnu_oeffnen_Click()) fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "screens/masken.h"
+#include "shell/befehle.h"
 #include "shell/meldungen.h"
 #include "shell/menue.h"
 #include "shell/profil.h"
@@ -124,21 +125,13 @@ void Hauptfenster::personendatenErstellen() {
     if (it != befehle_.end()) it->second();
 }
 
-std::string hintergrundbildDatei(const std::string& einstellung, const std::string& programmverzeichnis) {
-    if (einstellung.empty() || einstellung == "1") return programmverzeichnis + "/bmp/Hintergr.bmp";
-    if (einstellung[0] == '2') return einstellung.size() > 2 ? einstellung.substr(2) : std::string();
-    return {};
-}
-
 void Hauptfenster::hintergrundZeigen() {
-    std::string puffer;
-    shell::ReadProfileString("Einstellungen", "Bild", "1", puffer, shell::global().ini());
-    const std::string datei = hintergrundbildDatei(shell::StripNull(puffer), shell::global().Programmverzeichnis);
-    if (datei.empty()) {
+    const std::optional<std::string> datei = shell::Hintergrundbild();
+    if (!datei) {
         setzeHintergrundbild({});
         return;
     }
-    QPixmap bild(q(datei));
+    QPixmap bild(q(*datei));
     if (bild.isNull()) {
         setzeHintergrundbild({});
         shell::ShowErrorMessage(platform::MB_AUSRUF, 42);
@@ -146,6 +139,26 @@ void Hauptfenster::hintergrundZeigen() {
     }
     hintergrund_ = bild;
     resizeEvent(nullptr);
+}
+
+void Hauptfenster::screensSchliessen(std::span<const shell::Bildschirm> welche) {
+    for (shell::Bildschirm b : welche) {
+        auto it = screens_.find(b);
+        if (it != screens_.end() && it->second) it->second->close();
+    }
+}
+
+void Hauptfenster::screenAnmelden(shell::Bildschirm b, QMdiSubWindow* fenster) {
+    screens_[b] = fenster;
+    connect(fenster, &QObject::destroyed, this, [this, b] {
+        screens_.erase(b);
+        shell::global().offen.geschlossen(b);
+    });
+}
+
+QMdiSubWindow* Hauptfenster::screen(shell::Bildschirm b) const {
+    auto it = screens_.find(b);
+    return it == screens_.end() ? nullptr : it->second.data();
 }
 
 void Hauptfenster::erinnerungStarten() {

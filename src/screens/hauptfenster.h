@@ -5,11 +5,14 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
+#include <span>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "shell/hauptfenster.h"
+#include "shell/menue.h"
 
 class QAction;
 class QMdiArea;
@@ -17,10 +20,6 @@ class QMenu;
 class QMdiSubWindow;
 
 namespace screens {
-
-// The background picture named by the setting `Einstellungen`/`Bild`: "1" or missing = Hintergr.bmp
-// of the program's bmp directory, "2" + one character + path = that file, anything else = none ("").
-std::string hintergrundbildDatei(const std::string& einstellung, const std::string& programmverzeichnis);
 
 class Hauptfenster : public QMainWindow, public shell::Hauptfenster {
     Q_OBJECT
@@ -46,6 +45,12 @@ public:
     void befehl(const std::string& name, std::function<void()> ausfuehren);
     void setzeHintergrundbild(const QString& datei);
 
+    // Child screens with an open flag: registered when shown; the flag is reset when they go.
+    void screenAnmelden(shell::Bildschirm b, QMdiSubWindow* fenster);
+    QMdiSubWindow* screen(shell::Bildschirm b) const;
+    // Closes the listed screens that are open (each asks its own save question).
+    void screensSchliessen(std::span<const shell::Bildschirm> welche);
+
 signals:
     void erinnerungFaellig();
 
@@ -63,6 +68,7 @@ private:
     std::map<std::string, QMenu*> menues_;
     std::map<std::string, bool> modellAktiv_;
     std::map<std::string, std::function<void()>> befehle_;
+    std::map<shell::Bildschirm, QPointer<QMdiSubWindow>> screens_;
     QPixmap hintergrund_;
     bool beendet_ = false;
 };
