@@ -1,0 +1,29 @@
+// The pictures of the program directory's "bmp" folder, drawn by code.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bild.h"
+
+namespace starterdaten {
+
+// Cells of the shared picture strip "leiste.bmp": cell k starts at x = k × 24 + 2 and is 23 × 23
+// pixels (y = 1); cells 0..10 are the areas 1..11.
+inline constexpr int ZELLE_RASTER = 24;
+inline constexpr int ZELLE_GROESSE = 23;
+enum Zelle : int {
+    Z_QUELLE = 11,      // personal / standard food database
+    Z_DRUCKEN = 12,
+    Z_MAENNLICH = 13,
+    Z_WEIBLICH = 14,
+    Z_TAETIGKEIT = 15,  // 15..18: activity 1..4
+    Z_DATEI = 19,       // save to file
+    ZELLEN = 20,
+};
+
+// File name and picture, in a fixed order.
+std::vector<std::pair<std::string, Bild>> alleBilder();
+
+}  // namespace starterdaten
