@@ -1,0 +1,61 @@
+#include "screens/logik2/quellen.h"
+
+#include "data/tagebuch.h"
+#include "nutrition/meldung.h"
+#include "nutrition/tabellen.h"
+#include "platform/plattform.h"
+#include "shell/fehler.h"
+
+namespace logik2 {
+
+std::optional<lib::Stoffwerte> TagestabellenSummen::lesen(std::int32_t tag) {
+    auto tabelle = lib::Tagestabelle::oeffnen();
+    if (!tabelle) {
+        lib::ZeigeFehler(1, platform::MB_AUSRUF);
+        throw shell::Laufzeitfehler(shell::AlreadyReported, "Tagestabelle");
+    }
+    const int status = tabelle->suche(db::TagesSchluessel(tag));
+    if (status == 122 || status == 123) return std::nullopt;
+    if (status != 0) throw shell::Laufzeitfehler(status, "Tagestabelle " + db::TagesSchluessel(tag));
+    lib::Stoffwerte w{};
+    for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n)
+        w[static_cast<std::size_t>(n)] = lib::Zahlwert(tabelle->feld(std::string{lib::Feldname(n)}));
+    return w;
+}
+
+namespace {
+
+// The diary routines of the data layer for notes are not there yet; until they are, every access
+// fails into the caller's failure path instead of pretending to have stored anything.
+class TagebuchBemerkungen final : public Bemerkungsablage {
+public:
+    std::string lesen(std::int32_t) override { throw shell::Laufzeitfehler(5, "LeseBemerkungGewicht"); }
+    void speichern(std::int32_t, const std::string&) override {
+        throw shell::Laufzeitfehler(5, "Bemerkung_Speichern");
+    }
+    void loeschen(std::int32_t) override { throw shell::Laufzeitfehler(5, "LoescheBemerkung"); }
+};
+
+Bemerkungsablage* eingesetzt = nullptr;
+
+}  // namespace
+
+Bemerkungsablage& bemerkungen() {
+    static TagebuchBemerkungen tagebuch;
+    return eingesetzt ? *eingesetzt : tagebuch;
+}
+
+void setzeBemerkungen(Bemerkungsablage* ablage) { eingesetzt = ablage; }
+
+std::optional<std::int32_t> Tagesdatum(const std::string& text) {
+    const auto zahl = db::LeseDatum(text);
+    if (!zahl || *zahl < 0 || *zahl > 99999) return std::nullopt;
+    return zahl;
+}
+
+bool BeobachtungsdatumGueltig(const std::string& text, std::int32_t heute) {
+    const auto zahl = Tagesdatum(text);
+    return zahl && *zahl <= heute;
+}
+
+}  // namespace logik2
