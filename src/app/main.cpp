@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screens/befehle.h"
+#include "screens/befehle2.h"
 #include "screens/hauptfenster.h"
 #include "screens/qt_plattform.h"
 #include "shell/profil.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     plattform.setzeHauptfenster(&fenster);
     shell::anmelden(fenster);
     screens::befehleAnmelden(fenster);
+    screens::befehle2Anmelden(fenster);
 
     fenster.show();
     shell::MDIForm_Load(fenster);

@@ -58,4 +58,15 @@ bool BeobachtungsdatumGueltig(const std::string& text, std::int32_t heute) {
     return zahl && *zahl <= heute;
 }
 
+std::optional<platform::Farbe> Listenfarbe(int schema) {
+    switch (schema) {
+        case 0: return platform::Farbe{0, 128, 128};
+        case 1: return platform::Farbe{0, 255, 255};
+        case 2: return platform::Farbe{255, 255, 255};
+        case 3: return platform::Farbe{255, 255, 224};
+        case 4: return platform::Farbe{0, 192, 192};
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace logik2

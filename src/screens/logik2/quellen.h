@@ -8,6 +8,7 @@
 
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/sollwerte.h"
+#include "platform/plattform.h"
 
 namespace logik2 {
 
@@ -44,5 +45,9 @@ std::optional<std::int32_t> Tagesdatum(const std::string& text);
 // Observation period of the weight curve: option 5 takes a start date that is a valid date and not
 // after today.
 bool BeobachtungsdatumGueltig(const std::string& text, std::int32_t heute);
+
+// Background of lists and date fields for the list colour scheme of the settings; nullopt leaves the
+// control's own colour.
+std::optional<platform::Farbe> Listenfarbe(int schema);
 
 }  // namespace logik2
