@@ -2,7 +2,6 @@
 // run, with shapelib's DBF functions on the same fields and values. Both write text values and read
 // every field of every record into a std::string.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,8 +42,12 @@ const std::vector<std::string> kFelder = {"C(40,NAME)", "N(5,DATUM)", "N(2,ANZAH
                                           "N(8,ENERGIE,2)"};
 
 std::vector<std::string> werte(int i) {
-    return {"", "Vollkornbrot mit Butter " + std::to_string(i % 97), std::to_string(46000 + i % 365),
-            std::to_string(1 + i % 9), std::to_string(50 + i % 400), std::to_string(i % 9000) + ".25"};
+    return {"",
+            "Vollkornbrot mit Butter " + std::to_string(i % 97),
+            std::to_string(46000 + i % 365),
+            std::to_string(1 + i % 9),
+            std::to_string(50 + i % 400),
+            std::to_string(i % 9000) + ".25"};
 }
 
 void engineAnhaengen(benchmark::State& state, int modus) {
@@ -121,7 +124,8 @@ void BM_Shapelib_Anhaengen(benchmark::State& state) {
         DBFHandle d = shapelibAnlegen(name);
         for (int i = 0; i < n; ++i)
             for (int f = 0; f < 5; ++f)
-                DBFWriteStringAttribute(d, i, f, alle[static_cast<std::size_t>(i)][static_cast<std::size_t>(f) + 1].c_str());
+                DBFWriteStringAttribute(
+                    d, i, f, alle[static_cast<std::size_t>(i)][static_cast<std::size_t>(f) + 1].c_str());
         DBFClose(d);
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -134,7 +138,8 @@ void BM_Shapelib_Lesen(benchmark::State& state) {
         DBFHandle d = shapelibAnlegen(name);
         for (int i = 0; i < n; ++i) {
             auto w = werte(i);
-            for (int f = 0; f < 5; ++f) DBFWriteStringAttribute(d, i, f, w[static_cast<std::size_t>(f) + 1].c_str());
+            for (int f = 0; f < 5; ++f)
+                DBFWriteStringAttribute(d, i, f, w[static_cast<std::size_t>(f) + 1].c_str());
         }
         DBFClose(d);
     }

@@ -1,6 +1,7 @@
 // Opens the input as a table (with and without validation), reads every record and field, checks
 // it, and appends and truncates through the lenient handle: nothing may crash, read out of bounds,
-// allocate without bound or hang, whatever the header claims.
+// allocate without bound or hang, whatever the header claims. The input's lines are also taken as
+// field specifications and record values for a new table.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@ using namespace dbf_engine;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SpeicherDateisystem mfs;
     static DateisystemSicherung sicherung(mfs);
-    mfs.groessenGrenze = 1 << 20;
+    mfs.groessenGrenze = 1 << 16;
     mfs.ablegen("FUZZ.DBF", std::vector<std::uint8_t>(data, data + size));
 
     for (int modus : {8, 3}) {
@@ -49,5 +50,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DBF_Schliessen(h, fehler, 1);
     }
     (void)DB_Pruefen({"FUZZ.DBF", {}, {}});
+
+    std::vector<std::string> zeilen(1);
+    for (std::size_t i = 0; i < size && zeilen.size() <= 16; ++i) {
+        if (data[i] == '\n')
+            zeilen.emplace_back();
+        else
+            zeilen.back() += static_cast<char>(data[i]);
+    }
+    int h = 0, fehler = 0, version = (size % 2) ? 4 : 3;
+    DBF_Anlegen("SPEZ.DBF", h, zeilen, version, 2, fehler);
+    if (h) {
+        std::int32_t nr = 0;
+        DBF_SchreibeSatz(h, fehler, 0, zeilen, nr);
+        std::vector<std::string> werte;
+        int anzahl = 0;
+        DBF_LeseSatz(h, fehler, anzahl, werte, 1);
+        DBF_Schliessen(h, fehler, 1);
+    }
     return 0;
 }

@@ -11,7 +11,8 @@ namespace db {
 bool PersDBKatalogFuellen(const std::string& persDbNummer) {
     const std::string nr5 = Trimmen(persDbNummer);
     if (!NurZiffern(AktuelleDatenbank(), 8) || !NurZiffern(nr5, 5)) {
-        schale::LogFile("DB", "PersDBKatalogFuellen", AktuelleDatenbank() + " " + nr5, schale::AlreadyReported);
+        schale::LogFile("DB", "PersDBKatalogFuellen", AktuelleDatenbank() + " " + nr5,
+                        schale::AlreadyReported);
         schale::ShowErrorMessage(16, 38);
         AktuelleDatenbank().clear();
         PersKatalog() = {};

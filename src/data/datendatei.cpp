@@ -14,19 +14,19 @@ namespace db {
 
 namespace {
 
-const std::vector<std::string> TAGEBUCH_FELDER = {"NUMERIC(5,DATUM)",   "CHARACTER(1,MAHLZEIT)",
-                                                  "NUMERIC(2,INDEX1)",  "CHARACTER(7,INDEX2)",
-                                                  "NUMERIC(2,MENGE)",   "NUMERIC(7,M_EINHEIT)"};
+const std::vector<std::string> TAGEBUCH_FELDER = {"NUMERIC(5,DATUM)",  "CHARACTER(1,MAHLZEIT)",
+                                                  "NUMERIC(2,INDEX1)", "CHARACTER(7,INDEX2)",
+                                                  "NUMERIC(2,MENGE)",  "NUMERIC(7,M_EINHEIT)"};
 
 const std::vector<std::string>& tagesFelder() {
     static const std::vector<std::string> felder = [] {
         std::vector<std::string> f = {"NUMERIC(5,DATUM)", "NUMERIC(5,GEWICHT,1)", "MEMO(BEMERKUNG)",
                                       "NUMERIC(5,KALORIEN)", "NUMERIC(6,PROTEIN,2)"};
-        for (const char* x : {"FETT",   "KOHLE",  "WASSER", "CHOLEST", "BALLAST", "FP",     "CALCIUM",
-                              "MAGNES", "NATRIUM", "KALIUM", "PHOSPHOR", "EISEN",  "FLUOR",  "JOD",
-                              "ZINK",   "SELEN",  "KUPFER", "MANGAN",  "CHROM",   "MOLY",   "VITA",
-                              "VITD",   "VITE",   "VITK",   "VITB1",   "VITB2",   "NIACIN", "VITB6",
-                              "FOLS",   "PANTOT", "BIOTIN", "VITB12",  "VITC",    "BROTEIN", "PURIN"})
+        for (const char* x :
+             {"FETT",   "KOHLE",    "WASSER", "CHOLEST", "BALLAST", "FP",   "CALCIUM", "MAGNES", "NATRIUM",
+              "KALIUM", "PHOSPHOR", "EISEN",  "FLUOR",   "JOD",     "ZINK", "SELEN",   "KUPFER", "MANGAN",
+              "CHROM",  "MOLY",     "VITA",   "VITD",    "VITE",    "VITK", "VITB1",   "VITB2",  "NIACIN",
+              "VITB6",  "FOLS",     "PANTOT", "BIOTIN",  "VITB12",  "VITC", "BROTEIN", "PURIN"})
             f.push_back(std::string("NUMERIC(7,") + x + ",2)");
         return f;
     }();
@@ -62,8 +62,9 @@ std::string datum(const platform::Datum& d) {
 
 platform::Datum minusTage(const platform::Datum& d, int tage) {
     using namespace std::chrono;
-    const year_month_day ymd{sys_days{year{d.jahr} / month{static_cast<unsigned>(d.monat)} /
-                                      day{static_cast<unsigned>(d.tag)}} - days{tage}};
+    const year_month_day ymd{
+        sys_days{year{d.jahr} / month{static_cast<unsigned>(d.monat)} / day{static_cast<unsigned>(d.tag)}} -
+        days{tage}};
     return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
             static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
@@ -75,8 +76,8 @@ std::string dateiname(const std::string& pfad) {
 
 }  // namespace
 
-std::vector<std::string> DatendateiZeilen(const Personendaten& p, const std::string& tagebuchName, long persDB,
-                                          const platform::Datum& heute) {
+std::vector<std::string> DatendateiZeilen(const Personendaten& p, const std::string& tagebuchName,
+                                          long persDB, const platform::Datum& heute) {
     return {"[******]",
             " ",
             "[Personendaten]",
@@ -145,7 +146,8 @@ int DB_ERSTELLEN(const std::string& datendatei, long& persDB) {
         persDB = FreiePersDBNr();
         if (persDB == 0) return ERSTELLEN_GEMELDET;
         // add_persdb has shown its own messages, disk full included.
-        if (add_persdb(persDB, AktuelleDatenbank(), "Standard", PERSDB_VORLAGE) != 0) return ERSTELLEN_GEMELDET;
+        if (add_persdb(persDB, AktuelleDatenbank(), "Standard", PERSDB_VORLAGE) != 0)
+            return ERSTELLEN_GEMELDET;
         return 0;
     } catch (const schale::Laufzeitfehler& f) {
         if (f.nummer() == schale::FEHLER_DATENTRAEGER_VOLL) return schale::FEHLER_DATENTRAEGER_VOLL;
@@ -162,18 +164,13 @@ bool NeueDatendatei(platform::Maske& maske, const std::string& pfad, const Perso
     int anzahl = schale::ReadProfileInt("Datenbanken", "Anzahl", 1, ini);
     std::string name;
     bool ok = Datenroutine("NeueDatendatei", pfad, false, [&] {
-        if (!DateiVorhanden(pfad)) {
+        // A file being replaced keeps the diary name recorded in it, and only that diary is removed.
+        // Without one it is treated as a new file: a name "in use" may be another person's diary.
+        if (DateiVorhanden(pfad)) name = tagebuchNameAus(pfad);
+        if (name.empty())
             name = MitNullen(anzahl++, 8);
-        } else {
-            // The file being replaced keeps its own diary name; another person's diary stays untouched.
-            name = tagebuchNameAus(pfad);
-            if (name.empty()) name = NurZiffern(AktuelleDatenbank(), 8) ? AktuelleDatenbank() : "";
-            if (name.empty()) {
-                name = "00000001";
-                ++anzahl;
-            }
+        else
             loescheTagebuchDateien(name);
-        }
         return true;
     });
     if (!ok) return false;
@@ -183,16 +180,16 @@ bool NeueDatendatei(platform::Maske& maske, const std::string& pfad, const Perso
     long persDB = 0;
     int ergebnis = DB_ERSTELLEN(pfad, persDB);
     ok = ergebnis == 0 && Datenroutine("NeueDatendatei", pfad, false, [&] {
-        try {
-            SchreibeTextdatei(pfad, DatendateiZeilen(person, AktuelleDatenbank(), persDB,
-                                                     platform::plattform().uhr->heute()));
-        } catch (const schale::Laufzeitfehler& f) {
-            if (f.nummer() != schale::FEHLER_DATENTRAEGER_VOLL) throw;
-            ergebnis = f.nummer();
-            return false;
-        }
-        return true;
-    });
+             try {
+                 SchreibeTextdatei(pfad, DatendateiZeilen(person, AktuelleDatenbank(), persDB,
+                                                          platform::plattform().uhr->heute()));
+             } catch (const schale::Laufzeitfehler& f) {
+                 if (f.nummer() != schale::FEHLER_DATENTRAEGER_VOLL) throw;
+                 ergebnis = f.nummer();
+                 return false;
+             }
+             return true;
+         });
     schale::ShowStatusText(maske, 1, "");
     // With every name taken nothing was created, and the diary files of that name are someone else's.
     if (ergebnis == ERSTELLEN_ALLE_NAMEN_BELEGT) return false;

@@ -26,8 +26,8 @@ struct Personendaten {
 };
 
 // The forty lines of a new data file.
-std::vector<std::string> DatendateiZeilen(const Personendaten& p, const std::string& tagebuchName, long persDB,
-                                          const platform::Datum& heute);
+std::vector<std::string> DatendateiZeilen(const Personendaten& p, const std::string& tagebuchName,
+                                          long persDB, const platform::Datum& heute);
 
 // Creates the diary and day tables for AktuelleDatenbank (another free name when it is taken, noted
 // in `datendatei`) and personal database "Standard" from the template; `persDB` receives its number.

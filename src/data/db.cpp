@@ -2,7 +2,6 @@
 // operations.
 #include "data/db.h"
 
-
 #include "data/katalog.h"
 #include "data/schale.h"
 #include "engine/dbf_engine.h"
@@ -73,7 +72,8 @@ int OeffneDB(const std::string& pfad) {
 int OeffneNDX(const std::string& pfad, bool leeren, Indexform& form) {
     int h = 0, fehler = 0, typ = 0, eindeutig = 0, laenge = 0, numerisch = 0;
     std::string ausdruck;
-    e::NDX_Oeffnen(h, fehler, pfad, typ, eindeutig, ausdruck, laenge, numerisch, leeren ? NDX_LEEREN : OEFFNEN);
+    e::NDX_Oeffnen(h, fehler, pfad, typ, eindeutig, ausdruck, laenge, numerisch,
+                   leeren ? NDX_LEEREN : OEFFNEN);
     if (fehler != 0) {
         melde(leeren ? "OeffneNDXMitLoeschen" : "OeffneNDX", pfad, fehler);
         schale::ShowErrorMessage(48, 34);
@@ -178,7 +178,8 @@ std::string DatenFeld_Lesen(int h, int feldnr, const std::string& feldname, cons
     return wert;
 }
 
-void Schreibe_Feld(int h, int feldnr, const std::string& feldname, const std::string& wert, std::string& satz) {
+void Schreibe_Feld(int h, int feldnr, const std::string& feldname, const std::string& wert,
+                   std::string& satz) {
     int fehler = 0, nr = feldname.empty() ? feldnr : 0;
     std::string name = feldname;
     e::DBF_FeldEinsetzen(h, fehler, nr, name, wert, satz);
@@ -248,7 +249,8 @@ bool SchluesselEinfuegen(const IndexOffen& index, const std::string& schluessel,
 }
 
 bool SchluesselGleich(const IndexOffen& index, const std::string& gefunden, const std::string& gesucht) {
-    if (index.form().numerisch) return !Trimmen(gefunden).empty() && ZahlWertDezimal(gefunden) == ZahlWertDezimal(gesucht);
+    if (index.form().numerisch)
+        return !Trimmen(gefunden).empty() && ZahlWertDezimal(gefunden) == ZahlWertDezimal(gesucht);
     return Trimmen(gefunden) == Trimmen(gesucht);
 }
 
@@ -277,7 +279,8 @@ void ErstelleTabelle(const std::string& pfad, const std::vector<std::string>& fe
 
 void ErstelleIndex(const std::string& pfad, const std::string& ausdruck, int laenge, bool eindeutig,
                    bool numerisch) {
-    int h = 0, fehler = 0, typ = 0, eind = eindeutig ? 1 : 0, l = numerisch ? 8 : laenge, num = numerisch ? 1 : 0;
+    int h = 0, fehler = 0, typ = 0, eind = eindeutig ? 1 : 0, l = numerisch ? 8 : laenge,
+        num = numerisch ? 1 : 0;
     std::string a = ausdruck;
     e::NDX_Oeffnen(h, fehler, pfad, typ, eind, a, l, num, NEU_UEBERSCHREIBEN);
     int f2 = 0;
@@ -286,9 +289,6 @@ void ErstelleIndex(const std::string& pfad, const std::string& ausdruck, int lae
     if (fehler != 0) erstellungsFehler("ErstelleIndex", pfad, fehler);
 }
 
-// Memo files arrive with the engine's memo part; until then every memo step fails as if the file
-// were missing.
-#if __has_include("engine/dbt/dbt.h")
 int OeffneDBT(const std::string& pfad) {
     int h = 0, fehler = 0, typ = 3, bloecke = 1;
     e::DBT_Oeffnen(h, fehler, pfad, typ, bloecke, OEFFNEN);
@@ -317,11 +317,6 @@ void ErstelleMemo(const std::string& pfad) {
     if (fehler != 0) erstellungsFehler("ErstelleMemo", pfad, fehler);
 }
 
-#else
-int OeffneDBT(const std::string& pfad) { engineMeldungUndAbbruch("OeffneDBT", pfad, e::F_NICHT_GEFUNDEN); }
-void SchliesseDBT(int& h) { h = 0; }
-void ErstelleMemo(const std::string& pfad) { erstellungsFehler("ErstelleMemo", pfad, e::F_NICHT_GEFUNDEN); }
-#endif
 
 namespace schale {
 int MsgBox(const std::string& text, int flags) {

@@ -24,7 +24,7 @@ void SchliesseDB(int& h);                           // 54 on failure, no raise
 void SchliesseNDX(int& h);
 void SchliesseDBT(int& h);
 
-long AnzahlDS(int h);        // records, deleted ones included; 0 after a reported failure
+long AnzahlDS(int h);  // records, deleted ones included; 0 after a reported failure
 int AnzahlDSFelder(int h);
 
 // The raw record (first character " " live, "*" deleted). Sets LeseStatus; "" on failure (29).
@@ -34,14 +34,15 @@ void LeseDS_Vektor(int h, long satznr, std::vector<std::string>& werte);
 // One field of a raw record, by number when `feldname` is "", else by name; raises (27).
 std::string DatenFeld_Lesen(int h, int feldnr, const std::string& feldname, const std::string& satz);
 // Puts a value into a raw record (created blank when ""); raises ("Fehler beim Speichern !").
-void Schreibe_Feld(int h, int feldnr, const std::string& feldname, const std::string& wert, std::string& satz);
+void Schreibe_Feld(int h, int feldnr, const std::string& feldname, const std::string& wert,
+                   std::string& satz);
 // Writes a raw record at `satznr` (0 appends); returns the record number; raises (engine text).
 long SchreibeDS(int h, long satznr, const std::string& satz);
 long SchreibeDS_Vektor(int h, int anzahl, std::vector<std::string>& werte, long satznr);
 
 // Seeks; 122 and 123 give 0, other codes raise (35). `schluessel` receives the key found.
 long Su_ErstenSchluessel(int h, std::string& schluessel);
-long Su_Schluessel(int h, std::string& schluessel);   // trims and converts the key to OEM first
+long Su_Schluessel(int h, std::string& schluessel);  // trims and converts the key to OEM first
 long Su_Schluessel_Weiter(int h, std::string& schluessel);
 long Su_LetztenSchluessel(int h, std::string& schluessel);
 
@@ -98,7 +99,8 @@ private:
 class IndexOffen {
 public:
     enum Art { Normal, Geleert };
-    explicit IndexOffen(const std::string& pfad, Art art = Normal) : h_(OeffneNDX(pfad, art == Geleert, form_)) {}
+    explicit IndexOffen(const std::string& pfad, Art art = Normal)
+        : h_(OeffneNDX(pfad, art == Geleert, form_)) {}
     ~IndexOffen() { schliessen(); }
     IndexOffen(const IndexOffen&) = delete;
     IndexOffen& operator=(const IndexOffen&) = delete;
@@ -142,7 +144,8 @@ void MeldeFehlschlag(const char* prozedur, const std::string& kontext, int numme
 #include "data/schale.h"
 
 template <class Rumpf, class Ergebnis>
-Ergebnis db::Datenroutine(const char* prozedur, const std::string& kontext, Ergebnis fehlschlag, Rumpf&& rumpf) {
+Ergebnis db::Datenroutine(const char* prozedur, const std::string& kontext, Ergebnis fehlschlag,
+                          Rumpf&& rumpf) {
     try {
         return rumpf();
     } catch (const schale::Laufzeitfehler& f) {

@@ -4,9 +4,17 @@
 
 namespace db {
 
-const std::array<std::string, AnzahlBereiche + 1> Bereichsname = {
-    "", "Fisch", "Fleisch", "Milchprodukte", "Nudeln und Soßen", "Gemüse", "Obst", "Brot und Mehlspeisen",
-    "Getränke", "Süßigkeiten", "Fertiggerichte"};
+const std::array<std::string, AnzahlBereiche + 1> Bereichsname = {"",
+                                                                  "Fisch",
+                                                                  "Fleisch",
+                                                                  "Milchprodukte",
+                                                                  "Nudeln und Soßen",
+                                                                  "Gemüse",
+                                                                  "Obst",
+                                                                  "Brot und Mehlspeisen",
+                                                                  "Getränke",
+                                                                  "Süßigkeiten",
+                                                                  "Fertiggerichte"};
 
 std::string AktuellePersDB;
 bool PersDBNamenOk = false;
@@ -14,7 +22,9 @@ long LeseStatus = 0;
 int MengeSperre = 0;
 
 std::string BLSPfad(const std::string& name) { return Programmpfad() + "/" + BLS_VERZEICHNIS + "/" + name; }
-std::string DatenPfad(const std::string& name) { return Programmpfad() + "/" + DATEN_VERZEICHNIS + "/" + name; }
+std::string DatenPfad(const std::string& name) {
+    return Programmpfad() + "/" + DATEN_VERZEICHNIS + "/" + name;
+}
 
 std::string TagesName(const std::string& tagebuchName) {
     return tagebuchName.empty() ? tagebuchName : "1" + tagebuchName.substr(1);

@@ -14,10 +14,10 @@
 
 namespace db {
 
-inline constexpr int AnzahlBereiche = 10;      // food areas 1..10
-using shell::KombinationBereich;               // the combination (dish) area
+inline constexpr int AnzahlBereiche = 10;  // food areas 1..10
+using shell::KombinationBereich;           // the combination (dish) area
 inline constexpr long MaxPersDBNr = 99999;
-inline constexpr long VorlagePersDB = 1;       // the shipped template, copied for every new data file
+inline constexpr long VorlagePersDB = 1;  // the shipped template, copied for every new data file
 
 inline constexpr const char* BLS_VERZEICHNIS = "BLSII";
 inline constexpr const char* DATEN_VERZEICHNIS = "DATEN";
@@ -35,12 +35,12 @@ inline const std::string& Programmpfad() { return shell::global().Programmverzei
 // The diary name of the current data file, eight digits.
 inline std::string& AktuelleDatenbank() { return shell::global().vorgaben.AktuelleDatenbank; }
 
-extern std::string AktuellePersDB;      // name of the selected personal database
-extern bool PersDBNamenOk;              // success flag of the last InitPersDBNamen
+extern std::string AktuellePersDB;  // name of the selected personal database
+extern bool PersDBNamenOk;          // success flag of the last InitPersDBNamen
 // Read status of the last LeseDS / LeseDS_Vektor: 0, an engine code (113 = past the end) or -1
 // (personal data missing: the food selection screen closes when next activated).
 extern long LeseStatus;
-extern int MengeSperre;                 // 1 = MengeUndEinheitEintragen does nothing
+extern int MengeSperre;  // 1 = MengeUndEinheitEintragen does nothing
 
 // program path + "/BLSII/" + name, program path + "/DATEN/" + name.
 std::string BLSPfad(const std::string& name);

@@ -10,7 +10,7 @@ namespace db {
 inline constexpr int MaxKomponenten = 30;
 
 struct Komponente {
-    std::string schluessel;   // 7 characters; empty beyond the last component
+    std::string schluessel;  // 7 characters; empty beyond the last component
     int menge = 0;
     double gramm = 0;
     int bereich = 0;

@@ -212,7 +212,7 @@ bool ExistiertErfNaInPers(const std::string& schluessel) {
         LeseStatus = -1;
         return false;
     }
-    int ergebnis = 0;   // 1 found, 2 past the end
+    int ergebnis = 0;  // 1 found, 2 past the end
     Datenroutine("ExistiertErfNaInPers", schluessel, false, [&] {
         TabelleOffen tagebuch(tabelle);
         const std::string gesucht = Trimmen(schluessel);

@@ -7,7 +7,7 @@
 namespace platform {
 class Maske;
 class Liste;
-}
+}  // namespace platform
 
 namespace db {
 
@@ -16,10 +16,10 @@ inline constexpr const char* TAG_EIGENE_NAHRUNG = "BLS_Erfassen";
 inline constexpr const char* TAG_PERSDB = "PersDB";
 
 // Fields of a screen read or written here.
-inline constexpr const char* FELD_NAHRUNGSMITTEL = "Nahrungsmittel";   // the food chosen
-inline constexpr const char* FELD_MENGE = "Menge";                     // standard amount in g
-inline constexpr const char* FELD_ANZAHL = "Anzahl";                   // quantity
-inline constexpr const char* FELD_EINHEIT = "Einheit";                 // unit name
+inline constexpr const char* FELD_NAHRUNGSMITTEL = "Nahrungsmittel";  // the food chosen
+inline constexpr const char* FELD_MENGE = "Menge";                    // standard amount in g
+inline constexpr const char* FELD_ANZAHL = "Anzahl";                  // quantity
+inline constexpr const char* FELD_EINHEIT = "Einheit";                // unit name
 
 inline constexpr const char* EINHEIT_PORTION = "Portion";
 

@@ -25,8 +25,10 @@ constexpr int ANZAHL_FELDER = 5;
 // The catalogue table with its four indexes, open for one operation.
 struct KatalogOffen {
     explicit KatalogOffen(IndexOffen::Art art = IndexOffen::Normal)
-        : tabelle(BLSKatalog().PersDBTabelle), nr(BLSKatalog().PersDBNrIndex, art),
-          name(BLSKatalog().PersDBNameIndex, art), person(BLSKatalog().PersDBPersonIndex, art),
+        : tabelle(BLSKatalog().PersDBTabelle),
+          nr(BLSKatalog().PersDBNrIndex, art),
+          name(BLSKatalog().PersDBNameIndex, art),
+          person(BLSKatalog().PersDBPersonIndex, art),
           namePerson(BLSKatalog().PersDBNamePersonIndex, art) {}
     TabelleOffen tabelle;
     IndexOffen nr;
@@ -36,14 +38,16 @@ struct KatalogOffen {
 };
 
 // NAME + PERSON as the index holds it (OEM): the name padded to its field width, then the diary name.
-std::string namePersonSchluessel(const IndexOffen& index, const std::string& name, const std::string& person) {
+std::string namePersonSchluessel(const IndexOffen& index, const std::string& name,
+                                 const std::string& person) {
     const auto laenge = static_cast<std::size_t>(index.form().laenge);
     const std::size_t breite = laenge > PERSON_BREITE ? laenge - PERSON_BREITE : 0;
     return ZuOEM(Auffuellen(Trimmen(name), breite)) + person;
 }
 
 long findeNamePerson(const KatalogOffen& k, const std::string& name) {
-    return SucheGenau(k.namePerson.h(), ZuANSI(namePersonSchluessel(k.namePerson, name, AktuelleDatenbank())));
+    return SucheGenau(k.namePerson.h(),
+                      ZuANSI(namePersonSchluessel(k.namePerson, name, AktuelleDatenbank())));
 }
 
 std::string feld(const KatalogOffen& k, const std::string& roh, int nr) {

@@ -7,14 +7,14 @@
 namespace platform {
 class Maske;
 class Liste;
-}
+}  // namespace platform
 
 namespace db {
 
 // Creation modes of add_persdb.
-inline constexpr int PERSDB_VORLAGE = -1;   // copy the template database 00001 (new data file)
-inline constexpr int PERSDB_LEER = 0;       // create empty tables
-inline constexpr int PERSDB_IMPORT = 2;     // copy from the export descriptor in ImportDeskriptor
+inline constexpr int PERSDB_VORLAGE = -1;  // copy the template database 00001 (new data file)
+inline constexpr int PERSDB_LEER = 0;      // create empty tables
+inline constexpr int PERSDB_IMPORT = 2;    // copy from the export descriptor in ImportDeskriptor
 
 // Path of the export descriptor chosen for an import (kept by the main window's import command).
 extern std::string ImportDeskriptor;

@@ -1,8 +1,8 @@
 #include "data/profile.h"
 
-#include "data/text.h"
 #include "data/katalog.h"
 #include "data/schale.h"
+#include "data/text.h"
 
 namespace db {
 
@@ -14,7 +14,8 @@ std::string lese(const char* prozedur, const std::string& abschnitt, const std::
                  const std::string& datei) {
     try {
         int n = 0;
-        const std::string wert = schale::StripNull(schale::ReadProfileString(abschnitt, schluessel, "", datei, &n));
+        const std::string wert =
+            schale::StripNull(schale::ReadProfileString(abschnitt, schluessel, "", datei, &n));
         return n == 0 ? "" : wert;
     } catch (const schale::Laufzeitfehler& f) {
         schale::LogFile("Profile", prozedur, schluessel, f.nummer());
@@ -31,11 +32,13 @@ std::string GelSaetzeSchluessel(int bereich) {
 std::string LeseAktIndex() { return lese("LeseAktIndex", "Datenbanken", "AktIndex", schale::INI_DATEI); }
 
 long LeseGeloeschteSaetzePriv() {
-    return ZahlWert(lese("LeseGeloeschteSaetzePriv", "Datenbank", "GeloeschteSaetze", schale::AktuelleDateiPfad()));
+    return ZahlWert(
+        lese("LeseGeloeschteSaetzePriv", "Datenbank", "GeloeschteSaetze", schale::AktuelleDateiPfad()));
 }
 
 long LeseGelSaetze(int bereich) {
-    return ZahlWert(lese("LeseGelSaetze", "Geloeschte Saetze", GelSaetzeSchluessel(bereich), schale::INI_DATEI));
+    return ZahlWert(
+        lese("LeseGelSaetze", "Geloeschte Saetze", GelSaetzeSchluessel(bereich), schale::INI_DATEI));
 }
 
 }  // namespace db

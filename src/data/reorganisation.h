@@ -6,11 +6,11 @@
 
 namespace db {
 
-inline constexpr int TAGEBUCH = 0;   // "area" of the diary table of the current data file
+inline constexpr int TAGEBUCH = 0;  // "area" of the diary table of the current data file
 
 struct ReorgHaken {
-    std::function<void(int bereich, bool bls)> bereich;   // ReorgBLSIIDB
-    std::function<void()> tagebuch;                       // ReorgPersDB
+    std::function<void(int bereich, bool bls)> bereich;  // ReorgBLSIIDB
+    std::function<void()> tagebuch;                      // ReorgPersDB
 };
 ReorgHaken& Reorganisation();
 

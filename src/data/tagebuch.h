@@ -4,16 +4,20 @@
 // diary and the day table, written as decimal text without leading blanks.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "data/komponenten.h"
 #include "platform/plattform.h"
 
 namespace db {
@@ -200,6 +204,8 @@ struct Tagesliste {
     bool hinzufuegen(TagesEintrag e);  // false when full
     void entfernen(std::size_t index, std::int32_t tageszahl);
     void allesEntfernen(std::int32_t tageszahl);
+    // "&Alles löschen" with one meal shown: only the entries of that meal letter.
+    void mahlzeitEntfernen(const std::string& mahlzeit, std::int32_t tageszahl);
 };
 
 // Text fitted to exactly `breite` characters (code points): "Vitamin..." names are shortened first,
@@ -236,5 +242,101 @@ struct Vorkommen {
 
 // Sorted (largest amount first) and formatted lines of the report.
 std::vector<std::string> VorkommenZeilen(std::vector<Vorkommen> gruppen, const std::string& einheit);
+
+// ---------------------------------------------------------------------------------------------
+// The diary on disk: the diary table (one row per food eaten) and the day table (one row per day).
+
+// The day number of "dd.mm.yyyy"; raises Laufzeitfehler 223 for an invalid date.
+std::int32_t DatumZuZahl(const std::string& text);
+
+// Record numbers of all rows whose key is `schluessel` (exact), at most `kapazitaet`.
+void SaetzeDatum(int index, const std::string& schluessel, std::vector<long>& saetze, std::size_t kapazitaet);
+// Record numbers of the rows of every day from `von` to `bis`, in day order, at most 2000.
+void SucheSaetzeZuDatum(int index, std::int32_t von, std::int32_t bis, std::vector<long>& saetze);
+
+// The food database as the diary reads it (the BLS catalogue), opened lazily per area and closed with
+// the object.
+class BLSNahrungsmittel final : public NahrungsmittelSuche {
+public:
+    BLSNahrungsmittel();
+    ~BLSNahrungsmittel() override;
+    Treffer sucheNachName(int bereich, const std::string& name) override;
+    Treffer sucheNachSchluessel(int bereich, const std::string& schluessel) override;
+
+private:
+    struct Bereich;
+    std::vector<std::unique_ptr<Bereich>> bereiche_;
+    Bereich* bereich(int nr);
+};
+
+// The nutrition logic's day totals (WerteBerechnen), registered at start-up: adds the contents of the
+// entries to the 37 totals; false after a failure it has reported.
+using Tagessummen =
+    std::function<bool(const std::vector<TagesEintrag>&, NahrungsmittelSuche&, std::array<double, 38>&)>;
+void SetzeTagessummen(Tagessummen rechner);
+
+// Weight and remark of a day row.
+struct Tageszeile {
+    bool vorhanden = false;
+    double gewicht = 0;  // the person's standard weight when none is stored
+    std::string bemerkung;
+};
+
+class IndexOffen;
+
+// The day list of `tag` from its diary rows (files open); a row whose food has gone is offered for
+// deletion. True when a row was deleted (the diary wants reorganising).
+bool ErzeugeListenEintragAusDB(int tabelle, const IndexOffen& index, std::int32_t tag,
+                               platform::Liste& anzeige, Tagesliste& liste);
+
+// Loads a day into the day list and its list control; nullopt when the personal data is missing
+// (error 1 shown, LeseStatus -1). Repairs an interrupted save first.
+std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Liste& anzeige,
+                                            Tagesliste& liste, std::int32_t tag);
+
+// Saves the day list of `datum` with the weight text and remark of the day. Nothing is written when
+// a food cannot be found by its name (the user is told which), when the totals cannot be computed,
+// or when the date is invalid; a failure while writing leaves the day as it was before the save.
+bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::string& gewicht,
+                     const std::string& bemerkung);
+
+// LoescheTagesEintraege: every entry of the day list goes to the removed entries, whose rows the next
+// save marks deleted (the diary changes only when a day is saved).
+void LoescheTagesEintraege(Tagesliste& liste, std::int32_t tag);
+
+// Undoes a save that was interrupted (the journal beside the diary); true when nothing is pending.
+bool TagebuchWiederherstellen();
+
+Tageszeile LeseBemerkungGewicht(std::int32_t tag);
+bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung);
+bool LoescheBemerkung(std::int32_t tag);
+
+// The weight stored for a day, `standard` when none (files kept open by the caller).
+double AbfrageGewicht(int tabelle, int index, const std::string& schluessel, double standard);
+
+// The 37 totals of a day (nutrient order); nullopt when the day has no row or the files are missing.
+std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag);
+
+// Per-day value of one nutrient for the evaluation curve: the `punkte` days ending at `letzterTag`;
+// points of days without a row keep their value. `feld` is the nutrient's field name.
+bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, double sollwert,
+                          std::vector<AuswertungsPunkt>& punkte, bool beschriften = true);
+
+// The nutrient-occurrence report: lines as the distribution screen lists them.
+std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divisor,
+                                               const std::string& einheit, std::int32_t von,
+                                               std::int32_t bis);
+
+// ---------------------------------------------------------------------------------------------
+// Dishes, read side.
+
+// The components of the dish `name` (area 11); nullopt when it is not there (message 19 shown).
+std::optional<Komponenten> LeseGericht(const std::string& name);
+
+// Adds the foods of a dish one by one to a day list (record number 0) and its list control, each line
+// followed by `mahlzeit` when it is not empty. Stops at a component whose food is missing (message 19).
+// False when the dish or a food was not found or the list is full.
+bool KombNahrungsmittel_Splitten(Tagesliste& liste, platform::Liste& anzeige, const std::string& name,
+                                 const std::string& mahlzeit, int namensbreite = 19);
 
 }  // namespace db

@@ -8,6 +8,8 @@
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/meldung.h"
+#include "nutrition/tabellen.h"
+#include "shell/zustand.h"
 
 namespace lib {
 
@@ -104,6 +106,30 @@ std::optional<Bewertung> Gewichtsbewertung::berechne(double gewicht, int groesse
         return std::nullopt;
     }
     return Bewertung{methode, klasse, Urteil(methode, klasse), Bild(geschlecht, klasse)};
+}
+
+namespace {
+
+// Stands in for Gewicht.dbf when it is missing: every look-up fails and is reported.
+class OhneTabelle final : public NormalgewichtTabelle {
+public:
+    std::optional<std::string> norm(int, char) override { return std::nullopt; }
+};
+
+}  // namespace
+
+std::optional<Bewertung> GEWICHT_BERECH(Gewichtsbewertung& bewertung, double gewicht, int groesseCm,
+                                        const std::string& geburtsdatum, const std::string& geschlecht) {
+    const auto& g = shell::global();
+    const auto alter =
+        AlterFuerBewertung(geburtsdatum, g.person.Geburtsdatum, platform::plattform().uhr->heute());
+    if (!alter) return std::nullopt;
+    const char mw = geschlecht == "weiblich" ? 'W' : 'M';
+    const bool broca = g.gewichtssystem == shell::Gewichtssystem::BROCA;
+    auto tabelle = *alter < 19 && groesseCm < 166 ? GewichtTabelle::oeffnen() : nullptr;
+    OhneTabelle ohne;
+    return bewertung.berechne(gewicht, groesseCm, *alter, mw, broca,
+                              tabelle ? static_cast<NormalgewichtTabelle&>(*tabelle) : ohne);
 }
 
 double Maximum(const std::vector<double>& werte, int n) {

@@ -51,6 +51,12 @@ public:
     bool abgeschaltet = false;
 };
 
+// GEWICHT_BERECH as the person data screen calls it: the entered weight and height, the entered birth
+// date (else the stored one; with neither nothing happens) and the sex caption ("männlich"/"weiblich");
+// the method follows the setting GewichtSys. The table is opened when the table method needs it.
+std::optional<Bewertung> GEWICHT_BERECH(Gewichtsbewertung& bewertung, double gewicht, int groesseCm,
+                                        const std::string& geburtsdatum, const std::string& geschlecht);
+
 // Over elements 1..n of a 1-based array (element 0 unused).
 double Maximum(const std::vector<double>& werte, int n);
 double Minimum(const std::vector<double>& werte, int n, int ohneNull);

@@ -283,8 +283,7 @@ Stoffwerte Beitrag(const Satz& satz, double gramm) {
     return werte;
 }
 
-std::optional<Stoffwerte> PortionWerte(const db::Komponenten& komponenten,
-                                       db::NahrungsmittelSuche& suche) {
+std::optional<Stoffwerte> PortionWerte(const db::Komponenten& komponenten, db::NahrungsmittelSuche& suche) {
     Stoffwerte summe{};
     for (const auto& k : komponenten) {
         if (k.bereich == 0) break;

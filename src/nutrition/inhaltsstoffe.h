@@ -95,7 +95,6 @@ Stoffwerte Beitrag(const Satz& satz, double gramm);
 // Contents of one portion of a dish: its components in stored order up to the first without an area,
 // each amount rounded to whole grams and computed as for a single food. nullopt after a failure
 // (already shown: a missing table, a missing component, a value too large).
-std::optional<Stoffwerte> PortionWerte(const db::Komponenten& komponenten,
-                                       db::NahrungsmittelSuche& suche);
+std::optional<Stoffwerte> PortionWerte(const db::Komponenten& komponenten, db::NahrungsmittelSuche& suche);
 
 }  // namespace lib

@@ -1,7 +1,9 @@
 #include "nutrition/tabellen.h"
 
 #include "engine/dbf_engine.h"
+#include "nutrition/tagesauswertung.h"
 #include "shell/fehler.h"
+#include "shell/start.h"
 #include "shell/zustand.h"
 
 namespace lib {
@@ -126,15 +128,67 @@ double Tagestabelle::gewicht(std::int32_t tag, double standard) {
     return db::GewichtAusText(status == 0 ? feld("GEWICHT") : "", standard);
 }
 
-SollwertStatus SollwerteLaden() {
+namespace {
+
+std::unique_ptr<TagesTabelle> TageOeffnen() { return Tagestabelle::oeffnen(); }
+
+std::function<void(const KalAutomatikErgebnis&)>& automatikAnzeige() {
+    static std::function<void(const KalAutomatikErgebnis&)> a;
+    return a;
+}
+
+void AutomatikFolgen(const KalAutomatikErgebnis& e) {
+    auto& g = shell::global();
+    switch (e.ausgang) {
+        case KalAutomatikErgebnis::Ausgang::AutomatikAus:
+            g.vorgaben.Kalorienautomatik = false;
+            g.menue.setzeHaken("mnu_kal", false);
+            break;
+        case KalAutomatikErgebnis::Ausgang::ProgrammEnde:
+            shell::programmBeenden();
+        case KalAutomatikErgebnis::Ausgang::Neu:
+            if (automatikAnzeige()) automatikAnzeige()(e);
+            break;
+        case KalAutomatikErgebnis::Ausgang::Unveraendert:
+            break;
+    }
+}
+
+}  // namespace
+
+SollwertStatus SollwerteLaden(bool automatikStarten) {
     Datendatei profil;
     auto referenz = InhaltTabelle::oeffnen();
-    const TagesTabelleOeffnen tage = [] { return std::unique_ptr<TagesTabelle>(Tagestabelle::oeffnen()); };
     auto& g = shell::global();
     const auto st = SollwerteBerechnen(AktuellePerson(), g.vorgaben.Kalorienautomatik, profil, referenz.get(),
-                                       tage, AktuelleSollwerte());
-    g.vorgaben.Kalorienautomatik = st.automatik;
+                                       TageOeffnen, AktuelleSollwerte(), automatikStarten);
+    if (st.ergebnis == SollwertStatus::Ergebnis::LadenFehlgeschlagen)
+        throw shell::Laufzeitfehler(shell::AlreadyReported, "Sollwerte");
+    if (st.automatikLauf) AutomatikFolgen(*st.automatikLauf);
     return st;
+}
+
+KalAutomatikErgebnis KalorienautomatikLaufen() {
+    Datendatei profil;
+    double energie = AktuelleSollwerte().Sollwert[1];
+    const auto e = Kal_Automatik(energie, profil, TageOeffnen);
+    // The new value is stored under "Kalorien" with today's date: loading again derives the rest from it.
+    if (e.ausgang == KalAutomatikErgebnis::Ausgang::Neu) SollwerteLaden(false);
+    AutomatikFolgen(e);
+    return e;
+}
+
+void SetzeKalAutomatikAnzeige(std::function<void(const KalAutomatikErgebnis&)> anzeige) {
+    automatikAnzeige() = std::move(anzeige);
+}
+
+void Anmelden() {
+    auto& h = shell::startHooks().ernaehrung;
+    h.sollwerteBerechnen = [] { SollwerteLaden(false); };
+    h.kalorienautomatik = [] { KalorienautomatikLaufen(); };
+    h.kalorienSollwert = [] { return AktuelleSollwerte().Sollwert[1]; };
+    h.setzeKalorienSollwert = [](double w) { AktuelleSollwerte().Sollwert[1] = w; };
+    TagebuchAnbinden();
 }
 
 }  // namespace lib

@@ -2,6 +2,7 @@
 // engine handles and closes them with itself; `oeffnen` gives nullptr when a file does not exist.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,16 @@ private:
 };
 
 // The recommended values of the current person from the program's files (load of a data file).
-SollwertStatus SollwerteLaden();
+SollwertStatus SollwerteLaden(bool automatikStarten = true);
+
+// The calorie automatic on the current data file; after a new value the dependent values follow it.
+KalAutomatikErgebnis KalorienautomatikLaufen();
+
+// Where the result screen "Kalorienautomatik" is shown (the screens register it).
+void SetzeKalAutomatikAnzeige(std::function<void(const KalAutomatikErgebnis&)> anzeige);
+
+// Registers the nutrition logic's hooks with the shell's start-up and with the diary. Called once at
+// program start, before the main window loads.
+void Anmelden();
 
 }  // namespace lib

@@ -61,6 +61,8 @@ bool WerteBerechnen(const std::vector<db::TagesEintrag>& eintraege, db::Nahrungs
     }
 }
 
+void TagebuchAnbinden() { db::SetzeTagessummen(&WerteBerechnen); }
+
 namespace {
 
 std::string Legende(const std::string& name) {

@@ -34,6 +34,10 @@ std::string MengenText(double wert, std::string_view einheit);
 bool WerteBerechnen(const std::vector<db::TagesEintrag>& eintraege, db::NahrungsmittelSuche& suche,
                     Stoffwerte& summen);
 
+// Hands WerteBerechnen to the diary, which computes a day's totals with it when it saves the day.
+// The program calls it once at start-up.
+void TagebuchAnbinden();
+
 constexpr std::array<platform::Farbe, 8> BalkenFarben{{{0, 0, 255},
                                                        {0, 255, 0},
                                                        {192, 0, 0},

@@ -40,8 +40,9 @@ inline long zeile(int h, std::vector<std::string> werte) {
 // persdb.dbf with its four indexes and the template 00001 (empty areas), owned by nobody.
 inline void legePersDBKatalogAn() {
     const db::Katalog& k = db::BLSKatalog();
-    db::ErstelleTabelle(k.PersDBTabelle, {"CHARACTER(5,PERSDBNR)", "CHARACTER(20,NAME)", "CHARACTER(8,PERSON)",
-                                          "CHARACTER(1,STATUS)", "CHARACTER(40,BESITZER)"});
+    db::ErstelleTabelle(k.PersDBTabelle,
+                        {"CHARACTER(5,PERSDBNR)", "CHARACTER(20,NAME)", "CHARACTER(8,PERSON)",
+                         "CHARACTER(1,STATUS)", "CHARACTER(40,BESITZER)"});
     db::ErstelleIndex(k.PersDBNrIndex, "PERSDBNR", 5, true);
     db::ErstelleIndex(k.PersDBNameIndex, "NAME", 20, false);
     db::ErstelleIndex(k.PersDBPersonIndex, "PERSON", 8, false);
@@ -52,13 +53,14 @@ inline void legePersDBKatalogAn() {
 inline std::vector<std::string> blsFelder() {
     std::vector<std::string> f = {"CHARACTER(7,INDEX)", "CHARACTER(2,GRUPPE)", "CHARACTER(60,NAMEN)",
                                   "CHARACTER(4,QUELLE)", "NUMERIC(6,MENGE)"};
-    for (const char* n : {"KALORIEN", "PROTEIN", "FETT", "KOHLE", "CHOLEST", "BALLAST", "FP", "WASSER",
-                          "CALCIUM", "MAGNES", "NATRIUM", "KALIUM", "PHOSPHOR", "EISEN", "FLUOR", "JOD",
-                          "ZINK", "SELEN", "KUPFER", "MANGAN", "CHROM", "MOLY", "VITA", "VITD", "VITE",
-                          "VITK", "VITB1", "VITB2", "NIACIN", "VITB6", "FOLS", "PANTOT", "BIOTIN", "VITB12",
-                          "VITC", "BROTEIN", "PURIN"})
+    for (const char* n :
+         {"KALORIEN", "PROTEIN", "FETT",    "KOHLE",   "CHOLEST",  "BALLAST", "FP",    "WASSER",
+          "CALCIUM",  "MAGNES",  "NATRIUM", "KALIUM",  "PHOSPHOR", "EISEN",   "FLUOR", "JOD",
+          "ZINK",     "SELEN",   "KUPFER",  "MANGAN",  "CHROM",    "MOLY",    "VITA",  "VITD",
+          "VITE",     "VITK",    "VITB1",   "VITB2",   "NIACIN",   "VITB6",   "FOLS",  "PANTOT",
+          "BIOTIN",   "VITB12",  "VITC",    "BROTEIN", "PURIN"})
         f.push_back(std::string("NUMERIC(8,") + n + ")");
-    f.push_back("CHARACTER(3,EINHEIT)");   // field 43
+    f.push_back("CHARACTER(3,EINHEIT)");  // field 43
     return f;
 }
 
@@ -133,7 +135,8 @@ inline void legeEinheitenAn(const std::vector<std::pair<std::string, std::string
     for (const auto& [code, name] : einheiten) db::SchluesselEinfuegen(ix, code, zeile(t.h(), {code, name}));
 }
 
-inline void legeKombinationenAn(const std::vector<std::string>& gruppen, const std::vector<Gericht>& gerichte) {
+inline void legeKombinationenAn(const std::vector<std::string>& gruppen,
+                                const std::vector<Gericht>& gerichte) {
     const db::Bereichspfade& b = db::BLSKatalog().Bereich[db::KombinationBereich];
     db::ErstelleTabelle(b.Tabelle, {"CHARACTER(7,INDEX)", "CHARACTER(60,NAMEN)", "CHARACTER(210,NAHRUNGSM)",
                                     "CHARACTER(90,MENGEN)", "CHARACTER(150,GRAMM)", "CHARACTER(2,UGRUPPE)",
@@ -146,7 +149,8 @@ inline void legeKombinationenAn(const std::vector<std::string>& gruppen, const s
     db::IndexOffen namen(b.NamenIndex), gruppe(b.GruppenIndex), schluessel(b.SchluesselIndex);
     for (const Gericht& g : gerichte) {
         const std::string ug = std::to_string(g.gruppe);
-        const long nr = zeile(t.h(), {g.schluessel, g.name, g.nahrungsm, g.mengen, g.gramm, ug, g.bereiche, ""});
+        const long nr =
+            zeile(t.h(), {g.schluessel, g.name, g.nahrungsm, g.mengen, g.gramm, ug, g.bereiche, ""});
         db::SchluesselEinfuegen(namen, db::ZuOEM(g.name), nr);
         db::SchluesselEinfuegen(gruppe, ug, nr);
         db::SchluesselEinfuegen(schluessel, g.schluessel, nr);
@@ -161,6 +165,8 @@ inline void keineOffenenHandles() {
         dbf_engine::NDX_Info info;
         dbf_engine::NDX_Kopfdaten(h, fehler, info);
         EXPECT_NE(fehler, 0) << "Index " << h;
+        dbf_engine::DBT_Pruefen(h, fehler, {});
+        EXPECT_NE(fehler, 0) << "Memo " << h;
     }
 }
 

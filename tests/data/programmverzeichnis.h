@@ -13,8 +13,8 @@
 
 #include "data/katalog.h"
 #include "data/schale.h"
-#include "shell/zustand.h"
 #include "platform/fakes.h"
+#include "shell/zustand.h"
 
 namespace test {
 

@@ -19,9 +19,6 @@ const db::Personendaten ERIKA{"Erika", "Müller", "01.02.1960", "65.5", "170", "
 class Datendatei : public ::testing::Test {
 protected:
     void SetUp() override {
-#if !__has_include("engine/dbt/dbt.h")
-        GTEST_SKIP() << "the day table's memo file needs the engine's memo part";
-#endif
         test::legePersDBKatalogAn();
     }
     void TearDown() override { test::keineOffenenHandles(); }
@@ -49,7 +46,8 @@ TEST_F(Datendatei, ErsteDateiEinerFrischenInstallation) {
 
     const std::string erwartet =
         "[******]\r\n \r\n[Personendaten]\r\nVorname=Erika\r\nNachname=Müller\r\nGeburtsdatum=01.02.1960\r\n"
-        "Gewicht=65.5\r\nGröße=170\r\nGeschlecht=2\r\nKörperliche Arbeit=3\r\n \r\n[Gewicht]\r\nZeitraum= 1\r\n"
+        "Gewicht=65.5\r\nGröße=170\r\nGeschlecht=2\r\nKörperliche Arbeit=3\r\n \r\n[Gewicht]\r\nZeitraum= "
+        "1\r\n"
         " \r\n[Sollwerte]\r\nAutomatik= 0\r\n \r\n[Auswertungszeitraum]\r\nAb= 21.11.2026\r\nBis=heute\r\n"
         " \r\n[Inhaltsstoffsuche]\r\nMaxAnzahl=50\r\n \r\n[Standard-Legende]\r\n \r\n[Modus]\r\n"
         "Modus = Fortgeschritten\r\n \r\n[Datenbank]\r\nDatenbank=\"D00000001\"\r\nGeloeschteSaetze = 0\r\n"
@@ -71,9 +69,32 @@ TEST_F(Datendatei, BelegterNameNimmtDenErstenFreien) {
     ASSERT_TRUE(neu("zweite.fod"));
     EXPECT_EQ(db::AktuelleDatenbank(), "00000001");
     EXPECT_EQ(test::lies(pv.daten("00000003.DBF")), "fremd");
-    EXPECT_EQ(db::schale::ReadProfileString("Datenbank", "Datenbank", "", (pv.wurzel / "zweite.fod").string()),
-              "D00000001");
+    EXPECT_EQ(
+        db::schale::ReadProfileString("Datenbank", "Datenbank", "", (pv.wurzel / "zweite.fod").string()),
+        "D00000001");
     EXPECT_EQ(ini("Datenbanken", "Anzahl"), "4");
+}
+
+TEST_F(Datendatei, ErsetzteDateiBehaeltIhrTagebuch) {
+    ASSERT_TRUE(neu("erika.fod"));
+    ASSERT_TRUE(neu("hans.fod"));
+    ASSERT_EQ(db::AktuelleDatenbank(), "00000002");
+    test::schreibe(pv.daten("00000002.BAK"), "alt");
+    // Replacing Hans's file while Erika's is loaded: Hans's diary is renewed, Erika's stays.
+    db::AktuelleDatenbank() = "00000001";
+    const auto erikasTagebuch = test::lies(pv.daten("00000001.DBF"));
+    test::schreibe(pv.daten("00000001.DBF"), erikasTagebuch + "x");
+    ASSERT_TRUE(neu("hans.fod"));
+    EXPECT_EQ(db::AktuelleDatenbank(), "00000002");
+    EXPECT_FALSE(vorhanden("00000002.BAK"));
+    EXPECT_EQ(test::lies(pv.daten("00000001.DBF")), erikasTagebuch + "x");
+    EXPECT_EQ(ini("Datenbanken", "Anzahl"), "3");
+
+    // A file without a diary name is created like a new one; nobody's diary is removed.
+    test::schreibe(pv.wurzel / "leer.fod", "[Personendaten]\r\nVorname=X\r\n");
+    ASSERT_TRUE(neu("leer.fod"));
+    EXPECT_EQ(db::AktuelleDatenbank(), "00000003");
+    EXPECT_EQ(test::lies(pv.daten("00000001.DBF")), erikasTagebuch + "x");
 }
 
 TEST_F(Datendatei, AlleNamenBelegtLegtNichtsAn) {
@@ -84,7 +105,8 @@ TEST_F(Datendatei, AlleNamenBelegtLegtNichtsAn) {
     EXPECT_EQ(test::lies(pv.daten("00000005.DBF")), "fremd");
     EXPECT_EQ(ini("Datenbanken", "Anzahl"), "5");
     EXPECT_EQ(pv.meldungen().back(),
-              "Es können keine weiteren Dateien mehr angelegt werden.\nDie maximale Anzahl von Dateien wurde erreicht.");
+              "Es können keine weiteren Dateien mehr angelegt werden.\nDie maximale Anzahl von Dateien wurde "
+              "erreicht.");
 }
 
 TEST_F(Datendatei, VollerDatentraegerEntferntAllesAngelegte) {
@@ -109,7 +131,6 @@ class Laden : public Datendatei {
 protected:
     void SetUp() override {
         Datendatei::SetUp();
-        if (IsSkipped()) return;
         db::DatenHooksAnmelden();
         shell::anmelden(fenster);
     }
@@ -155,8 +176,9 @@ TEST_F(Laden, FremdeNamenWerdenNichtZuPfaden) {
         SCOPED_TRACE(f.datenbank + std::string(" ") + f.persdb);
         ASSERT_TRUE(laden("erika.fod"));
         test::schreibe(pv.wurzel / "f.fod", std::string("[Personendaten]\r\nVorname=X\r\n[Datenbank]\r\n"
-                                                        "Datenbank=") + f.datenbank + "\r\nPersDB = " +
-                                                f.persdb + "\r\nGeloeschteSaetze = 0\r\n");
+                                                        "Datenbank=") +
+                                                f.datenbank + "\r\nPersDB = " + f.persdb +
+                                                "\r\nGeloeschteSaetze = 0\r\n");
         laden("f.fod");
         EXPECT_EQ(db::AktuelleDatenbank(), "");
         EXPECT_EQ(db::PersKatalog().Bereich[1].Tabelle, "");

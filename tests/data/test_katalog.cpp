@@ -45,11 +45,11 @@ TEST(Katalog, EinzelpfadeLiegenInIhrenVerzeichnissen) {
     Programmverzeichnis pv;
     const db::Katalog& k = db::BLSKatalog();
     const std::pair<std::string, std::string> erwartet[] = {
-        {k.PortionTabelle, "BLSII/portion.dbf"},     {k.PortionIndex, "BLSII/portion.ndx"},
-        {k.KombinationMemo, "BLSII/db0011.dbt"},     {k.KopieTabelle, "DATEN/dbcopy.dbf"},
-        {k.KombinationTabelle, "DATEN/komb.dbf"},    {k.PersDBTabelle, "BLSII/persdb.dbf"},
-        {k.PersDBNrIndex, "BLSII/pdbnr.ndx"},        {k.PersDBNameIndex, "BLSII/pdbname.ndx"},
-        {k.PersDBPersonIndex, "BLSII/pdbpers.ndx"},  {k.PersDBNamePersonIndex, "BLSII/pdbnaper.ndx"},
+        {k.PortionTabelle, "BLSII/portion.dbf"},    {k.PortionIndex, "BLSII/portion.ndx"},
+        {k.KombinationMemo, "BLSII/db0011.dbt"},    {k.KopieTabelle, "DATEN/dbcopy.dbf"},
+        {k.KombinationTabelle, "DATEN/komb.dbf"},   {k.PersDBTabelle, "BLSII/persdb.dbf"},
+        {k.PersDBNrIndex, "BLSII/pdbnr.ndx"},       {k.PersDBNameIndex, "BLSII/pdbname.ndx"},
+        {k.PersDBPersonIndex, "BLSII/pdbpers.ndx"}, {k.PersDBNamePersonIndex, "BLSII/pdbnaper.ndx"},
     };
     for (const auto& [pfad, ende] : erwartet) EXPECT_EQ(pfad, (pv.wurzel / ende).string());
 }
@@ -141,8 +141,9 @@ TEST(Komponenten, ZerlegenDerFelder) {
 
 TEST(Profil, ZaehlerGeloeschterSaetze) {
     Programmverzeichnis pv;
-    test::schreibe(pv.ini(), "[Geloeschte Saetze]\r\ndb0001=0201\r\nDB0002=12ab\r\nKombination=7\r\n"
-                             "[Datenbanken]\r\nAktIndex=0000041\r\n");
+    test::schreibe(pv.ini(),
+                   "[Geloeschte Saetze]\r\ndb0001=0201\r\nDB0002=12ab\r\nKombination=7\r\n"
+                   "[Datenbanken]\r\nAktIndex=0000041\r\n");
     EXPECT_EQ(db::LeseGelSaetze(1), 201);
     EXPECT_EQ(db::LeseGelSaetze(2), 12);
     EXPECT_EQ(db::LeseGelSaetze(3), 0);

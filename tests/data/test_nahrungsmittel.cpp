@@ -24,11 +24,10 @@ protected:
                                 {"B200000", 2, "Forelle", "250", "999"},
                                 {"0000042", 1, "Fischstäbchen ***", "30", "002"}});
         markiereGeloescht(db::BLSKatalog().Bereich[1].Tabelle, 3);
-        test::legeKombinationenAn({"Hauptgerichte"},
-                                  {{"0000001", "Fischteller", "B100000 B200000 ", "02 01 ", "0100 0250 ", 1,
-                                    "01 01 "},
-                                   {"0000002", "Kinderteller", "0000042 B100000 ", "03 01 ", "0030 0100 ", 1,
-                                    "01 01 "}});
+        test::legeKombinationenAn(
+            {"Hauptgerichte"},
+            {{"0000001", "Fischteller", "B100000 B200000 ", "02 01 ", "0100 0250 ", 1, "01 01 "},
+             {"0000002", "Kinderteller", "0000042 B100000 ", "03 01 ", "0030 0100 ", 1, "01 01 "}});
         db::AktuelleDatenbank() = "00000001";
         ASSERT_EQ(db::add_persdb(2, "00000001", "Standard", db::PERSDB_LEER), 0);
         test::fuellePersBereich(1, {"Lieblinge"}, {{{"B200000", 1, "Forelle", "", ""}, 1}});
@@ -124,10 +123,10 @@ TEST_F(Nahrungsmittel, StandardmengeUndEinheit) {
     };
     const Fall faelle[] = {
         {"Hering", 1, 0, "100", "Stück"},
-        {"Forelle", 1, 0, "250", "Portion"},            // unit code missing from the units table
+        {"Forelle", 1, 0, "250", "Portion"},              // unit code missing from the units table
         {"Fischstäbchen ***", 1, 0, "30", "Scheibe(n)"},  // first 11 characters, trailing blank removed
-        {"Forelle", 1, 1, "250", "Portion"},            // personal row resolved through the BLS key
-        {"Fischteller", 11, 0, "450", "Portion"},       // 2 x 100 g + 1 x 250 g
+        {"Forelle", 1, 1, "250", "Portion"},              // personal row resolved through the BLS key
+        {"Fischteller", 11, 0, "450", "Portion"},         // 2 x 100 g + 1 x 250 g
         {"Kinderteller", 11, 1, "190", "Portion"},
     };
     for (const Fall& f : faelle) {
@@ -166,7 +165,8 @@ TEST_F(Nahrungsmittel, SuchenNachNamen) {
 TEST_F(Nahrungsmittel, ImTagebuchErfasst) {
     tagebuch({{"B100000", false}, {"B200000", true}});
     EXPECT_TRUE(db::ExistiertErfNaInPers("B100000"));
-    EXPECT_EQ(pv.meldungen().back(), "Nahrungsmittel wurde an mindestens einem Tag erfasst ! \nLöschen ist nicht möglich !");
+    EXPECT_EQ(pv.meldungen().back(),
+              "Nahrungsmittel wurde an mindestens einem Tag erfasst ! \nLöschen ist nicht möglich !");
     pv.plattform.meldung.meldungen.clear();
     EXPECT_FALSE(db::ExistiertErfNaInPers("B200000"));
     EXPECT_TRUE(pv.meldungen().empty());
@@ -185,18 +185,22 @@ TEST_F(Nahrungsmittel, InKombinationenEnthalten) {
     EXPECT_EQ(pv.meldungen().size(), 1u);
 
     pv.plattform.meldung.antworten = {platform::ID_NEIN, platform::ID_JA};
-    EXPECT_TRUE(db::ExistiertEigendefNa("0000042 B100000 ", "03 01 ", "0030 0100 ", "01 01 ", "Kinderteller"));
-    EXPECT_NE(pv.meldungen().back().find("Im Gericht Kinderteller ist ein selbsterfasstes"), std::string::npos);
+    EXPECT_TRUE(
+        db::ExistiertEigendefNa("0000042 B100000 ", "03 01 ", "0030 0100 ", "01 01 ", "Kinderteller"));
+    EXPECT_NE(pv.meldungen().back().find("Im Gericht Kinderteller ist ein selbsterfasstes"),
+              std::string::npos);
     EXPECT_FALSE(db::ExistiertEigendefNa("0000042 ", "03 ", "0030 ", "01 ", "Kinderteller"));
     const auto gezeigt = pv.meldungen().size();
-    EXPECT_FALSE(db::ExistiertEigendefNa("B100000 B200000 ", "02 01 ", "0100 0250 ", "01 01 ", "Fischteller"));
+    EXPECT_FALSE(
+        db::ExistiertEigendefNa("B100000 B200000 ", "02 01 ", "0100 0250 ", "01 01 ", "Fischteller"));
     EXPECT_EQ(pv.meldungen().size(), gezeigt);
 }
 
 TEST_F(Nahrungsmittel, FehlendeTabelleMeldetUndSchliesstAlles) {
     db::LeseNahrungsmittel(auswahl, liste, 1, 2, true);
-    EXPECT_EQ(pv.meldungen(), (std::vector<std::string>{"Fehler beim Öffnen der Datenbank!",
-                                                        "Der letzte Befehl konnte nicht korrekt ausgeführt werden!"}));
+    EXPECT_EQ(pv.meldungen(),
+              (std::vector<std::string>{"Fehler beim Öffnen der Datenbank!",
+                                        "Der letzte Befehl konnte nicht korrekt ausgeführt werden!"}));
     // Table open, index missing: the table must be closed again.
     test::fs::remove(pv.blsii("dbgrp1.ndx"));
     db::LeseNahrungsmittel(auswahl, liste, 1, 1, true);
@@ -209,22 +213,22 @@ TEST_F(Nahrungsmittel, BeschaedigteDateienMeldenUndSchliessenAlles) {
     db::ListeGruppen(auswahl, liste, 1, 0);
     EXPECT_TRUE(liste.eintraege.empty());
     std::string index = test::lies(pv.blsii("dbnam1.ndx"));
-    index[22] = 1;   // damage mark
+    index[22] = 1;  // damage mark
     test::schreibe(pv.blsii("dbnam1.ndx"), index);
     auswahl.felder = {{"Nahrungsmittel", "Hering"}};
     db::MengeUndEinheitEintragen(auswahl, 1, 0);
     EXPECT_EQ(auswahl.felder.count("Menge"), 0u);
-    EXPECT_EQ(pv.meldungen(), (std::vector<std::string>{
-                                  "Fehler beim Öffnen der Datenbank!",
-                                  "Der letzte Befehl konnte nicht korrekt ausgeführt werden!",
-                                  "Fehler beim Öffnen der Indexdatei!",
-                                  "Der letzte Befehl konnte nicht korrekt ausgeführt werden!"}));
+    EXPECT_EQ(pv.meldungen(),
+              (std::vector<std::string>{"Fehler beim Öffnen der Datenbank!",
+                                        "Der letzte Befehl konnte nicht korrekt ausgeführt werden!",
+                                        "Fehler beim Öffnen der Indexdatei!",
+                                        "Der letzte Befehl konnte nicht korrekt ausgeführt werden!"}));
 }
 
 TEST_F(Nahrungsmittel, LesenHinterDemEndeReorganisiertDenBereich) {
     {
         db::IndexOffen gruppe(db::BLSKatalog().Bereich[1].GruppenIndex);
-        db::SchluesselEinfuegen(gruppe, "2", 99);   // a key left behind for a record that is gone
+        db::SchluesselEinfuegen(gruppe, "2", 99);  // a key left behind for a record that is gone
     }
     std::vector<std::pair<int, bool>> reorganisiert;
     db::Reorganisation().bereich = [&](int bereich, bool bls) { reorganisiert.emplace_back(bereich, bls); };

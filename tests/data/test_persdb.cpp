@@ -207,16 +207,15 @@ TEST_F(PersDB, KatalogReorganisationSchliesstLueckenUndBautIndexeNeu) {
     ASSERT_EQ(z.size(), 3u);
     EXPECT_EQ(z[2].substr(1, 5), "00004");
     const db::Katalog& k = db::BLSKatalog();
-    const auto probleme = dbf_engine::DB_Pruefen({k.PersDBTabelle,
-                                                  {{k.PersDBNrIndex, "PERSDBNR"},
-                                                   {k.PersDBNameIndex, "NAME"},
-                                                   {k.PersDBPersonIndex, "PERSON"}},
-                                                  {}});
+    const auto probleme = dbf_engine::DB_Pruefen(
+        {k.PersDBTabelle,
+         {{k.PersDBNrIndex, "PERSDBNR"}, {k.PersDBNameIndex, "NAME"}, {k.PersDBPersonIndex, "PERSON"}},
+         {}});
     EXPECT_TRUE(probleme.empty()) << probleme.front();
     using E = std::vector<std::pair<std::string, std::int32_t>>;
-    EXPECT_EQ(eintraege(k.PersDBNamePersonIndex),
-              (E{{"Sport               00000001", 3}, {"Standard            00000001", 2},
-                 {"Vorlage             00000000", 1}}));
+    EXPECT_EQ(eintraege(k.PersDBNamePersonIndex), (E{{"Sport               00000001", 3},
+                                                     {"Standard            00000001", 2},
+                                                     {"Vorlage             00000000", 1}}));
     EXPECT_EQ(db::persdb_nr_zu_name("Sport"), 4);
     EXPECT_EQ(liste(), (std::vector<std::string>{"Standard", "Sport"}));
     EXPECT_EQ(db::FreiePersDBNr(), 3);

@@ -18,7 +18,8 @@ protected:
     ~EngineTest() override { DB_Zuruecksetzen(); }
 
     // Creates a table from field specifications and returns its open handle (mode 0 action 1).
-    int anlegen(const std::string& name, const std::vector<std::string>& felder, int modus = 1, int version = 3) {
+    int anlegen(const std::string& name, const std::vector<std::string>& felder, int modus = 1,
+                int version = 3) {
         int h = 0, fehler = 0;
         DBF_Anlegen(name, h, felder, version, modus, fehler);
         EXPECT_EQ(fehler, 0) << name;

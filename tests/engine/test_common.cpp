@@ -71,10 +71,10 @@ TEST(Modus, DerivedFlags) {
         bool nurLesen, aufgeschoben, sperren;
         Teilen teilen;
     } faelle[] = {
-        {0, false, false, false, Teilen::Standard},   {4, false, true, false, Teilen::Standard},
-        {8, true, false, false, Teilen::Standard},    {17, false, false, true, Teilen::Alle},
-        {24, true, false, true, Teilen::Alle},        {40, true, false, true, Teilen::SchreibenVerweigern},
-        {53, false, true, false, Teilen::Exklusiv},   {60, true, true, false, Teilen::Exklusiv},
+        {0, false, false, false, Teilen::Standard}, {4, false, true, false, Teilen::Standard},
+        {8, true, false, false, Teilen::Standard},  {17, false, false, true, Teilen::Alle},
+        {24, true, false, true, Teilen::Alle},      {40, true, false, true, Teilen::SchreibenVerweigern},
+        {53, false, true, false, Teilen::Exklusiv}, {60, true, true, false, Teilen::Exklusiv},
     };
     for (const auto& f : faelle) {
         Modus m;
@@ -97,13 +97,13 @@ TEST(Init, SecondCallKeepsSettingsAndTooFewHandlesGive100) {
     EXPECT_EQ(einstellungen().MAXBUFS, 120);
     EXPECT_EQ(einstellungen().DATE, "YYYYMMDD");
     EXPECT_EQ(einstellungen().VBFILES, 41);
-    einstellungen().RETRY = 7;   // a second call must not reset anything
+    einstellungen().RETRY = 7;  // a second call must not reset anything
     fehler = 0;
     EXPECT_FALSE(DB_Init(fehler));
     EXPECT_EQ(einstellungen().RETRY, 7);
 
     DB_Zuruecksetzen();
-    mfs.handleGrenze = 30;   // one fewer than the 10 + 10 + 10 + 1 the engine needs
+    mfs.handleGrenze = 30;  // one fewer than the 10 + 10 + 10 + 1 the engine needs
     EXPECT_TRUE(DB_Init(fehler));
     EXPECT_EQ(fehler, F_HANDLES_GESAMT);
     EXPECT_FALSE(einstellungen().initialisiert);
@@ -132,7 +132,9 @@ TEST(NetzWarten, RetriesWaitOnTheClockThenGiveUpWith5) {
 TEST(Zeichensatz, GermanTextRoundTripsThroughCodePage850) {
     std::string t = "Müsli, Weißbrot, Käse, Öl, Ü";
     EXPECT_EQ(DB_Zeichensatz(false, t), 0);
-    EXPECT_EQ(t, "M\x81sli, Wei\xE1" "brot, K\x84se, \x99l, \x9A");
+    EXPECT_EQ(t,
+              "M\x81sli, Wei\xE1"
+              "brot, K\x84se, \x99l, \x9A");
     DB_Zeichensatz(true, t);
     EXPECT_EQ(t, "Müsli, Weißbrot, Käse, Öl, Ü");
 
@@ -148,9 +150,11 @@ TEST(Zeichensatz, UnmappableAndInvalidBecomeQuestionMarks) {
         int ersetzt;
     } faelle[] = {
         {"5 €", "5 ?", 1},
-        {"a\xFF" "b", "a?b", 1},          // not UTF-8 at all
-        {"\xC3", "?", 1},                 // truncated sequence
-        {"\xC0\xAF", "??", 2},            // overlong form
+        {"a\xFF"
+         "b",
+         "a?b", 1},             // not UTF-8 at all
+        {"\xC3", "?", 1},       // truncated sequence
+        {"\xC0\xAF", "??", 2},  // overlong form
         {"Ω😀", "??", 2},
     };
     for (const auto& f : faelle) {
@@ -165,7 +169,7 @@ TEST(DateiVorhanden, CaseInsensitiveAndPatternsOnRealFiles) {
     fs::create_directories(tmp.pfad / "BLSII");
     std::ofstream(tmp / "BLSII/DB0001.DBF") << "x";
     std::ofstream(tmp / "BLSII/db0002.dbf") << "x";
-    fs::create_directories(tmp.pfad / "BLSII/db0003.dbf");   // a directory is no file
+    fs::create_directories(tmp.pfad / "BLSII/db0003.dbf");  // a directory is no file
 
     EXPECT_TRUE(DB_DateiVorhanden(tmp / "BLSII/db0001.dbf"));
     EXPECT_TRUE(DB_DateiVorhanden(tmp / "blsii/DB0002.DBF"));
@@ -179,11 +183,13 @@ TEST(DateiVorhanden, CaseInsensitiveAndPatternsOnRealFiles) {
     // A new file keeps its own case; opening again finds the existing one whatever the spelling.
     std::unique_ptr<Datei> d;
     ASSERT_EQ(echtesDateisystem().oeffnen(tmp / "blsii/Komb.dbf", Zugriff::LesenSchreiben, Teilen::Standard,
-                                         true, d), F_KEIN);
+                                          true, d),
+              F_KEIN);
     EXPECT_TRUE(fs::exists(tmp.pfad / "BLSII/Komb.dbf"));
     d.reset();
-    ASSERT_EQ(echtesDateisystem().oeffnen(tmp / "BLSII/db0001.DBF", Zugriff::LesenSchreiben,
-                                         Teilen::Standard, true, d), F_KEIN);
+    ASSERT_EQ(echtesDateisystem().oeffnen(tmp / "BLSII/db0001.DBF", Zugriff::LesenSchreiben, Teilen::Standard,
+                                          true, d),
+              F_KEIN);
     EXPECT_FALSE(fs::exists(tmp.pfad / "BLSII/db0001.DBF"));
     EXPECT_EQ(fs::file_size(tmp.pfad / "BLSII/DB0001.DBF"), 0u);
 }
@@ -223,6 +229,19 @@ void teilenUndSperrenPruefen(Dateisystem& dfs, const std::string& name) {
     EXPECT_EQ(b->sperren(1, 1), F_GESPERRT);
     ASSERT_EQ(a->entsperren(1, 96), F_KEIN);
     EXPECT_EQ(b->sperren(1, 1), F_KEIN);
+    b.reset();
+
+    // Read-only opens can lock too: they exclude writers, not each other.
+    std::unique_ptr<Datei> r1, r2;
+    ASSERT_EQ(dfs.oeffnen(name, Zugriff::Lesen, Teilen::Alle, false, r1), F_KEIN);
+    ASSERT_EQ(dfs.oeffnen(name, Zugriff::Lesen, Teilen::Alle, false, r2), F_KEIN);
+    EXPECT_EQ(r1->sperren(0, BIS_ENDE), F_KEIN);
+    EXPECT_EQ(r2->sperren(0, BIS_ENDE), F_KEIN);
+    EXPECT_EQ(a->sperren(0, 1), F_GESPERRT);
+    ASSERT_EQ(r1->entsperren(0, BIS_ENDE), F_KEIN);
+    ASSERT_EQ(r2->entsperren(0, BIS_ENDE), F_KEIN);
+    EXPECT_EQ(a->sperren(0, 1), F_KEIN);
+    EXPECT_EQ(r1->sperren(0, 1), F_GESPERRT);
 }
 
 TEST(Teilen, RealFiles) {
@@ -243,13 +262,13 @@ TEST(FehlerDatei, FailsExactlyTheNthOperation) {
     plan.teilweise = true;
     FehlerDateisystem ffs(mfs, plan);
     std::unique_ptr<Datei> d;
-    ASSERT_EQ(ffs.oeffnen("x", Zugriff::LesenSchreiben, Teilen::Standard, true, d), F_KEIN);   // 1
-    ASSERT_EQ(d->schreiben(0, "abcd", 4), F_KEIN);                                                // 2
-    EXPECT_EQ(d->schreiben(4, "efgh", 4), F_DATENTRAEGER_VOLL);                                 // 3
+    ASSERT_EQ(ffs.oeffnen("x", Zugriff::LesenSchreiben, Teilen::Standard, true, d), F_KEIN);  // 1
+    ASSERT_EQ(d->schreiben(0, "abcd", 4), F_KEIN);                                            // 2
+    EXPECT_EQ(d->schreiben(4, "efgh", 4), F_DATENTRAEGER_VOLL);                               // 3
     EXPECT_TRUE(plan.ausgeloest);
     std::uint64_t g = 0;
     ASSERT_EQ(d->groesse(g), F_KEIN);
-    EXPECT_EQ(g, 6u);   // half of the failed write landed
+    EXPECT_EQ(g, 6u);  // half of the failed write landed
     char buf[8];
     EXPECT_EQ(d->lesenGenau(0, buf, 8, F_SATZNR), F_SATZNR);
 }
@@ -278,7 +297,7 @@ TEST(SlotTabelle, FirstFreeSlotAndStaleAfterReset) {
     EXPECT_EQ(t.offen(3), nullptr);
     t.freigeben(1);
     EXPECT_EQ(t.offen(1), nullptr);
-    EXPECT_EQ(dateinummerBelegen(), 1);   // returned to the pool
+    EXPECT_EQ(dateinummerBelegen(), 1);  // returned to the pool
     DB_Zuruecksetzen();
     EXPECT_EQ(t.offen(2), nullptr);
 }

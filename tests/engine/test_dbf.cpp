@@ -13,7 +13,7 @@ TEST_F(Dbf, CreatedHeaderIsByteExact) {
     int h = anlegen("T.DBF", {"C(10,NAME)", "NUMERIC(5,GEWICHT,1)"});
     Bytes erwartet(97, 0);
     erwartet[0] = 3;
-    erwartet[1] = 26, erwartet[2] = 12, erwartet[3] = 21;   // the fake clock's 2026-12-21
+    erwartet[1] = 26, erwartet[2] = 12, erwartet[3] = 21;  // the fake clock's 2026-12-21
     erwartet[8] = 97;
     erwartet[10] = 16;
     std::memcpy(&erwartet[32], "NAME", 4);
@@ -40,7 +40,7 @@ TEST_F(Dbf, CreatedHeaderIsByteExact) {
     EXPECT_EQ(satzlaenge, 16);
     EXPECT_EQ(aenderung, "12-21-1926");
     schliessen(h);
-    EXPECT_EQ(bytes("T.DBF").size(), 97u);   // no end-of-file byte 26
+    EXPECT_EQ(bytes("T.DBF").size(), 97u);  // no end-of-file byte 26
 }
 
 TEST_F(Dbf, AppendCountsAtOnceOrAtCloseWhenDeferred) {
@@ -71,9 +71,8 @@ TEST_F(Dbf, OpenModesAndTheirErrors) {
         int modus;
         int fehler;
     } faelle[] = {
-        {"M.DBF", 1, 105}, {"FEHLT.DBF", 0, 53}, {"FEHLT.DBF", 3, 53}, {"M.DBF", 12, 117},
-        {"M.DBF", 20, 117}, {"M.DBF", 9, 117},  {"M.DBF", 64, 117},   {"m.dbf", 0, 0},
-        {"M", 56, 0},       {"M.DBF", 24, 0},
+        {"M.DBF", 1, 105}, {"FEHLT.DBF", 0, 53}, {"FEHLT.DBF", 3, 53}, {"M.DBF", 12, 117}, {"M.DBF", 20, 117},
+        {"M.DBF", 9, 117}, {"M.DBF", 64, 117},   {"m.dbf", 0, 0},      {"M", 56, 0},       {"M.DBF", 24, 0},
     };
     for (const auto& f : faelle) {
         int fehler = -1, version = 0;
@@ -87,10 +86,30 @@ TEST_F(Dbf, OpenModesAndTheirErrors) {
             schliessen(h);
         }
     }
+    // The extension is added when the file name itself has no dot, whatever the directories hold.
+    h = anlegen("daten.alt/Tagebuch ", {"C(2,A)"});
+    EXPECT_EQ(DBF_HandleDaten(h)->name, "daten.alt/Tagebuch.DBF");
+    EXPECT_TRUE(mfs.existiert("daten.alt/Tagebuch.DBF"));
+    schliessen(h);
     // Creating over an existing table replaces it.
     h = anlegen("M.DBF", {"C(3,B)"}, 2);
     EXPECT_EQ(DBF_HandleDaten(h)->felder[1].laenge, 3);
     schliessen(h);
+}
+
+TEST_F(Dbf, FirstOpenInitialisesTheEngineAndCreateOverRespectsSharing) {
+    EXPECT_FALSE(einstellungen().initialisiert);
+    int h = anlegen("E.DBF", {"C(1,A)"}, 49);  // create, exclusive
+    EXPECT_TRUE(einstellungen().initialisiert);
+    EXPECT_EQ(einstellungen().MAXDBFS, 10);
+    int h2 = 0, fehler = 0, version = 3;
+    DBF_Oeffnen(h2, fehler, "E.DBF", version, 2);
+    EXPECT_EQ(fehler, 5);  // still there, exclusively held
+    EXPECT_TRUE(mfs.existiert("E.DBF"));
+    schliessen(h);
+    DBF_Oeffnen(h2, fehler, "E.DBF", version, 2);
+    EXPECT_EQ(fehler, 0);
+    schliessen(h2);
 }
 
 TEST_F(Dbf, ReadOnlyHandleRefusesEveryWriteAndWritesNothing) {
@@ -110,7 +129,7 @@ TEST_F(Dbf, ReadOnlyHandleRefusesEveryWriteAndWritesNothing) {
     EXPECT_EQ(fehler, 105);
     DBF_Kuerzen(h, fehler, 0);
     EXPECT_EQ(fehler, 105);
-    DBF_FeldDefinieren(h, fehler, nr, "NEU", "C", 2, 0);   // memory only
+    DBF_FeldDefinieren(h, fehler, nr, "NEU", "C", 2, 0);  // memory only
     schliessen(h);
     EXPECT_EQ(bytes("R.DBF"), vorher);
 }
@@ -133,13 +152,27 @@ TEST_F(Dbf, FieldDefinitionRules) {
         const char* typ;
         int laenge, dezimalen, version, fehler;
     } faelle[] = {
-        {"1ST", "C", 5, 0, 3, 106},     {"_X", "C", 5, 0, 3, 106},      {"NAME-1", "C", 5, 0, 3, 106},
-        {"", "C", 5, 0, 3, 106},        {"ELFZEICHENX", "C", 5, 0, 3, 106}, {"0K", "C", 5, 0, 3, 0},
-        {" name ", "C", 5, 0, 3, 0},    {"N", "N", 16, 15, 3, 0},       {"N", "N", 17, 16, 3, 111},
-        {"N", "N", 5, 5, 3, 111},       {"N", "N", 20, 0, 3, 110},      {"N", "N", 20, 0, 4, 0},
-        {"F", "F", 10, 2, 3, 103},      {"F", "F", 20, 2, 4, 0},        {"C", "C", 255, 0, 3, 110},
-        {"C", "C", 0, 0, 3, 110},       {"D", "D", 7, 0, 3, 110},       {"L", "L", 1, 0, 3, 0},
-        {"M", "M", 10, 0, 3, 0},        {"X", "X", 5, 0, 3, 103},       {"X", "c", 5, 0, 3, 103},
+        {"1ST", "C", 5, 0, 3, 106},
+        {"_X", "C", 5, 0, 3, 106},
+        {"NAME-1", "C", 5, 0, 3, 106},
+        {"", "C", 5, 0, 3, 106},
+        {"ELFZEICHENX", "C", 5, 0, 3, 106},
+        {"0K", "C", 5, 0, 3, 0},
+        {" name ", "C", 5, 0, 3, 0},
+        {"N", "N", 16, 15, 3, 0},
+        {"N", "N", 17, 16, 3, 111},
+        {"N", "N", 5, 5, 3, 111},
+        {"N", "N", 20, 0, 3, 110},
+        {"N", "N", 20, 0, 4, 0},
+        {"F", "F", 10, 2, 3, 103},
+        {"F", "F", 20, 2, 4, 0},
+        {"C", "C", 255, 0, 3, 110},
+        {"C", "C", 0, 0, 3, 110},
+        {"D", "D", 7, 0, 3, 110},
+        {"L", "L", 1, 0, 3, 0},
+        {"M", "M", 10, 0, 3, 0},
+        {"X", "X", 5, 0, 3, 103},
+        {"X", "c", 5, 0, 3, 103},
     };
     for (const auto& f : faelle) {
         int h = 0, fehler = 0, version = f.version;
@@ -165,7 +198,7 @@ TEST_F(Dbf, FieldNumbersAndDuplicateNames) {
     DBF_FeldDefinieren(h, fehler, nr, "A", "C", 5, 0);
     EXPECT_EQ(fehler, 109);
     nr = 0;
-    DBF_FeldDefinieren(h, fehler, nr, "a", "N", 4, 1);   // same name: replaces field 1
+    DBF_FeldDefinieren(h, fehler, nr, "a", "N", 4, 1);  // same name: replaces field 1
     EXPECT_EQ(fehler, 0);
     EXPECT_EQ(nr, 1);
     EXPECT_EQ(DBF_HandleDaten(h)->felder[1].typ, 'N');
@@ -182,17 +215,44 @@ TEST_F(Dbf, FieldNumbersAndDuplicateNames) {
     schliessen(h);
 }
 
+TEST_F(Dbf, FieldsOutsideTheStoredRecordAreRefused) {
+    int h = 0, fehler = 0, version = 3, nr = 1;
+    DBF_Oeffnen(h, fehler, "N.DBF", version, 1);
+    DBF_FeldDefinieren(h, fehler, nr, "A", "C", 5, 0);
+    std::string satz, feldname, wert;
+    nr = 1;
+    DBF_FeldEinsetzen(h, fehler, nr, feldname, "x", satz);  // no structure written yet
+    EXPECT_EQ(fehler, 114);
+    DBF_StrukturSchreiben(h, fehler);
+    schliessen(h);
+
+    h = oeffnen("N.DBF");
+    nr = 2;
+    DBF_FeldDefinieren(h, fehler, nr, "B", "C", 5, 0);  // in memory only
+    ASSERT_EQ(fehler, 0);
+    std::vector<std::string> werte{"", "a", "b"};
+    std::int32_t satznr = 0;
+    DBF_SchreibeSatz(h, fehler, 0, werte, satznr);
+    EXPECT_EQ(fehler, 114);
+    satz = std::string(6, ' ');
+    nr = 2;
+    DBF_FeldHolen(h, fehler, nr, feldname, wert, satz);
+    EXPECT_EQ(fehler, 114);
+    schliessen(h);
+}
+
 TEST_F(Dbf, SpecificationParser) {
     struct Fall {
         std::vector<std::string> felder;
         int fehler;
     } faelle[] = {
-        {{"character(8,name)", "numeric(6,PROTEIN,2)", "N(5,DATUM)", "DATE(GEBURT)", "L(OK)", "MEMO(TEXT)"}, 0},
+        {{"character(8,name)", "numeric(6,PROTEIN,2)", "N(5,DATUM)", "DATE(GEBURT)", "L(OK)", "MEMO(TEXT)"},
+         0},
         {{"C10,NAME)"}, 5},
         {{"C(10)"}, 5},
         {{"N(5)"}, 5},
         {{"C(10,NAME"}, 5},
-        {{"TEXT(10,NAME)"}, 110},   // no type: the definition fails
+        {{"TEXT(10,NAME)"}, 110},  // no type: the definition fails
         {{"C(10,NAME)", "C(5,NAME)"}, 109},
     };
     for (const auto& f : faelle) {
@@ -208,7 +268,7 @@ TEST_F(Dbf, SpecificationParser) {
                 EXPECT_EQ(d->felder[4].laenge, 8);
                 EXPECT_EQ(d->felder[6].laenge, 10);
                 EXPECT_EQ(d->kopf.satzLaenge, 1 + 8 + 6 + 5 + 8 + 1 + 10);
-                EXPECT_EQ(bytes("P.DBF")[0], 0x83);   // a memo field marks the version byte
+                EXPECT_EQ(bytes("P.DBF")[0], 0x83);  // a memo field marks the version byte
             }
             schliessen(h);
         }
@@ -240,7 +300,7 @@ TEST_F(Dbf, FieldGetAndPut) {
     std::string satz = "zu kurz", feldname = "", wert;
     int fehler = 0, nr = 0;
     feldname = "name";
-    DBF_FeldEinsetzen(h, fehler, nr, feldname, "Anna", satz);   // blank record first; found by substring
+    DBF_FeldEinsetzen(h, fehler, nr, feldname, "Anna", satz);  // blank record first; found by substring
     EXPECT_EQ(nr, 1);
     EXPECT_EQ(satz, " Anna" + std::string(17, ' '));
     nr = 2;
@@ -286,11 +346,11 @@ TEST_F(Dbf, RecordValuesDatesAndDeletionMark) {
 
     struct Datum {
         const char* ein;
-        const char* gespeichert;   // nullptr: 146
-    } daten[] = {{"20261221", "20261221"}, {"1.2.2026", "20260201"}, {"2026-12-21", "20261221"},
+        const char* gespeichert;  // nullptr: 146
+    } daten[] = {{"20261221", "20261221"},   {"1.2.2026", "20260201"}, {"2026-12-21", "20261221"},
                  {"29.02.2024", "20240229"}, {"21.12.26", "20261221"}, {"  ", "        "},
-                 {"abc", nullptr},          {"29.02.2026", nullptr},   {"32.01.2026", nullptr},
-                 {"12/21/2026", nullptr},   {"21.12", nullptr}};
+                 {"abc", nullptr},           {"29.02.2026", nullptr},  {"32.01.2026", nullptr},
+                 {"12/21/2026", nullptr},    {"21.12", nullptr}};
     for (const auto& d : daten) {
         std::vector<std::string> w{"", "x", d.ein};
         std::int32_t satznr = 1;
@@ -302,7 +362,7 @@ TEST_F(Dbf, RecordValuesDatesAndDeletionMark) {
         }
     }
     DBF_LeseSatz(h, fehler, anzahl, werte, 1);
-    EXPECT_EQ(werte[0], " x" + std::string(18, ' '));   // the last good write; 146 wrote nothing
+    EXPECT_EQ(werte[0], " x" + std::string(18, ' '));  // the last good write; 146 wrote nothing
     EXPECT_EQ(DBF_HandleDaten(h)->kopf.anzahlSaetze, 1);
     schliessen(h);
 }
@@ -346,7 +406,7 @@ TEST_F(Dbf, CloseModes) {
     schliessen(h);
     h = oeffnen("C.DBF", 4);
     anhaengen(h, {"a"});
-    schliessen(h, 2);   // without the header: the deferred count never reaches the file
+    schliessen(h, 2);  // without the header: the deferred count never reaches the file
     EXPECT_EQ(bytes("C.DBF")[4], 0);
     int fehler = 0;
     h = 0;
@@ -376,7 +436,7 @@ TEST_F(Dbf, HeaderValidation) {
     int h = anlegen("GUT.DBF", {"C(10,NAME)", "N(5,GEWICHT,1)"});
     anhaengen(h, {"Apfel", "1.5"});
     schliessen(h);
-    const Bytes gut = bytes("GUT.DBF");   // 97 header + 16 record
+    const Bytes gut = bytes("GUT.DBF");  // 97 header + 16 record
 
     auto mit = [&](auto aendern) {
         Bytes b = gut;
@@ -386,14 +446,21 @@ TEST_F(Dbf, HeaderValidation) {
     struct Fall {
         const char* name;
         Bytes datei;
-        int fehler0;   // action 0
-        int fehler3;   // action 3
+        int fehler0;  // action 0
+        int fehler3;  // action 3
         int version0 = 3;
     } faelle[] = {
         {"gut", gut, 0, 0},
-        {"extra byte after terminator",
-         mit([](Bytes& b) { b[8] = 98; b.insert(b.begin() + 97, 0); }), 0, 0},
-        {"terminator 26 one early", mit([](Bytes& b) { b[8] = 98; b.insert(b.begin() + 96, 26); }), 0, 0},
+        {"extra byte after terminator", mit([](Bytes& b) {
+             b[8] = 98;
+             b.insert(b.begin() + 97, 0);
+         }),
+         0, 0},
+        {"terminator 26 one early", mit([](Bytes& b) {
+             b[8] = 98;
+             b.insert(b.begin() + 96, 26);
+         }),
+         0, 0},
         {"no terminator", mit([](Bytes& b) { b[96] = 'X'; }), 115, 0},
         {"truncated header", Bytes(gut.begin(), gut.begin() + 10), 115, 115},
         {"header length beyond file", mit([](Bytes& b) { b[9] = 0x01; }), 115, 115},
@@ -402,11 +469,21 @@ TEST_F(Dbf, HeaderValidation) {
         {"negative count", mit([](Bytes& b) { b[7] = 0x80; }), 115, 0},
         {"unknown version", mit([](Bytes& b) { b[0] = 5; }), 115, 0},
         {"dBASE IV memo version", mit([](Bytes& b) { b[0] = 0x8B; }), 0, 0, 4},
-        {"N of length 20", mit([](Bytes& b) { b[64 + 16] = 20; b[10] = 31; b.resize(97 + 31); }), 0, 0, 4},
+        {"N of length 20", mit([](Bytes& b) {
+             b[64 + 16] = 20;
+             b[10] = 31;
+             b.resize(97 + 31);
+         }),
+         0, 0, 4},
         {"unknown type", mit([](Bytes& b) { b[32 + 11] = 'Q'; }), 104, 0},
         {"length outside limits", mit([](Bytes& b) { b[32 + 16] = 255; }), 110, 0},
         {"stored record length ignored", mit([](Bytes& b) { b[10] = 99; }), 0, 0},
-        {"too many descriptors", mit([](Bytes& b) { b[8] = 0x01; b[9] = 0x21; b.resize(0x2101 + 16, 0); }), 108, 108},
+        {"too many descriptors", mit([](Bytes& b) {
+             b[8] = 0x01;
+             b[9] = 0x21;
+             b.resize(0x2101 + 16, 0);
+         }),
+         108, 108},
     };
     for (const auto& f : faelle) {
         mfs.ablegen("X.DBF", f.datei);
@@ -433,7 +510,7 @@ TEST_F(Dbf, ActionThreeRecoversATableWithABadCount) {
     anhaengen(h, {"a"});
     anhaengen(h, {"b"});
     schliessen(h);
-    bytes("B.DBF")[4] = 9;   // count beyond the file
+    bytes("B.DBF")[4] = 9;  // count beyond the file
     int fehler = 0, version = 0;
     DBF_Oeffnen(h, fehler, "B.DBF", version, 0);
     EXPECT_EQ(fehler, 115);

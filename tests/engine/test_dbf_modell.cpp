@@ -36,59 +36,93 @@ void vergleichen(int h, const Modell& modell) {
 
 class DbfModell : public EngineTest {};
 
+// Random appends, updates, deletion marks, truncations and reopenings, with an index on NAME kept
+// as the data layer keeps it (keys of live records only); after each batch the table must equal the
+// model and the check must find table and index sound.
 TEST_F(DbfModell, RandomOperationsMatchTheModel) {
     std::mt19937 zufall(20261221);
     auto zahl = [&](int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(zufall); };
     const char* namen[] = {"Apfel", "Birne", "Vollkornbrot", "Milch", "K\x84se", ""};
     int h = anlegen("MODELL.DBF", kFelder);
+    int hx = 0;
+    auto indexOeffnen = [&](int modus) {
+        int fehler = 0, typ = 0, eindeutig = 0, laenge = 12, numerisch = 0;
+        std::string ausdruck = "NAME";
+        NDX_Oeffnen(hx, fehler, "MODELL.NDX", typ, eindeutig, ausdruck, laenge, numerisch, modus);
+        ASSERT_EQ(fehler, 0);
+    };
+    // The index follows a record's change: the old key goes, the new one comes, for live records.
+    auto indexFolgen = [&](const std::string* alt, const std::string* neu, std::int32_t nr) {
+        int fehler = 0;
+        if (alt && (*alt)[0] != '*') {
+            NDX_Loeschen(hx, fehler, alt->substr(1, 12), nr);
+            ASSERT_EQ(fehler, 0);
+        }
+        if (neu && (*neu)[0] != '*') {
+            NDX_Einfuegen(hx, fehler, neu->substr(1, 12), nr);
+            ASSERT_EQ(fehler, 0);
+        }
+    };
+    indexOeffnen(1);
     Modell modell;
     for (int runde = 0; runde < 40; ++runde) {
         for (int schritt = 0; schritt < 25; ++schritt) {
             int fehler = 0;
             const int art = modell.empty() ? 0 : zahl(0, 9);
-            if (art <= 4) {   // append or update through field values
-                std::vector<std::string> werte = {zahl(0, 4) == 0 ? "*" : "", namen[zahl(0, 5)],
-                                                  std::to_string(zahl(-999, 9999)) + ".5",
-                                                  zahl(0, 2) ? std::to_string(zahl(1, 28)) + ".0" +
-                                                                   std::to_string(zahl(1, 9)) + ".2026"
-                                                             : "",
-                                                  zahl(0, 1) ? "T" : "F"};
+            if (art <= 4) {  // append or update through field values
+                std::vector<std::string> werte = {
+                    zahl(0, 4) == 0 ? "*" : "", namen[zahl(0, 5)], std::to_string(zahl(-999, 9999)) + ".5",
+                    zahl(0, 2) ? std::to_string(zahl(1, 28)) + ".0" + std::to_string(zahl(1, 9)) + ".2026"
+                               : "",
+                    zahl(0, 1) ? "T" : "F"};
                 std::int32_t nr = art <= 2 ? 0 : zahl(1, static_cast<int>(modell.size()));
                 DBF_SchreibeSatz(h, fehler, 0, werte, nr);
                 ASSERT_EQ(fehler, 0);
                 if (art <= 2) {
                     ASSERT_EQ(nr, static_cast<std::int32_t>(modell.size()) + 1);
                     modell.push_back(werte[0]);
+                    indexFolgen(nullptr, &werte[0], nr);
                 } else {
+                    indexFolgen(&modell[static_cast<std::size_t>(nr - 1)], &werte[0], nr);
                     modell[static_cast<std::size_t>(nr - 1)] = werte[0];
                 }
-            } else if (art <= 7) {   // toggle the deletion mark of a raw record
+            } else if (art <= 7) {  // toggle the deletion mark of a raw record
                 std::int32_t nr = zahl(1, static_cast<int>(modell.size()));
                 std::string satz;
                 DBF_LeseRohsatz(h, fehler, nr, satz);
                 satz[0] = satz[0] == '*' ? ' ' : '*';
                 DBF_SchreibeRohsatz(h, fehler, nr, satz);
                 ASSERT_EQ(fehler, 0);
+                indexFolgen(&modell[static_cast<std::size_t>(nr - 1)], &satz, nr);
                 modell[static_cast<std::size_t>(nr - 1)] = satz;
             } else if (art == 8) {
                 const int bleiben = zahl(0, static_cast<int>(modell.size()));
                 DBF_Kuerzen(h, fehler, bleiben);
                 ASSERT_EQ(fehler, 0);
+                for (auto nr = static_cast<std::size_t>(bleiben) + 1; nr <= modell.size(); ++nr)
+                    indexFolgen(&modell[nr - 1], nullptr, static_cast<std::int32_t>(nr));
                 modell.resize(static_cast<std::size_t>(bleiben));
-            } else {   // reopen in another mode
+            } else {  // reopen in another mode
                 schliessen(h);
                 const int modi[] = {0, 4, 48, 52};
                 h = oeffnen("MODELL.DBF", modi[zahl(0, 3)]);
             }
+            if (::testing::Test::HasFatalFailure()) return;
         }
         vergleichen(h, modell);
         if (::testing::Test::HasFatalFailure()) return;
         schliessen(h);
-        EXPECT_EQ(DB_Pruefen({"MODELL.DBF", {}, {}}), std::vector<std::string>{}) << "round " << runde;
+        int fehler = 0;
+        NDX_Schliessen(hx, fehler);
+        EXPECT_EQ(DB_Pruefen({"MODELL.DBF", {{"MODELL.NDX", "NAME"}}, {}}), std::vector<std::string>{})
+            << "round " << runde;
         EXPECT_EQ(bytes("MODELL.DBF").size(), 161u + kSatzLaenge * modell.size());
         h = oeffnen("MODELL.DBF", zahl(0, 1) ? 0 : 4);
+        indexOeffnen(zahl(0, 1) ? 0 : 4);
     }
     schliessen(h);
+    int fehler = 0;
+    NDX_Schliessen(hx, fehler);
 }
 
 // Every operation of a write sequence fails once in turn; the failing call must report it and the
@@ -121,13 +155,25 @@ TEST_F(DbfModell, AFailureAtAnyStepLeavesASoundTable) {
                     schritt([&] { DBF_Oeffnen(h, fehler, "F.DBF", version, modus); });
                     std::int32_t nr = 0;
                     std::vector<std::string> werte{"", "neu3", "3"};
-                    schritt([&] { nr = 0; DBF_SchreibeSatz(h, fehler, 0, werte, nr); });
-                    schritt([&] { werte = {"*", "alt1", "1"}; nr = 1; DBF_SchreibeSatz(h, fehler, 0, werte, nr); });
-                    schritt([&] { werte = {"", "neu4", "4"}; nr = 0; DBF_SchreibeSatz(h, fehler, 0, werte, nr); });
+                    schritt([&] {
+                        nr = 0;
+                        DBF_SchreibeSatz(h, fehler, 0, werte, nr);
+                    });
+                    schritt([&] {
+                        werte = {"*", "alt1", "1"};
+                        nr = 1;
+                        DBF_SchreibeSatz(h, fehler, 0, werte, nr);
+                    });
+                    schritt([&] {
+                        werte = {"", "neu4", "4"};
+                        nr = 0;
+                        DBF_SchreibeSatz(h, fehler, 0, werte, nr);
+                    });
                     if (modus != 16) schritt([&] { DBF_Kuerzen(h, fehler, 3); });
                     schritt([&] { DBF_Schliessen(h, fehler, 0); });
                     if (h) DBF_Schliessen(h, fehler, 1);
-                    EXPECT_EQ(gemeldet, plan.ausgeloest) << "operation " << n << " failed silently, mode " << modus << " " << teilweise;
+                    EXPECT_EQ(gemeldet, plan.ausgeloest)
+                        << "operation " << n << " failed silently, mode " << modus << " " << teilweise;
                 }
                 EXPECT_EQ(DB_Pruefen({"F.DBF", {}, {}}), std::vector<std::string>{})
                     << "mode " << modus << " failing operation " << n;
@@ -141,7 +187,7 @@ TEST_F(DbfModell, AFailureAtAnyStepLeavesASoundTable) {
                 DBF_LeseRohsatz(h, fehler, 2, satz);
                 EXPECT_EQ(satz.substr(0, 5), " alt2");
                 schliessen(h);
-                if (!plan.ausgeloest) break;   // the sequence ran through: every step has failed once
+                if (!plan.ausgeloest) break;  // the sequence ran through: every step has failed once
                 ASSERT_LT(n, 200);
             }
         }
@@ -184,7 +230,8 @@ TEST(DbfSperren, LocksOfAnotherProcess) {
         int ok = 1;
         {
             std::unique_ptr<Datei> d;
-            ok &= echtesDateisystem().oeffnen(name, Zugriff::LesenSchreiben, Teilen::Alle, false, d) == F_KEIN;
+            ok &=
+                echtesDateisystem().oeffnen(name, Zugriff::LesenSchreiben, Teilen::Alle, false, d) == F_KEIN;
             ok &= d && d->sperren(0, 65) == F_KEIN;
             zurueck.senden('1');
             zumKind.empfangen();
@@ -211,12 +258,12 @@ TEST(DbfSperren, LocksOfAnotherProcess) {
     const std::uint64_t vorher = plattform.uhr.tickStand;
     DBF_SchreibeRohsatz(h, fehler, nr, " ich ");
     EXPECT_EQ(fehler, 5);
-    EXPECT_EQ(plattform.uhr.tickStand - vorher, 30u);   // RETRY 3 x DELAY 2 x 5 ms
+    EXPECT_EQ(plattform.uhr.tickStand - vorher, 30u);  // RETRY 3 x DELAY 2 x 5 ms
     EXPECT_EQ(nr, 0);
     DBF_Schliessen(h, fehler, 0);
     zumKind.senden('w');
 
-    ASSERT_EQ(zurueck.empfangen(), '2');   // now the child has the table exclusively
+    ASSERT_EQ(zurueck.empfangen(), '2');  // now the child has the table exclusively
     DBF_Oeffnen(h, fehler, name, version, 8);
     EXPECT_EQ(fehler, 5);
     EXPECT_EQ(h, 0);
@@ -231,7 +278,7 @@ TEST(DbfSperren, LocksOfAnotherProcess) {
     ASSERT_EQ(fehler, 0);
     DBF_SchreibeRohsatz(h, fehler, nr, " ich ");
     EXPECT_EQ(fehler, 0);
-    EXPECT_EQ(nr, 2);   // after the child's record
+    EXPECT_EQ(nr, 2);  // after the child's record
     DBF_Schliessen(h, fehler, 0);
     DB_Zuruecksetzen();
     fs::remove_all(dir);

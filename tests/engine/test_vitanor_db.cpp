@@ -25,7 +25,8 @@ std::string inAnfuehrung(const std::string& s) {
     return r + "'";
 }
 
-Ergebnis ausfuehren(const std::string& programm, const std::vector<std::string>& argumente, const fs::path& dir) {
+Ergebnis ausfuehren(const std::string& programm, const std::vector<std::string>& argumente,
+                    const fs::path& dir) {
     std::string befehl = inAnfuehrung(programm);
     for (const auto& a : argumente) befehl += " " + inAnfuehrung(a);
     const fs::path fehlerDatei = dir / "stderr.txt";
@@ -58,7 +59,9 @@ protected:
         DB_Zuruecksetzen();
         fs::remove_all(dir);
     }
-    Ergebnis db(const std::vector<std::string>& argumente) { return ausfuehren(VITANOR_DB_PROGRAMM, argumente, dir); }
+    Ergebnis db(const std::vector<std::string>& argumente) {
+        return ausfuehren(VITANOR_DB_PROGRAMM, argumente, dir);
+    }
     std::string datei(const std::string& name) const { return (dir / name).string(); }
 
     // A table written by the engine, with a deleted record and text that needs quoting.
@@ -106,9 +109,9 @@ TEST_F(VitanorDb, CheckReportsDamagedRecords) {
     EXPECT_EQ(db({"check", t}).status, 0);
     {
         std::fstream f(t, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(129 + 27 * 1);   // record 2: deletion byte
+        f.seekp(129 + 27 * 1);  // record 2: deletion byte
         f.put('X');
-        f.seekp(129 + 27 * 2 + 13);   // record 3: MENGE
+        f.seekp(129 + 27 * 2 + 13);  // record 3: MENGE
         f.write("1x2", 3);
     }
     Ergebnis e = db({"check", t});
@@ -150,8 +153,45 @@ TEST_F(VitanorDb, IndexKeysSeekAndCheck) {
     e = db({"check", t, namen, "NAME", mengen, "TAG"});
     EXPECT_EQ(e.status, 1);
     EXPECT_EQ(e.aus, namen + ": Schlüssel \"Milch       \" mit Satz 1: das Feld enthält \"Käse        \"\n" +
-                         namen + ": Satz 1 steht 2-mal im Index\n" + namen + ": Satz 3 fehlt im Index\n" + mengen +
-                         ": Schlüssel passen nicht zum Feld TAG\n");
+                         namen + ": Satz 1 steht 2-mal im Index\n" + namen + ": Satz 3 fehlt im Index\n" +
+                         mengen + ": Schlüssel passen nicht zum Feld TAG\n");
+}
+
+TEST_F(VitanorDb, MemoAndMemoCheck) {
+    const std::string t = datei("Kombination.dbf"), m = datei("Kombination.dbt");
+    int h = 0, hm = 0, fehler = 0, version = 3, typ = 3, bloecke = 0;
+    DBF_Anlegen(t, h, {"C(8,NAME)", "MEMO(TEXT)"}, version, 1, fehler);
+    ASSERT_EQ(fehler, 0);
+    DBT_Oeffnen(hm, fehler, m, typ, bloecke, 1);
+    ASSERT_EQ(fehler, 0);
+    const std::string texte[] = {nachCp850("Müsli mit Äpfeln\r\nund Milch"), std::string(700, 'x')};
+    for (const auto& text : texte) {
+        std::string block;
+        DBT_SchreibeMemo(hm, fehler, block, text);
+        ASSERT_EQ(fehler, 0);
+        std::vector<std::string> w{"", "Gericht", block};
+        std::int32_t nr = 0;
+        DBF_SchreibeSatz(h, fehler, 0, w, nr);
+    }
+    DBT_Schliessen(hm, fehler, 0);
+    DBF_Schliessen(h, fehler, 0);
+
+    Ergebnis e = db({"memo", m, "1"});
+    EXPECT_EQ(e.status, 0) << e.fehler;
+    EXPECT_EQ(e.aus, "Müsli mit Äpfeln\r\nund Milch");
+    EXPECT_EQ(db({"memo", m, "2"}).aus, std::string(700, 'x'));
+    EXPECT_EQ(db({"memo", m, "9"}).status, 2);
+    EXPECT_EQ(db({"check", t, "--memo", m, "TEXT"}).status, 0);
+
+    DBF_Oeffnen(h, fehler, t, version, 0);
+    std::int32_t nr = 2;
+    std::vector<std::string> w{"", "Gericht", "99"};
+    DBF_SchreibeSatz(h, fehler, 0, w, nr);
+    DBF_Schliessen(h, fehler, 0);
+    e = db({"check", t, "--memo", m, "TEXT"});
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.aus.rfind(m + ": ", 0), 0u) << e.aus;
+    EXPECT_EQ(db({"check", t, "--memo", m, "NAME"}).status, 1);
 }
 
 TEST_F(VitanorDb, FailedIndexBuildLeavesNoFile) {
@@ -215,7 +255,7 @@ TEST_F(XBase, TheirTableReadsHere) {
                       "$t->delete_record(1);\n"
                       "$t->close;\n");
     ASSERT_EQ(p.status, 0) << p.fehler;
-    const std::string t = datei("XBASE.DBF");   // found whatever the case
+    const std::string t = datei("XBASE.DBF");  // found whatever the case
     Ergebnis e = db({"dump", t});
     EXPECT_EQ(e.status, 0) << e.fehler;
     EXPECT_EQ(e.aus,
@@ -227,7 +267,8 @@ TEST_F(XBase, TheirTableReadsHere) {
 
 TEST_F(XBase, OurTableReadsThere) {
     const std::string t = beispiel();
-    Ergebnis p = perl("my $t = new XBase '" + t + "' or die XBase->errstr;\n"
+    Ergebnis p = perl("my $t = new XBase '" + t +
+                      "' or die XBase->errstr;\n"
                       "print $t->last_record + 1, ' ', join(',', $t->field_names), \"\\n\";\n"
                       "for my $i (0 .. $t->last_record) {\n"
                       "  print join('|', map { defined $_ ? $_ : '' } $t->get_record($i)), \"\\n\";\n"

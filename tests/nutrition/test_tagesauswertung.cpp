@@ -103,7 +103,7 @@ TEST(PortionWerte, ComponentsRoundedToWholeGramsUpToTheFirstWithoutArea) {
     db::Komponenten k{};
     k[0] = {"B100000", 2, 20.25, 1};
     k[1] = {"M111100", 3, 50, 3};
-    k[3] = {"B100000", 9, 9, 1};   // after the end of the list
+    k[3] = {"B100000", 9, 9, 1};  // after the end of the list
     const auto w = PortionWerte(k, suche);
     ASSERT_TRUE(w);
     EXPECT_DOUBLE_EQ((*w)[1], 100 + 602);

@@ -42,8 +42,11 @@ Quellen fixture() {
     q.gruppen = {{3, 1, "Milch", "MILCH", "gruppen.csv:2"}, {3, 2, "Quark", "QUARK", "gruppen.csv:3"}};
     q.einheiten = {{"000", "100 g"}, {"001", "g"}, {"004", "Glas"}, {"006", "Becher"}, {"009", "Portion"}};
     q.gerichtGruppen = {{11, 1, "Frühstück", "FRUEHSTUECK", "gerichte_gruppen.csv:2"}};
-    q.gerichte = {{"Quark mit Milch", 1, "Verrühren.", {{3, "Speisequark, mager", 1, 250, "z:2"},
-                                                          {3, "Milch 3,5 % Fett", 1, 50, "z:3"}}, "g:2"}};
+    q.gerichte = {{"Quark mit Milch",
+                   1,
+                   "Verrühren.",
+                   {{3, "Speisequark, mager", 1, 250, "z:2"}, {3, "Milch 3,5 % Fett", 1, 50, "z:3"}},
+                   "g:2"}};
     q.vorlageGruppen = {{3, 1, "Mein Frühstück", "", "vg:2"}};
     q.vorlage = {{3, 1, "Milch 3,5 % Fett", "v:2"}};
     return q;
@@ -59,15 +62,21 @@ class Regeln : public ::testing::TestWithParam<Fall> {};
 
 }  // namespace
 
-TEST(Pruefung, GueltigeQuellenHabenKeinenVerstoss) { EXPECT_THAT(pruefen(fixture()), IsEmpty()); }
+TEST(Pruefung, GueltigeQuellenHabenKeinenVerstoss) {
+    Quellen q = fixture();
+    q.alkohol = {{"C030001", "Speisequark, mager", 0.0, "a:2"}};
+    EXPECT_THAT(pruefen(q), IsEmpty());
+}
 
 TEST(Pruefung, GrenzwerteGeltenNochAlsGueltig) {
     Quellen q = fixture();
     auto& w = q.lebensmittel[0].werte;
-    w[N_KALORIEN] = 64 * 1.15;     // exactly 15 % above 4 P + 9 F + 4 K
+    w[N_KALORIEN] = 64 * 1.15;  // exactly 15 % above 4 P + 9 F + 4 K
     w[N_WASSER] = 105 - 3.3 - 3.5 - 4.8;
-    q.lebensmittel[1].werte[N_KALORIEN] = 64 - 15;   // 15 kcal below
-    q.lebensmittel[1].index = "c030001";             // lower-case letter first is a letter
+    q.lebensmittel[1].werte[N_KALORIEN] = 64 - 15;  // 15 kcal below
+    q.lebensmittel[1].index = "c030001";            // lower-case letter first is a letter
+    q.lebensmittel[1].werte[N_KOHLE] = 3.3;         // 0.275 bread units, rounded up
+    q.lebensmittel[1].werte[N_BROTEIN] = 0.28;
     EXPECT_THAT(pruefen(q), IsEmpty());
 }
 
@@ -84,10 +93,10 @@ TEST(Pruefung, MeldungNenntNahrungsmittelUndOrt) {
     q.lebensmittel[0].werte[N_KALORIEN] = 200;
     const auto v = pruefen(q);
     ASSERT_EQ(v.size(), 1u);
-    EXPECT_THAT(meldung(v[0]), ::testing::AllOf(::testing::HasSubstr("C010001"),
-                                                ::testing::HasSubstr("Milch 3,5 % Fett"),
-                                                ::testing::HasSubstr("bereich_03.csv:2"),
-                                                ::testing::HasSubstr("Energie 200 kcal")));
+    EXPECT_THAT(
+        meldung(v[0]),
+        ::testing::AllOf(::testing::HasSubstr("C010001"), ::testing::HasSubstr("Milch 3,5 % Fett"),
+                         ::testing::HasSubstr("bereich_03.csv:2"), ::testing::HasSubstr("Energie 200 kcal")));
 }
 
 // clang-format off
@@ -100,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Pruefung, Regeln, ::testing::Values(
     Fall{"SummeUeber105", [](Quellen& q) { q.lebensmittel[0].werte[N_WASSER] = 94; }, Regel::Summe},
     Fall{"NegativerWert", [](Quellen& q) { q.lebensmittel[0].werte[20] = -0.1; }, Regel::Negativ},
     Fall{"BroteinheitenFalsch", [](Quellen& q) { q.lebensmittel[0].werte[N_BROTEIN] = 0.41; },
+         Regel::Broteinheiten},
+    Fall{"BroteinheitenMitDreiStellen", [](Quellen& q) { q.lebensmittel[0].werte[N_BROTEIN] = 0.401; },
          Regel::Broteinheiten},
     Fall{"SchluesselZuKurz", [](Quellen& q) { q.lebensmittel[0].index = "C01001"; }, Regel::Schluessel},
     Fall{"SchluesselMitZifferVorn", [](Quellen& q) { q.lebensmittel[0].index = "0010001"; },
@@ -132,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Pruefung, Regeln, ::testing::Values(
     Fall{"VorlageNahrungsmittelFehlt", [](Quellen& q) { q.vorlage[0].name = "Kakao"; }, Regel::Vorlage},
     Fall{"VorlageDoppelt", [](Quellen& q) { q.vorlage.push_back(q.vorlage[0]); }, Regel::Vorlage},
     Fall{"VorlagegruppeFehlt", [](Quellen& q) { q.vorlage[0].gruppe = 2; }, Regel::Gruppe},
+    Fall{"AlkoholNameWeichtAb", [](Quellen& q) { q.alkohol = {{"C030001", "Quark", 0.0, "a:2"}}; },
+         Regel::Alkohol},
+    Fall{"AlkoholSchluesselFehlt", [](Quellen& q) { q.alkohol = {{"H010001", "Bier", 4.0, "a:2"}}; },
+         Regel::Alkohol},
     Fall{"EinheitPortionFehlt", [](Quellen& q) { q.einheiten.pop_back(); }, Regel::Einheit},
     Fall{"EinheitencodeDoppelt", [](Quellen& q) { q.einheiten[4].code = "001"; }, Regel::Einheit}
 ), [](const auto& info) { return std::string(info.param.name); });

@@ -37,6 +37,8 @@ public:
 
     // The BMP file: BITMAPFILEHEADER + BITMAPINFOHEADER, rows bottom-up, padded to 4 bytes.
     std::vector<std::uint8_t> alsBmp() const;
+    // An icon file with this one 24-bit image; pixels of colour `durchsichtig` are transparent.
+    std::vector<std::uint8_t> alsIco(Rgb durchsichtig) const;
 
 private:
     void mischen(int x, int y, Rgb farbe, double anteil);

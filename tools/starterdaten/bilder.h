@@ -14,7 +14,7 @@ namespace starterdaten {
 inline constexpr int ZELLE_RASTER = 24;
 inline constexpr int ZELLE_GROESSE = 23;
 enum Zelle : int {
-    Z_QUELLE = 11,      // personal / standard food database
+    Z_QUELLE = 11,  // personal / standard food database
     Z_DRUCKEN = 12,
     Z_MAENNLICH = 13,
     Z_WEIBLICH = 14,
@@ -25,5 +25,10 @@ enum Zelle : int {
 
 // File name and picture, in a fixed order.
 std::vector<std::pair<std::string, Bild>> alleBilder();
+
+// The icons of the nutrient search (32 × 32). SYMBOL_GRUND is transparent; it is the grey of the
+// controls, so that the smoothed edges blend into it.
+inline constexpr Rgb SYMBOL_GRUND{192, 192, 192};
+std::vector<std::pair<std::string, Bild>> alleSymbole();
 
 }  // namespace starterdaten

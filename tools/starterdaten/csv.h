@@ -14,7 +14,7 @@ public:
 };
 
 struct CsvZeile {
-    int nummer = 0;                    // line number in the file, 1-based
+    int nummer = 0;  // line number in the file, 1-based
     std::vector<std::string> felder;
 };
 

@@ -57,12 +57,12 @@ std::vector<std::uint8_t> alsWav(const std::vector<std::int16_t>& proben) {
     le32(v, 36 + daten);
     for (char c : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}) v.push_back(static_cast<std::uint8_t>(c));
     le32(v, 16);
-    le16(v, 1);                     // PCM
-    le16(v, 1);                     // mono
+    le16(v, 1);  // PCM
+    le16(v, 1);  // mono
     le32(v, ABTASTRATE);
-    le32(v, ABTASTRATE * 2);        // bytes per second
-    le16(v, 2);                     // block align
-    le16(v, 16);                    // bits per sample
+    le32(v, ABTASTRATE * 2);  // bytes per second
+    le16(v, 2);               // block align
+    le16(v, 16);              // bits per sample
     for (char c : {'d', 'a', 't', 'a'}) v.push_back(static_cast<std::uint8_t>(c));
     le32(v, daten);
     for (std::int16_t p : proben) le16(v, static_cast<std::uint16_t>(p));
@@ -72,8 +72,9 @@ std::vector<std::uint8_t> alsWav(const std::vector<std::int16_t>& proben) {
 std::vector<std::pair<std::string, std::vector<std::int16_t>>> alleKlaenge() {
     return {
         // Start-up, played in a loop while the program loads: a calm broken chord.
-        {"snd1.wav", synthetisieren({{0.0, 0.5, C5, 0.35}, {0.4, 0.5, E5, 0.3}, {0.8, 0.5, G5, 0.3},
-                                     {1.2, 0.55, E5, 0.25}}, 1.8)},
+        {"snd1.wav",
+         synthetisieren(
+             {{0.0, 0.5, C5, 0.35}, {0.4, 0.5, E5, 0.3}, {0.8, 0.5, G5, 0.3}, {1.2, 0.55, E5, 0.25}}, 1.8)},
         // Start-up finished: a bright rising fourth.
         {"snd2.wav", synthetisieren({{0.0, 0.3, G5, 0.4}, {0.15, 0.45, C6, 0.4}}, 0.6)},
         // Search running, looped: a soft double tick.
@@ -81,8 +82,9 @@ std::vector<std::pair<std::string, std::vector<std::int16_t>>> alleKlaenge() {
         // Search starts: a short upward blip.
         {"snd4.wav", synthetisieren({{0.0, 0.12, E5, 0.35}, {0.08, 0.2, A5, 0.35}}, 0.3)},
         // Something found: a major chord chime.
-        {"snd5.wav", synthetisieren({{0.0, 0.6, C5, 0.3}, {0.05, 0.6, E5, 0.28}, {0.1, 0.65, G5, 0.26},
-                                     {0.15, 0.6, E6, 0.1}}, 0.8)},
+        {"snd5.wav",
+         synthetisieren(
+             {{0.0, 0.6, C5, 0.3}, {0.05, 0.6, E5, 0.28}, {0.1, 0.65, G5, 0.26}, {0.15, 0.6, E6, 0.1}}, 0.8)},
         // A gentle note for confirmations.
         {"snd6.wav", synthetisieren({{0.0, 0.35, D5, 0.35}}, 0.4)},
         // Nothing found: a soft falling step.

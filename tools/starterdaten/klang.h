@@ -11,10 +11,10 @@ namespace starterdaten {
 inline constexpr int ABTASTRATE = 22050;
 
 struct Ton {
-    double beginn;      // seconds
-    double dauer;       // seconds
-    double frequenz;    // Hz
-    double lautstaerke; // 0..1
+    double beginn;       // seconds
+    double dauer;        // seconds
+    double frequenz;     // Hz
+    double lautstaerke;  // 0..1
 };
 
 // Mixes soft bell-like tones (fundamental plus two quiet overtones, short attack, exponential decay)

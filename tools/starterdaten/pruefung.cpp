@@ -49,6 +49,14 @@ public:
                 melden(l, Regel::Name, "Name kommt im Bereich " + std::to_string(l.bereich) + " doppelt vor");
             }
         }
+        for (const auto& a : q_.alkohol) {
+            const auto it = schluessel.find(a.index);
+            if (it == schluessel.end() || it->second->name != a.name || a.gramm < 0 || a.gramm > 100) {
+                verstoesse_.push_back(
+                    {"Alkohol " + a.index + " \"" + a.name + "\" (" + a.ort + ")", Regel::Alkohol,
+                     "kein Nahrungsmittel mit diesem Schlüssel und Namen, oder Alkohol nicht 0..100 g"});
+            }
+        }
         std::set<std::string> gerichtNamen;
         for (const auto& g : q_.gerichte) {
             gerichtPruefen(g);
@@ -58,13 +66,15 @@ public:
         for (const auto& e : q_.vorlage) {
             const std::string w = "Vorlage \"" + e.name + "\" (" + e.ort + ")";
             if (!gibtGruppe(q_.vorlageGruppen, e.bereich, e.gruppe)) {
-                verstoesse_.push_back({w, Regel::Gruppe, "Gruppe " + std::to_string(e.gruppe) + " des Bereichs " +
-                                                             std::to_string(e.bereich) + " fehlt"});
+                verstoesse_.push_back({w, Regel::Gruppe,
+                                       "Gruppe " + std::to_string(e.gruppe) + " des Bereichs " +
+                                           std::to_string(e.bereich) + " fehlt"});
             }
             const auto it = namen_.find({e.bereich, e.name});
             if (it == namen_.end()) {
-                verstoesse_.push_back({w, Regel::Vorlage, "kein solches Nahrungsmittel im Bereich " +
-                                                              std::to_string(e.bereich)});
+                verstoesse_.push_back(
+                    {w, Regel::Vorlage,
+                     "kein solches Nahrungsmittel im Bereich " + std::to_string(e.bereich)});
             } else if (!vorlage.emplace(e.bereich, it->second->index).second) {
                 verstoesse_.push_back({w, Regel::Vorlage, "steht im Bereich doppelt in der Vorlage"});
             }
@@ -114,14 +124,14 @@ private:
             const bool bereichGueltig = g.bereich >= 1 && g.bereich <= KOMBINATION_BEREICH;
             int& erwartet = naechste.try_emplace(g.bereich, 1).first->second;
             if (!bereichGueltig || g.nummer != erwartet) {
-                verstoesse_.push_back({w, Regel::GruppenNummern, "erwartet Bereich 1..11 und Gruppe " +
-                                                                     std::to_string(erwartet)});
+                verstoesse_.push_back({w, Regel::GruppenNummern,
+                                       "erwartet Bereich 1..11 und Gruppe " + std::to_string(erwartet)});
             }
             ++erwartet;
             if (g.name.empty() || zeichenAnzahl(g.name) > GRUPPENNAME_LAENGE || !passtInCp850(g.name) ||
                 zeichenAnzahl(g.suchschluessel) > SUCHSCHLUESSEL_LAENGE || !passtInCp850(g.suchschluessel)) {
-                verstoesse_.push_back({w, Regel::GruppenNummern,
-                                       "Name 1..35, Suchschlüssel bis 20 Zeichen der Codepage 850"});
+                verstoesse_.push_back(
+                    {w, Regel::GruppenNummern, "Name 1..35, Suchschlüssel bis 20 Zeichen der Codepage 850"});
             }
         }
     }
@@ -130,15 +140,18 @@ private:
         const auto& w = l.werte;
         const bool schluesselGut = zeichenAnzahl(l.index) == 7 && l.index.size() == 7 &&
                                    std::isalpha(static_cast<unsigned char>(l.index[0]));
-        if (!schluesselGut) melden(l, Regel::Schluessel, "Schlüssel \"" + l.index + "\" ist nicht 7 Zeichen mit Buchstaben vorn");
+        if (!schluesselGut)
+            melden(l, Regel::Schluessel,
+                   "Schlüssel \"" + l.index + "\" ist nicht 7 Zeichen mit Buchstaben vorn");
         if (l.name.empty() || zeichenAnzahl(l.name) > NAMEN_LAENGE || !passtInCp850(l.name)) {
             melden(l, Regel::Name, "Name muss 1..60 Zeichen der Codepage 850 haben");
         }
         if (!gibtGruppe(q_.gruppen, l.bereich, l.gruppe)) {
-            melden(l, Regel::Gruppe, "Gruppe " + std::to_string(l.gruppe) + " fehlt in Bereich " +
-                                         std::to_string(l.bereich));
+            melden(l, Regel::Gruppe,
+                   "Gruppe " + std::to_string(l.gruppe) + " fehlt in Bereich " + std::to_string(l.bereich));
         }
-        if (!einheiten_.contains(l.einheit)) melden(l, Regel::Einheit, "Einheit \"" + l.einheit + "\" unbekannt");
+        if (!einheiten_.contains(l.einheit))
+            melden(l, Regel::Einheit, "Einheit \"" + l.einheit + "\" unbekannt");
         if (l.menge < 1 || l.menge > 9999 || l.menge != std::floor(l.menge)) {
             melden(l, Regel::Menge, "Menge " + zahlText(l.menge) + " ist nicht 1..9999 ganze Gramm");
         }
@@ -147,26 +160,33 @@ private:
             const auto& s = NAEHRSTOFFE[n];
             if (w[n] < 0) {
                 melden(l, Regel::Negativ, std::string(s.feld) + " ist negativ");
-            } else if (std::round(w[n] * s.divisor * 100) / 100 > groessterGespeicherterWert(s.divisor)) {
-                melden(l, Regel::Feldgroesse, std::string(s.feld) + " " + zahlText(w[n]) + " passt nicht ins Feld");
+            } else if (std::round(w[n] * s.divisor * 1000) / 1000 > groessterGespeicherterWert(s.divisor)) {
+                melden(l, Regel::Feldgroesse,
+                       std::string(s.feld) + " " + zahlText(w[n]) + " passt nicht ins Feld");
             }
         }
-        const double erwartet = 4 * w[N_PROTEIN] + 9 * w[N_FETT] + 4 * w[N_KOHLE] + 2 * w[N_BALLAST] +
-                                7 * l.alkohol;
+        const double erwartet =
+            4 * w[N_PROTEIN] + 9 * w[N_FETT] + 4 * w[N_KOHLE] + 2 * w[N_BALLAST] + 7 * l.alkohol;
         const double abweichung = std::fabs(w[N_KALORIEN] - erwartet);
         if (abweichung > 15.0 && abweichung > 0.15 * erwartet) {
-            melden(l, Regel::Energie, "Energie " + zahlText(w[N_KALORIEN]) + " kcal statt etwa " +
-                                          zahlText(std::round(erwartet)) + " kcal aus den Hauptnährstoffen");
+            melden(l, Regel::Energie,
+                   "Energie " + zahlText(w[N_KALORIEN]) + " kcal statt etwa " +
+                       zahlText(std::round(erwartet)) + " kcal aus den Hauptnährstoffen");
         }
         const double summe = w[N_WASSER] + w[N_PROTEIN] + w[N_FETT] + w[N_KOHLE] + w[N_BALLAST];
         if (summe > 105.0 + 1e-9) {
-            melden(l, Regel::Summe, "Wasser + Eiweiß + Fett + Kohlenhydrate + Ballaststoffe = " +
-                                        zahlText(summe) + " g (höchstens 105 g)");
+            melden(l, Regel::Summe,
+                   "Wasser + Eiweiß + Fett + Kohlenhydrate + Ballaststoffe = " + zahlText(summe) +
+                       " g (höchstens 105 g)");
         }
-        const double be = std::round(w[N_KOHLE] / 12.0 * 100.0) / 100.0;
-        if (std::fabs(w[N_BROTEIN] - be) > 0.0051) {
-            melden(l, Regel::Broteinheiten, "BROTEIN " + zahlText(w[N_BROTEIN]) + " statt " + zahlText(be) +
-                                                " (Kohlenhydrate / 12)");
+        // Compared against the exact quotient, so that 3.3 / 12 = 0.275 may round to 0.28 although the
+        // binary quotient lies just below the half.
+        const double be = w[N_KOHLE] / 12.0;
+        const bool zweiStellen = std::fabs(w[N_BROTEIN] * 100 - std::round(w[N_BROTEIN] * 100)) < 1e-6;
+        if (!zweiStellen || std::fabs(w[N_BROTEIN] - be) > 0.005 + 1e-9) {
+            melden(l, Regel::Broteinheiten,
+                   "BROTEIN " + zahlText(w[N_BROTEIN]) + " statt " + zahlText(std::round(be * 100) / 100) +
+                       " (Kohlenhydrate / 12)");
         }
     }
 
@@ -183,11 +203,13 @@ private:
         }
         for (const auto& z : g.zutaten) {
             if (!namen_.contains({z.bereich, z.name})) {
-                melden(g, Regel::Zutat, "Zutat \"" + z.name + "\" (" + z.ort + ") fehlt im Bereich " +
-                                            std::to_string(z.bereich));
+                melden(
+                    g, Regel::Zutat,
+                    "Zutat \"" + z.name + "\" (" + z.ort + ") fehlt im Bereich " + std::to_string(z.bereich));
             }
             if (z.anzahl < 1 || z.anzahl > 99 || z.gramm < 1 || z.gramm > 9999) {
-                melden(g, Regel::Zutat, "Zutat \"" + z.name + "\" (" + z.ort + "): Anzahl 1..99, Gramm 1..9999");
+                melden(g, Regel::Zutat,
+                       "Zutat \"" + z.name + "\" (" + z.ort + "): Anzahl 1..99, Gramm 1..9999");
             }
         }
     }

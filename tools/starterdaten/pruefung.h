@@ -25,12 +25,13 @@ enum class Regel {
     Zutat,              // a dish component names an existing food, with a valid count and weight
     Gericht,            // a dish has a name, a group and 1..30 components
     Vorlage,            // a template entry names an existing food once per area
+    Alkohol,            // an entry of the alcohol list names an existing food by key and name
 };
 
 struct Verstoss {
-    std::string wer;    // the entry, with its place in the sources
+    std::string wer;  // the entry, with its place in the sources
     Regel regel;
-    std::string text;   // the rule in words, with the values concerned
+    std::string text;  // the rule in words, with the values concerned
 };
 
 std::vector<Verstoss> pruefen(const Quellen& quellen);

@@ -49,7 +49,6 @@ void lebensmittelLesen(const std::string& pfad, int bereich, std::vector<Lebensm
         for (int n = 0; n < ANZAHL_NAEHRSTOFFE; ++n) {
             l.werte[n] = s.wert(std::string(NAEHRSTOFFE[n].feld).c_str());
         }
-        l.alkohol = alkoholAusName(l.name);
         l.ort = s.ort;
         ziel.push_back(std::move(l));
     }
@@ -57,21 +56,19 @@ void lebensmittelLesen(const std::string& pfad, int bereich, std::vector<Lebensm
 
 }  // namespace
 
-std::vector<std::string> quellDateien() {
-    std::vector<std::string> dateien;
-    for (int b = 1; b <= ANZAHL_BEREICHE; ++b) dateien.push_back(bereichDatei(b));
-    for (const char* d : {"lebensmittel/gruppen.csv", "einheiten.csv", "gerichte_gruppen.csv", "gerichte.csv",
-                          "gerichte_zutaten.csv", "vorlage_gruppen.csv", "vorlage.csv"}) {
-        dateien.emplace_back(d);
-    }
-    return dateien;
-}
-
 Quellen quellenLesen(const std::string& verzeichnis) {
     const std::string v = verzeichnis + "/";
     Quellen q;
     for (int b = 1; b <= ANZAHL_BEREICHE; ++b) lebensmittelLesen(v + bereichDatei(b), b, q.lebensmittel);
     q.gruppen = gruppenLesen(v + "lebensmittel/gruppen.csv", true);
+    const auto alkohol = CsvTabelle::lesen(v + "lebensmittel/alkohol.csv");
+    for (const auto& zeile : alkohol.zeilen()) {
+        const Spalten s(alkohol, zeile);
+        q.alkohol.push_back({s.text("INDEX"), s.text("NAMEN"), s.wert("ALKOHOL"), s.ort});
+        for (auto& l : q.lebensmittel) {
+            if (l.index == q.alkohol.back().index) l.alkohol = q.alkohol.back().gramm;
+        }
+    }
 
     const auto einheiten = CsvTabelle::lesen(v + "einheiten.csv");
     for (const auto& zeile : einheiten.zeilen()) {
@@ -106,7 +103,5 @@ Quellen quellenLesen(const std::string& verzeichnis) {
     }
     return q;
 }
-
-double alkoholAusName(const std::string&) { return 0.0; }
 
 }  // namespace starterdaten

@@ -2,6 +2,7 @@
 //
 //   lebensmittel/bereich_NN.csv   foods of area NN (01..10), values per 100 g in the display unit
 //   lebensmittel/gruppen.csv      BEREICH;GRUPPE;NAME;SUCHSCHL, groups numbered 1..n per area
+//   lebensmittel/alkohol.csv      INDEX;NAMEN;ALKOHOL, the drinks with alcohol (g per 100 g)
 //   einheiten.csv                 CODE;NAME, the units table in record order (record 1 is not offered)
 //   gerichte_gruppen.csv          GRUPPE;NAME;SUCHSCHL, the groups of the dishes
 //   gerichte.csv                  NAME;GRUPPE;TEXT, one dish per line
@@ -27,10 +28,10 @@ struct Lebensmittel {
     int gruppe = 0;
     std::string name;
     double menge = 0.0;
-    std::string einheit;                                  // unit name
-    std::array<double, ANZAHL_NAEHRSTOFFE> werte{};       // display units, per 100 g
-    double alkohol = 0.0;                                 // g per 100 g; 0 for drinks without
-    std::string ort;                                      // "file:line"
+    std::string einheit;                             // unit name
+    std::array<double, ANZAHL_NAEHRSTOFFE> werte{};  // display units, per 100 g
+    double alkohol = 0.0;                            // g per 100 g, from the alcohol list
+    std::string ort;                                 // "file:line"
 };
 
 struct Gruppe {
@@ -69,8 +70,16 @@ struct VorlageEintrag {
     std::string ort;
 };
 
+struct Alkohol {
+    std::string index;
+    std::string name;
+    double gramm = 0.0;
+    std::string ort;
+};
+
 struct Quellen {
     std::vector<Lebensmittel> lebensmittel;
+    std::vector<Alkohol> alkohol;
     std::vector<Gruppe> gruppen;
     std::vector<Einheit> einheiten;
     std::vector<Gruppe> gerichtGruppen;
@@ -82,11 +91,5 @@ struct Quellen {
 // Reads every source below `verzeichnis`; throws QuellenFehler for a missing file, a missing column
 // or a field that is not a number. The content rules are checked separately (pruefung.h).
 Quellen quellenLesen(const std::string& verzeichnis);
-
-// Every source file the build depends on, relative to the data directory.
-std::vector<std::string> quellDateien();
-
-// Alcohol in g per 100 g taken from a drink's name ("Bier, 5 % vol" gives 5 × 0.789); 0 without one.
-double alkoholAusName(const std::string& name);
 
 }  // namespace starterdaten

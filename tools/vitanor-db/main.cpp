@@ -91,8 +91,8 @@ int info(const std::vector<std::string>& arg) {
               << "fields: " << felder << "\n";
     for (int i = 1; i <= felder; ++i) {
         const FeldDef& f = t.daten().felder[static_cast<std::size_t>(i)];
-        std::cout << "field: " << nachUtf8(feldName(f)) << " " << f.typ << " " << f.laenge << " " << f.dezimalen
-                  << "\n";
+        std::cout << "field: " << nachUtf8(feldName(f)) << " " << f.typ << " " << f.laenge << " "
+                  << f.dezimalen << "\n";
     }
     return OK;
 }
@@ -111,7 +111,8 @@ int dump(const std::vector<std::string>& arg) {
         DBF_LeseSatz(t.h, fehler, anzahl, werte, nr);
         if (fehler) return melden(arg[0], fehler);
         zeile = std::to_string(nr) + (werte[0][0] == '*' ? ",1" : ",0");
-        for (int i = 1; i <= anzahl; ++i) zeile += "," + csvFeld(nachUtf8(werte[static_cast<std::size_t>(i)]));
+        for (int i = 1; i <= anzahl; ++i)
+            zeile += "," + csvFeld(nachUtf8(werte[static_cast<std::size_t>(i)]));
         std::cout << zeile << "\r\n";
     }
     return OK;
@@ -176,11 +177,13 @@ int index(const std::vector<std::string>& arg) {
     for (char& c : gesucht) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const FeldDef* feld = nullptr;
     for (int i = 1; i <= d.anzahlFelder; ++i)
-        if (feldName(d.felder[static_cast<std::size_t>(i)]) == gesucht) feld = &d.felder[static_cast<std::size_t>(i)];
+        if (feldName(d.felder[static_cast<std::size_t>(i)]) == gesucht)
+            feld = &d.felder[static_cast<std::size_t>(i)];
     if (!feld) return melden(arg[1], F_FELDNAME);
     const bool numerisch = feld->typ == 'N' || feld->typ == 'F';
     Index x;
-    if (int f = x.oeffnen(arg[2], 2, numerisch ? 8 : feld->laenge, numerisch, arg.size() == 4, feldName(*feld)))
+    if (int f =
+            x.oeffnen(arg[2], 2, numerisch ? 8 : feld->laenge, numerisch, arg.size() == 4, feldName(*feld)))
         return melden(arg[2], f);
     int fehler = 0;
     for (std::int32_t nr = 1; nr <= d.kopf.anzahlSaetze && !fehler; ++nr) {
@@ -194,10 +197,24 @@ int index(const std::vector<std::string>& arg) {
     if (fehler) {
         x.schliessen();
         const std::string& aus = arg[2];
-        const bool mitPunkt = aus.find('.', aus.rfind('/') == std::string::npos ? 0 : aus.rfind('/')) != std::string::npos;
+        const bool mitPunkt =
+            aus.find('.', aus.rfind('/') == std::string::npos ? 0 : aus.rfind('/')) != std::string::npos;
         (void)dateisystem().loeschen(mitPunkt ? aus : aus + ".NDX");
         return melden(arg[2], fehler);
     }
+    return OK;
+}
+
+int memo(const std::vector<std::string>& arg) {
+    int h = 0, fehler = 0, typ = 0, bloecke = 0;
+    DBT_Oeffnen(h, fehler, arg[0], typ, bloecke, 8);
+    if (fehler) return melden(arg[0], fehler);
+    std::string text;
+    DBT_LeseMemo(h, fehler, arg[1], text);
+    int f = 0;
+    DBT_Schliessen(h, f, 1);
+    if (fehler) return melden(arg[0], fehler);
+    std::cout << nachUtf8(text);
     return OK;
 }
 
@@ -221,17 +238,13 @@ int check(const std::vector<std::string>& arg) {
 struct Befehl {
     std::string_view name;
     std::size_t minArgumente;
-    std::size_t maxArgumente;   // SIZE_MAX: any number
+    std::size_t maxArgumente;  // SIZE_MAX: any number
     int (*ausfuehren)(const std::vector<std::string>&);
 };
 
 constexpr Befehl kBefehle[] = {
-    {"info", 1, 1, info},
-    {"dump", 1, 1, dump},
-    {"keys", 1, 1, keys},
-    {"seek", 2, 2, seek},
-    {"index", 3, 4, index},
-    {"check", 1, SIZE_MAX, check},
+    {"info", 1, 1, info}, {"dump", 1, 1, dump},   {"keys", 1, 1, keys},          {"seek", 2, 2, seek},
+    {"memo", 2, 2, memo}, {"index", 3, 4, index}, {"check", 1, SIZE_MAX, check},
 };
 
 }  // namespace

@@ -69,18 +69,24 @@ void teilen(const std::string& name, std::string& verzeichnis, std::string& basi
 int errnoCode(int e) {
     switch (e) {
         case ENOENT:
-        case ENOTDIR: return F_NICHT_GEFUNDEN;
+        case ENOTDIR:
+            return F_NICHT_GEFUNDEN;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return F_ZUGRIFF;
+        case EISDIR:
+            return F_ZUGRIFF;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return F_DATENTRAEGER_VOLL;
+        case EFBIG:
+            return F_DATENTRAEGER_VOLL;
         case EMFILE:
-        case ENFILE: return F_ZUVIELE_DATEIEN;
-        case ENOMEM: return F_SPEICHER;
-        default: return F_GERAET;
+        case ENFILE:
+            return F_ZUVIELE_DATEIEN;
+        case ENOMEM:
+            return F_SPEICHER;
+        default:
+            return F_GERAET;
     }
 }
 
@@ -105,7 +111,7 @@ constexpr off_t kMarkerBasis = off_t{1} << 40;
 enum Marker : off_t { M_LIEST = 0, M_SCHREIBT = 1, M_VERWEIGERT_SCHREIBEN = 2, M_VERWEIGERT_LESEN = 3 };
 
 int fcntlSperre(int fd, short art, off_t pos, off_t laenge, int befehl) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = art;
     fl.l_whence = SEEK_SET;
     fl.l_start = pos;
@@ -116,7 +122,7 @@ int fcntlSperre(int fd, short art, off_t pos, off_t laenge, int befehl) {
 
 // True when some other opener holds the marker.
 bool markerBelegt(int fd, Marker m) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kMarkerBasis + m;
@@ -127,8 +133,8 @@ bool markerBelegt(int fd, Marker m) {
 
 class PosixDatei final : public Datei {
 public:
-    explicit PosixDatei(int fd) : fd_(fd) {
-        struct stat st{};
+    PosixDatei(int fd, bool schreibt) : fd_(fd), schreibt_(schreibt) {
+        struct stat st {};
         if (::fstat(fd_, &st) == 0)
             kennung_ = (static_cast<std::uint64_t>(st.st_dev) << 40) ^ static_cast<std::uint64_t>(st.st_ino);
     }
@@ -164,7 +170,7 @@ public:
         return F_KEIN;
     }
     int groesse(std::uint64_t& bytes) override {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd_, &st) != 0) return errnoCode(errno);
         bytes = static_cast<std::uint64_t>(st.st_size);
         return F_KEIN;
@@ -173,8 +179,11 @@ public:
         return ::ftruncate(fd_, static_cast<off_t>(laenge)) == 0 ? F_KEIN : errnoCode(errno);
     }
     int festschreiben() override { return ::fsync(fd_) == 0 ? F_KEIN : errnoCode(errno); }
+    // A read-only open cannot hold a write lock; its lock is shared with other readers and still
+    // keeps writers out.
     int sperren(std::uint64_t pos, std::uint64_t laenge) override {
-        return fcntlSperre(fd_, F_WRLCK, static_cast<off_t>(pos), bereich(pos, laenge), kSetzeSperre);
+        return fcntlSperre(fd_, schreibt_ ? F_WRLCK : F_RDLCK, static_cast<off_t>(pos), bereich(pos, laenge),
+                           kSetzeSperre);
     }
     int entsperren(std::uint64_t pos, std::uint64_t laenge) override {
         return fcntlSperre(fd_, F_UNLCK, static_cast<off_t>(pos), bereich(pos, laenge), kSetzeSperre);
@@ -185,8 +194,10 @@ public:
         const bool schreibt = zugriff == Zugriff::LesenSchreiben;
         const bool verweigertSchreiben = teilen == Teilen::SchreibenVerweigern || teilen == Teilen::Exklusiv;
         const bool verweigertLesen = teilen == Teilen::Exklusiv;
-        if (markerBelegt(fd_, M_VERWEIGERT_LESEN) || (schreibt && markerBelegt(fd_, M_VERWEIGERT_SCHREIBEN)) ||
-            (verweigertSchreiben && markerBelegt(fd_, M_SCHREIBT)) || (verweigertLesen && markerBelegt(fd_, M_LIEST)))
+        if (markerBelegt(fd_, M_VERWEIGERT_LESEN) ||
+            (schreibt && markerBelegt(fd_, M_VERWEIGERT_SCHREIBEN)) ||
+            (verweigertSchreiben && markerBelegt(fd_, M_SCHREIBT)) ||
+            (verweigertLesen && markerBelegt(fd_, M_LIEST)))
             return F_GESPERRT;
         const std::pair<bool, Marker> eigene[] = {{true, M_LIEST},
                                                   {schreibt, M_SCHREIBT},
@@ -206,12 +217,13 @@ private:
         return pos < static_cast<std::uint64_t>(kMarkerBasis) ? kMarkerBasis - static_cast<off_t>(pos) : 1;
     }
     int fd_;
+    bool schreibt_;
     std::uint64_t kennung_ = 0;
 };
 
 // Finds an existing path without regard to letter case, component by component.
 std::optional<std::string> aufloesen(const std::string& name) {
-    struct stat st{};
+    struct stat st {};
     if (name.empty()) return std::nullopt;
     if (::stat(name.c_str(), &st) == 0) return name;
     std::string ergebnis = name[0] == '/' ? "/" : "";
@@ -253,7 +265,7 @@ std::string anlageName(const std::string& name) {
 }
 
 bool istDatei(const std::string& pfad) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -273,7 +285,7 @@ public:
         int flags = (zugriff == Zugriff::Lesen ? O_RDONLY : O_RDWR) | O_CLOEXEC | (anlegen ? O_CREAT : 0);
         int fd = ::open(pfad.c_str(), flags, 0666);
         if (fd < 0) return errnoCode(errno);
-        auto d = std::make_unique<PosixDatei>(fd);
+        auto d = std::make_unique<PosixDatei>(fd, zugriff == Zugriff::LesenSchreiben);
         if (int f = d->teilenEinrichten(zugriff, teilen)) return f;
         // Emptied only after the sharing check, so a refused open leaves the other opener's data alone.
         if (anlegen)
@@ -301,7 +313,8 @@ public:
         std::string praefix = verzeichnis.empty() ? "" : (ort.back() == '/' ? ort : ort + "/");
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != ".." && passtMuster(n, basis) && istDatei(praefix + (praefix.empty() ? "./" : "") + n))
+            if (n != "." && n != ".." && passtMuster(n, basis) &&
+                istDatei(praefix + (praefix.empty() ? "./" : "") + n))
                 treffer.push_back(praefix + n);
         }
         ::closedir(d);
@@ -325,7 +338,7 @@ public:
         }
     }
     int handlesAnfordern(int anzahl) override {
-        struct rlimit rl{};
+        struct rlimit rl {};
         if (::getrlimit(RLIMIT_NOFILE, &rl) != 0) return 0;
         const rlim_t gewuenscht = static_cast<rlim_t>(anzahl);
         if (rl.rlim_cur < gewuenscht && rl.rlim_max >= gewuenscht) {
@@ -365,7 +378,8 @@ struct SpeicherDateisystem::Knoten {
     std::vector<std::uint8_t> bytes;
     struct Sperre {
         const void* halter;
-        std::uint64_t von, bis;   // [von, bis)
+        std::uint64_t von, bis;  // [von, bis)
+        bool geteilt;            // held by a read-only open: conflicts only with writers' locks
     };
     std::vector<Sperre> sperren;
     struct Oeffnung {
@@ -414,13 +428,14 @@ public:
     int sperren(std::uint64_t pos, std::uint64_t laenge) override {
         const std::uint64_t bis = laenge == BIS_ENDE ? UINT64_MAX : pos + laenge;
         for (const auto& s : k_->sperren)
-            if (s.halter != this && s.von < bis && pos < s.bis) return F_GESPERRT;
-        k_->sperren.push_back({this, pos, bis});
+            if (s.halter != this && s.von < bis && pos < s.bis && (schreibt_ || !s.geteilt)) return F_GESPERRT;
+        k_->sperren.push_back({this, pos, bis, !schreibt_});
         return F_KEIN;
     }
     int entsperren(std::uint64_t pos, std::uint64_t laenge) override {
         const std::uint64_t bis = laenge == BIS_ENDE ? UINT64_MAX : pos + laenge;
-        std::erase_if(k_->sperren, [&](const auto& s) { return s.halter == this && s.von >= pos && s.bis <= bis; });
+        std::erase_if(k_->sperren,
+                      [&](const auto& s) { return s.halter == this && s.von >= pos && s.bis <= bis; });
         return F_KEIN;
     }
 
@@ -514,7 +529,9 @@ int FehlerDatei::sperren(std::uint64_t pos, std::uint64_t laenge) {
     return plan_.jetztFehler() ? plan_.code : innen_->sperren(pos, laenge);
 }
 // Unlocking is clean-up code: failing it would only leave a lock the close releases anyway.
-int FehlerDatei::entsperren(std::uint64_t pos, std::uint64_t laenge) { return innen_->entsperren(pos, laenge); }
+int FehlerDatei::entsperren(std::uint64_t pos, std::uint64_t laenge) {
+    return innen_->entsperren(pos, laenge);
+}
 
 int FehlerDateisystem::oeffnen(const std::string& name, Zugriff zugriff, Teilen teilen, bool anlegen,
                                std::unique_ptr<Datei>& datei) {

@@ -39,7 +39,8 @@ public:
     virtual int kuerzen(std::uint64_t laenge) = 0;
     // Forces data and size to the disk.
     virtual int festschreiben() = 0;
-    // Exclusive byte-range lock, never waiting: 70 when another holder has an overlapping range.
+    // Byte-range lock, never waiting: 70 when another holder has an overlapping range. The lock of a
+    // read-only open is shared: it excludes writers' locks but not other readers'.
     virtual int sperren(std::uint64_t pos, std::uint64_t laenge) = 0;
     virtual int entsperren(std::uint64_t pos, std::uint64_t laenge) = 0;
 
@@ -109,20 +110,22 @@ public:
     int loeschen(const std::string& name) override;
     std::vector<std::string> suchen(const std::string& muster) override;
     void festschreiben(const std::string&) override {}
-    int handlesAnfordern(int anzahl) override { return handleGrenze < 0 ? anzahl : std::min(anzahl, handleGrenze); }
+    int handlesAnfordern(int anzahl) override {
+        return handleGrenze < 0 ? anzahl : std::min(anzahl, handleGrenze);
+    }
 
     // Direct access for fixtures: the bytes of a file (created empty when missing).
     std::vector<std::uint8_t>& inhalt(const std::string& name);
     void ablegen(const std::string& name, std::vector<std::uint8_t> bytes);
 
-    int handleGrenze = -1;   // < 0: grant every request
+    int handleGrenze = -1;  // < 0: grant every request
     // Largest size a file may reach; beyond it writes fail with 61 (fuzzers keep memory small).
     std::uint64_t groessenGrenze = std::uint64_t{1} << 31;
 
     struct Knoten;
 
 private:
-    std::map<std::string, std::shared_ptr<Knoten>> dateien_;   // key: name folded to lower case
+    std::map<std::string, std::shared_ptr<Knoten>> dateien_;  // key: name folded to lower case
 };
 
 // ---------------------------------------------------------------------------------------------

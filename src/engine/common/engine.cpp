@@ -74,7 +74,8 @@ int modusPruefen(int wert, Dateiart art, Modus& modus) {
     modus.nurLesen = (flags & 8) != 0;
     modus.aufgeschoben = (flags & 4) != 0;
     modus.sperren = wert >= 16 && wert < 48;
-    constexpr Teilen kTeilen[] = {Teilen::Standard, Teilen::Alle, Teilen::SchreibenVerweigern, Teilen::Exklusiv};
+    constexpr Teilen kTeilen[] = {Teilen::Standard, Teilen::Alle, Teilen::SchreibenVerweigern,
+                                  Teilen::Exklusiv};
     modus.teilen = kTeilen[(flags & 48) >> 4];
     return F_KEIN;
 }
@@ -124,7 +125,8 @@ int dateinummerBelegen() {
 
 void dateinummerFreigeben(int nummer) {
     auto& belegt = dateinummern();
-    if (nummer > 0 && static_cast<std::size_t>(nummer) < belegt.size()) belegt[static_cast<std::size_t>(nummer)] = false;
+    if (nummer > 0 && static_cast<std::size_t>(nummer) < belegt.size())
+        belegt[static_cast<std::size_t>(nummer)] = false;
 }
 
 bool DB_DateiVorhanden(const std::string& name) {

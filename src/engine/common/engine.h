@@ -20,15 +20,15 @@ namespace dbf_engine {
 // Settings. All 0 before initialisation; `DB_Init` applies the defaults and nothing changes them.
 
 struct Einstellungen {
-    int DELAY = 0;      // retry wait unit: the wait is DELAY x 5 ms
-    int RETRY = 0;      // retries after a sharing violation
-    int MAXDBFS = 0;    // table handle slots
-    int MAXDBTS = 0;    // memo handle slots
-    int MAXNDXS = 0;    // index handle slots
-    int MAXBUFS = 0;    // 512-byte index pages in the page cache
-    int MAXFLDS = 0;    // fields per table
-    int VBFILES = 0;    // operating-system file handles granted
-    std::string DATE;   // display pattern of date fields
+    int DELAY = 0;     // retry wait unit: the wait is DELAY x 5 ms
+    int RETRY = 0;     // retries after a sharing violation
+    int MAXDBFS = 0;   // table handle slots
+    int MAXDBTS = 0;   // memo handle slots
+    int MAXNDXS = 0;   // index handle slots
+    int MAXBUFS = 0;   // 512-byte index pages in the page cache
+    int MAXFLDS = 0;   // fields per table
+    int VBFILES = 0;   // operating-system file handles granted
+    std::string DATE;  // display pattern of date fields
     bool initialisiert = false;
     // Counts initialisations, so handle tables of an earlier run are recognised as stale.
     unsigned generation = 0;
@@ -54,7 +54,7 @@ struct Modus {
     int aktion = 0;
     bool nurLesen = false;
     bool aufgeschoben = false;
-    bool sperren = false;   // lock-needed: shared and deny-write opens (16 <= modus < 48)
+    bool sperren = false;  // lock-needed: shared and deny-write opens (16 <= modus < 48)
     Teilen teilen = Teilen::Standard;
     Zugriff zugriff() const { return nurLesen ? Zugriff::Lesen : Zugriff::LesenSchreiben; }
 };

@@ -9,12 +9,13 @@
 #include "engine/common/zeichensatz.h"
 #include "engine/dbf/datum.h"
 #include "engine/dbf/dbf.h"
+#include "engine/dbt/dbt.h"
 #include "engine/ndx/ndx.h"
 
 namespace dbf_engine {
 namespace {
 
-constexpr int LESEN = 8;   // action 0, read only
+constexpr int LESEN = 8;  // action 0, read only
 
 // Blank, or an optional sign, digits with at most one decimal point, right-aligned.
 bool istZahl(const std::string& feld) {
@@ -36,9 +37,9 @@ bool istZahl(const std::string& feld) {
 }
 
 bool istDatum(const std::string& feld) {
-    return feld.find_first_not_of(' ') == std::string::npos || (datumLesen(feld) && feld.find('.') == std::string::npos &&
-                                                                 feld.find('-') == std::string::npos &&
-                                                                 feld.find('/') == std::string::npos);
+    return feld.find_first_not_of(' ') == std::string::npos ||
+           (datumLesen(feld) && feld.find('.') == std::string::npos && feld.find('-') == std::string::npos &&
+            feld.find('/') == std::string::npos);
 }
 
 bool istLogisch(const std::string& feld) {
@@ -112,7 +113,8 @@ const FeldDef* feldSuchen(const DBF_Handle& d, const std::string& name) {
     std::string gesucht;
     for (char c : name) gesucht += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (int i = 1; i <= d.anzahlFelder; ++i)
-        if (feldName(d.felder[static_cast<std::size_t>(i)]) == gesucht) return &d.felder[static_cast<std::size_t>(i)];
+        if (feldName(d.felder[static_cast<std::size_t>(i)]) == gesucht)
+            return &d.felder[static_cast<std::size_t>(i)];
     return nullptr;
 }
 
@@ -152,18 +154,21 @@ void indexPruefen(int tabelle, const IndexPruefung& auftrag, std::vector<std::st
         DBF_LeseRohsatz(tabelle, fehler, static_cast<std::int32_t>(nr), satz);
         if (fehler) continue;
         lebt[nr] = satz[0] != '*';
-        werte[nr] = satz.substr(static_cast<std::size_t>(feld->position - 1), static_cast<std::size_t>(feld->laenge));
+        werte[nr] =
+            satz.substr(static_cast<std::size_t>(feld->position - 1), static_cast<std::size_t>(feld->laenge));
     }
     std::vector<int> gefunden(anzahl + 1, 0);
     NDX_Durchlaufen(x.h(), fehler, [&](const std::string& schluessel, std::int32_t satznr) {
-        const std::string eintrag = "Schlüssel \"" + nachUtf8(schluessel) + "\" mit Satz " + std::to_string(satznr);
+        const std::string eintrag =
+            "Schlüssel \"" + nachUtf8(schluessel) + "\" mit Satz " + std::to_string(satznr);
         if (satznr < 1 || static_cast<std::size_t>(satznr) > anzahl) {
             melden(eintrag + ": keinen solchen Satz");
             return true;
         }
         const auto nr = static_cast<std::size_t>(satznr);
         ++gefunden[nr];
-        const bool passt = numerisch ? gleicheZahl(zahl(schluessel), zahl(werte[nr])) : schluessel == werte[nr];
+        const bool passt =
+            numerisch ? gleicheZahl(zahl(schluessel), zahl(werte[nr])) : schluessel == werte[nr];
         if (!passt) melden(eintrag + ": das Feld enthält \"" + nachUtf8(werte[nr]) + "\"");
         return true;
     });
@@ -171,8 +176,55 @@ void indexPruefen(int tabelle, const IndexPruefung& auftrag, std::vector<std::st
     for (std::size_t nr = 1; nr <= anzahl; ++nr) {
         if (!lebt[nr] || gefunden[nr] == 1) continue;
         melden("Satz " + std::to_string(nr) +
-               (gefunden[nr] == 0 ? " fehlt im Index" : " steht " + std::to_string(gefunden[nr]) + "-mal im Index"));
+               (gefunden[nr] == 0 ? " fehlt im Index"
+                                  : " steht " + std::to_string(gefunden[nr]) + "-mal im Index"));
     }
+}
+
+class Memo {
+public:
+    ~Memo() {
+        if (h_) {
+            int f = 0;
+            DBT_Schliessen(h_, f, 1);
+        }
+    }
+    int oeffnen(const std::string& name) {
+        int fehler = 0, typ = 0, bloecke = 0;
+        DBT_Oeffnen(h_, fehler, name, typ, bloecke, LESEN);
+        return fehler;
+    }
+    int h() const { return h_; }
+
+private:
+    int h_ = 0;
+};
+
+// Every record's memo reference (deleted records keep theirs until the table is packed).
+void memoPruefen(int tabelle, const MemoPruefung& auftrag, std::vector<std::string>& befund) {
+    Befunde melden(befund, auftrag.memo);
+    const DBF_Handle& d = *DBF_HandleDaten(tabelle);
+    const FeldDef* feld = feldSuchen(d, auftrag.feld);
+    if (!feld || feld->typ != 'M') {
+        melden("Feld " + auftrag.feld + " ist kein Memofeld der Tabelle");
+        return;
+    }
+    Memo m;
+    if (int f = m.oeffnen(auftrag.memo)) {
+        melden(fehlerText(f));
+        return;
+    }
+    std::vector<std::string> verweise;
+    for (std::int32_t nr = 1; nr <= d.kopf.anzahlSaetze; ++nr) {
+        std::string satz;
+        int fehler = 0;
+        DBF_LeseRohsatz(tabelle, fehler, nr, satz);
+        if (!fehler)
+            verweise.push_back(satz.substr(static_cast<std::size_t>(feld->position - 1),
+                                           static_cast<std::size_t>(feld->laenge)));
+    }
+    int fehler = 0;
+    for (const auto& zeile : DBT_Pruefen(m.h(), fehler, verweise)) melden(zeile);
 }
 
 void tabellePruefen(int h, const std::string& name, std::vector<std::string>& befund) {
@@ -212,6 +264,7 @@ std::vector<std::string> DB_Pruefen(const PruefAuftrag& auftrag) {
     }
     tabellePruefen(t.h(), auftrag.tabelle, befund);
     for (const auto& i : auftrag.indexe) indexPruefen(t.h(), i, befund);
+    for (const auto& m : auftrag.memos) memoPruefen(t.h(), m, befund);
     return befund;
 }
 

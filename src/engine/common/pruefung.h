@@ -9,13 +9,13 @@
 namespace dbf_engine {
 
 struct IndexPruefung {
-    std::string index;   // .NDX file
-    std::string feld;    // the table field its keys are built from
+    std::string index;  // .NDX file
+    std::string feld;   // the table field its keys are built from
 };
 
 struct MemoPruefung {
-    std::string memo;    // .DBT file
-    std::string feld;    // the memo field holding block numbers
+    std::string memo;  // .DBT file
+    std::string feld;  // the memo field holding block numbers
 };
 
 struct PruefAuftrag {

@@ -176,7 +176,8 @@ struct Grenzen {
 };
 
 // Lengths a field of each type may have; N may be 20 long only in a dBASE IV table.
-constexpr Grenzen kGrenzen[] = {{'C', 1, 254}, {'N', 1, 20}, {'F', 1, 20}, {'D', 8, 8}, {'L', 1, 1}, {'M', 10, 10}};
+constexpr Grenzen kGrenzen[] = {{'C', 1, 254}, {'N', 1, 20}, {'F', 1, 20},
+                                {'D', 8, 8},   {'L', 1, 1},  {'M', 10, 10}};
 
 const Grenzen* grenzen(char typ) {
     for (const auto& g : kGrenzen)
@@ -254,6 +255,18 @@ int satzLaengeAusFeldern(const DBF_Handle& d) {
     return laenge;
 }
 
+// Fields defined after the structure was written (or before it) may not fit the record length the
+// header holds; such a field is refused with 114 rather than read or written outside the record.
+bool passtInSatz(const DBF_Handle& d, const FeldDef& f) {
+    return f.position >= 2 && f.position - 1 + f.laenge <= d.kopf.satzLaenge;
+}
+
+bool alleFelderPassen(const DBF_Handle& d, int bis) {
+    for (int i = 1; i <= bis; ++i)
+        if (!passtInSatz(d, d.felder[static_cast<std::size_t>(i)])) return false;
+    return true;
+}
+
 // Places `wert` in the field: right-aligned (leftmost characters kept when too long) or left-aligned.
 void einsetzen(std::string& satz, const FeldDef& f, const std::string& wert) {
     const auto laenge = static_cast<std::size_t>(f.laenge);
@@ -301,10 +314,14 @@ int kopfLesen(DBF_Handle& d, bool pruefen, int& version) {
 
     switch (d.kopf.version) {
         case VERSION_III:
-        case VERSION_III_MEMO: version = 3; break;
+        case VERSION_III_MEMO:
+            version = 3;
+            break;
         case VERSION_IV_MEMO:
         case VERSION_IV_A:
-        case VERSION_IV_B: version = 4; break;
+        case VERSION_IV_B:
+            version = 4;
+            break;
         default:
             if (pruefen) return F_DBF_KOPF;
             version = 0;
@@ -342,11 +359,14 @@ int kopfLesen(DBF_Handle& d, bool pruefen, int& version) {
     if (dbase4 && version != 0) version = 4;
 
     if (pruefen) {
-        const auto byteBei = [&](int off) { return off < KOPF_GROESSE ? roh[off] : bereich[static_cast<std::size_t>(off - KOPF_GROESSE)]; };
+        const auto byteBei = [&](int off) {
+            return off < KOPF_GROESSE ? roh[off] : bereich[static_cast<std::size_t>(off - KOPF_GROESSE)];
+        };
         const std::uint8_t letztes = byteBei(kopfLaenge - 1), vorletztes = byteBei(kopfLaenge - 2);
         if (letztes != TERMINATOR && vorletztes != TERMINATOR && vorletztes != DATEIENDE) return F_DBF_KOPF;
         if (d.kopf.anzahlSaetze < 0 ||
-            kopfLaenge + std::uint64_t{d.kopf.satzLaenge} * static_cast<std::uint64_t>(d.kopf.anzahlSaetze) > groesse)
+            kopfLaenge + std::uint64_t{d.kopf.satzLaenge} * static_cast<std::uint64_t>(d.kopf.anzahlSaetze) >
+                groesse)
             return F_DBF_KOPF;
     }
     return F_KEIN;
@@ -380,8 +400,13 @@ int oeffnen(DBF_Handle& d, const std::string& name, const Modus& m, int& version
             if (vorhanden) return F_DATEIMODUS;
             break;
         case 2:
-            if (vorhanden)
+            if (vorhanden) {
+                // Deleting must respect the sharing modes of other openers as opening does.
+                std::unique_ptr<Datei> probe;
+                if (int f = dateiOeffnen(name, m, false, probe)) return f;
+                probe.reset();
                 if (int f = mitWiederholung([&] { return dateisystem().loeschen(name); })) return f;
+            }
             break;
     }
     const bool neu = m.aktion == 1 || m.aktion == 2;
@@ -624,7 +649,7 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
     struct Typwort {
         const char* wort;
         char typ;
-        int laenge;   // 0: given in the specification
+        int laenge;  // 0: given in the specification
     };
     constexpr Typwort kTypen[] = {{"CHARACTER", 'C', 0}, {"C", 'C', 0}, {"NUMERIC", 'N', 0}, {"N", 'N', 0},
                                   {"FLOAT", 'F', 0},     {"F", 'F', 0}, {"MEMO", 'M', 10},   {"M", 'M', 10},
@@ -634,7 +659,7 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
         const auto auf = spez.find('(');
         const auto zu = spez.find(')', auf == std::string::npos ? 0 : auf);
         if (auf == std::string::npos || zu == std::string::npos) {
-            fehler = F_WIEDERHOLUNGEN;   // malformed specification
+            fehler = F_WIEDERHOLUNGEN;  // malformed specification
             return;
         }
         const std::string wort = gross(trim(spez.substr(0, auf)));
@@ -652,7 +677,8 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
             }
             laenge = ganzzahl(zahlwert(innen.substr(0, komma)));
             const auto komma2 = tw->typ == 'C' ? std::string::npos : innen.find(',', komma + 1);
-            feldname = innen.substr(komma + 1, komma2 == std::string::npos ? std::string::npos : komma2 - komma - 1);
+            feldname =
+                innen.substr(komma + 1, komma2 == std::string::npos ? std::string::npos : komma2 - komma - 1);
             if (komma2 != std::string::npos) dezimalen = ganzzahl(zahlwert(innen.substr(komma2 + 1)));
         } else if (tw) {
             laenge = tw->laenge;
@@ -669,6 +695,10 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
 void DBF_LeseSatz(int h, int& fehler, int& anzahl, std::vector<std::string>& werte, std::int32_t satznr) {
     DBF_Handle* d = handle(h, fehler);
     if (!d) return;
+    if (!alleFelderPassen(*d, d->anzahlFelder)) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     std::string satz;
     if ((fehler = satzLesen(*d, satznr, satz)) != F_KEIN) return;
     werte.resize(static_cast<std::size_t>(d->anzahlFelder) + 1);
@@ -699,6 +729,10 @@ void DBF_FeldHolen(int h, int& fehler, int& feldnr, std::string& feldname, std::
     }
     if ((fehler = feldFinden(*d, feldnr, feldname)) != F_KEIN) return;
     const FeldDef& f = d->felder[static_cast<std::size_t>(feldnr)];
+    if (!passtInSatz(*d, f)) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     wert = satz.substr(static_cast<std::size_t>(f.position - 1), static_cast<std::size_t>(f.laenge));
 }
 
@@ -708,6 +742,10 @@ void DBF_FeldEinsetzen(int h, int& fehler, int& feldnr, std::string& feldname, c
     if (!d) return;
     if (satz.size() != d->kopf.satzLaenge) satz.assign(d->kopf.satzLaenge, ' ');
     if ((fehler = feldFinden(*d, feldnr, feldname)) != F_KEIN) return;
+    if (!passtInSatz(*d, d->felder[static_cast<std::size_t>(feldnr)])) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     einsetzen(satz, d->felder[static_cast<std::size_t>(feldnr)], wert);
 }
 
@@ -721,6 +759,10 @@ void DBF_SchreibeSatz(int h, int& fehler, int anzahl, std::vector<std::string>& 
     if (werte.empty()) werte.resize(1);
     if (anzahl < 1 || anzahl > d->anzahlFelder) anzahl = d->anzahlFelder;
     anzahl = std::min(anzahl, static_cast<int>(werte.size()) - 1);
+    if (!alleFelderPassen(*d, anzahl)) {
+        fehler = F_SATZLAENGE;
+        return;
+    }
     const bool geloescht = !werte[0].empty() && werte[0][0] == '*';
     std::string satz(d->kopf.satzLaenge, ' ');
     if (geloescht && !satz.empty()) satz[0] = '*';

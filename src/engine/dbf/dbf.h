@@ -19,8 +19,8 @@ namespace dbf_engine {
 
 // The 32-byte file header as held in memory.
 struct DBF_Kopf {
-    std::uint8_t version = 0;                     // 3, 0x83, 0x8B; also 0x63, 0x43 on reading
-    std::array<std::uint8_t, 3> aenderung{};      // last update: year - 1900 (mod 100), month, day
+    std::uint8_t version = 0;                 // 3, 0x83, 0x8B; also 0x63, 0x43 on reading
+    std::array<std::uint8_t, 3> aenderung{};  // last update: year - 1900 (mod 100), month, day
     std::int32_t anzahlSaetze = 0;
     std::uint16_t kopfLaenge = 0;
     std::uint16_t satzLaenge = 0;
@@ -33,11 +33,11 @@ struct DBF_Kopf {
 };
 
 struct FeldDef {
-    char typ = 0;             // C N F D L M
-    std::string name;         // 10 characters, NUL padded
+    char typ = 0;      // C N F D L M
+    std::string name;  // 10 characters, NUL padded
     int laenge = 0;
     int dezimalen = 0;
-    int position = 0;         // 1-based position in the record string; 1 is the deletion byte
+    int position = 0;  // 1-based position in the record string; 1 is the deletion byte
 };
 
 struct DBF_Handle {
@@ -46,18 +46,18 @@ struct DBF_Handle {
     int modus = 0;
     std::string name;
     int version = 0;
-    int dateinummer = -1;     // -1: slot free
+    int dateinummer = -1;  // -1: slot free
     int anzahlFelder = 0;
     bool sperren = false;
     bool geaendert = false;
     bool nurLesen = false;
 
-    std::vector<FeldDef> felder;      // FeldDef(1..anzahlFelder); element 0 unused
+    std::vector<FeldDef> felder;  // FeldDef(1..anzahlFelder); element 0 unused
     std::unique_ptr<Datei> datei;
     // Read-ahead over the records of a handle that does not lock (a locking handle reads each record
     // from the file); dropped whenever a handle of this program writes the file.
     std::vector<std::uint8_t> fenster;
-    std::size_t fensterGueltig = 0;   // bytes of `fenster` read from the file at `fensterStart`
+    std::size_t fensterGueltig = 0;  // bytes of `fenster` read from the file at `fensterStart`
     std::uint64_t fensterStart = 0;
 };
 

@@ -480,3 +480,54 @@ TEST_F(NdxBeschaedigt, IndexOfAnotherToolWithRecordZeroInInnerPages) {
 
 }  // namespace
 }  // namespace dbf_engine::test
+
+namespace dbf_engine::test {
+namespace {
+
+using NdxTeilen = IndexUmgebung;
+
+TEST_F(NdxTeilen, SharedHandlesSeeEachOthersChanges) {
+    int a = anlegen("GETEILT", 6, false, false, 1 + 16);
+    int fehler = -1;
+    int b = oeffnen("GETEILT.NDX", fehler, 16);
+    ASSERT_EQ(fehler, 0);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(einfuegen(a, taste("A" + std::to_string(i), 6), i + 1), 0);
+    EXPECT_EQ(fs_.inhalt("GETEILT.NDX")[20], 40) << "every change counts in the header";
+    EXPECT_EQ(positionieren(b, "A39", 0).satz, 40);
+    ASSERT_EQ(positionieren(a, "A3", 0).satz, 4);
+    ASSERT_EQ(einfuegen(b, taste("A30X", 6), 99), 0);
+    EXPECT_EQ(positionieren(a, "", 1).schluessel, taste("A30", 6));
+    EXPECT_EQ(positionieren(a, "", 1).schluessel, taste("A30X", 6)) << "the other handle's key, seen by a step";
+    ASSERT_EQ(loeschen(a, taste("A31", 6), 32), 0);
+    EXPECT_EQ(positionieren(b, "A31", 0).fehler, 122);
+    EXPECT_TRUE(pruefen(b).empty());
+    schliessen(a);
+    schliessen(b);
+
+    int c = anlegen("ALLEIN", 6);
+    ASSERT_EQ(einfuegen(c, taste("A", 6), 1), 0);
+    EXPECT_EQ(fs_.inhalt("ALLEIN.NDX")[20], 0) << "handles that do not lock leave the counter alone";
+    schliessen(c);
+}
+
+TEST_F(NdxTeilen, ALockHeldElsewhereIsRetriedThenGivesUp) {
+    int h = anlegen("GESPERRT", 6, false, false, 1 + 16);
+    ASSERT_EQ(einfuegen(h, taste("A", 6), 1), 0);
+    const auto vorher = fs_.inhalt("GESPERRT.NDX");
+    std::unique_ptr<Datei> fremd;
+    ASSERT_EQ(fs_.oeffnen("GESPERRT.NDX", Zugriff::LesenSchreiben, Teilen::Alle, false, fremd), 0);
+    ASSERT_EQ(fremd->sperren(0, BIS_ENDE), 0);
+    const auto start = plattform_.uhr.tickStand;
+    EXPECT_EQ(positionieren(h, "A", 0).fehler, 5);
+    EXPECT_GE(plattform_.uhr.tickStand - start, 3u * 10) << "RETRY waits of DELAY x 5 ms";
+    EXPECT_EQ(einfuegen(h, taste("B", 6), 2), 5);
+    EXPECT_EQ(loeschen(h, taste("A", 6), 1), 5);
+    EXPECT_EQ(fs_.inhalt("GESPERRT.NDX"), vorher);
+    ASSERT_EQ(fremd->entsperren(0, BIS_ENDE), 0);
+    EXPECT_EQ(positionieren(h, "A", 0).satz, 1);
+    EXPECT_EQ(einfuegen(h, taste("B", 6), 2), 0);
+    schliessen(h);
+}
+
+}  // namespace
+}  // namespace dbf_engine::test
