@@ -25,15 +25,17 @@ std::optional<lib::Stoffwerte> TagestabellenSummen::lesen(std::int32_t tag) {
 
 namespace {
 
-// The diary routines of the data layer for notes are not there yet; until they are, every access
-// fails into the caller's failure path instead of pretending to have stored anything.
+// The diary's routines report their own failures; the caller's failure path then shows nothing more.
 class TagebuchBemerkungen final : public Bemerkungsablage {
 public:
-    std::string lesen(std::int32_t) override { throw shell::Laufzeitfehler(5, "LeseBemerkungGewicht"); }
-    void speichern(std::int32_t, const std::string&) override {
-        throw shell::Laufzeitfehler(5, "Bemerkung_Speichern");
+    std::string lesen(std::int32_t tag) override { return db::LeseBemerkungGewicht(tag).bemerkung; }
+    void speichern(std::int32_t tag, const std::string& text) override {
+        if (!db::Bemerkung_Speichern(tag, text))
+            throw shell::Laufzeitfehler(shell::AlreadyReported, "Bemerkung_Speichern");
     }
-    void loeschen(std::int32_t) override { throw shell::Laufzeitfehler(5, "LoescheBemerkung"); }
+    void loeschen(std::int32_t tag) override {
+        if (!db::LoescheBemerkung(tag)) throw shell::Laufzeitfehler(shell::AlreadyReported, "LoescheBemerkung");
+    }
 };
 
 Bemerkungsablage* eingesetzt = nullptr;
