@@ -7,7 +7,14 @@
 #include <QtTest>
 #include <map>
 
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/datendatei.h"
+#include "data/katalog.h"
 #include "data/tagebuch.h"
+#include "shell/profil.h"
 #include "platform/fakes.h"
 #include "screens/bemerkungen.h"
 #include "shell/fehler.h"
@@ -195,6 +202,39 @@ private slots:
         auswahl.datumText = "20.12.2026";
         screens::Bemerkungen_Dialog gestern(auswahl, &ablage);
         QCOMPARE(gestern.text(), QStringLiteral("gestern"));
+    }
+
+    // Through the diary of a new data file in a copy of the build's program directory.
+    void notizImTagebuchGespeichertUndGelesen() {
+        const char* stage = std::getenv("VITANOR_STAGE_DIR");
+        if (!stage || !std::filesystem::exists(std::filesystem::path(stage) / "BLSII" / "persdb.dbf"))
+            QSKIP("the build has no program directory");
+        QTemporaryDir dir;
+        const std::filesystem::path wurzel = dir.path().toStdString();
+        std::filesystem::copy(stage, wurzel, std::filesystem::copy_options::recursive);
+        shell::setzeIniDatei((wurzel / "vitanor.ini").string());
+        shell::global().Programmverzeichnis = wurzel.string();
+        db::InitBLSKatalog();
+        platform::FakeMaske maske("Personendaten");
+        const std::string fod = (wurzel / "karl.fod").string();
+        QVERIFY(db::NeueDatendatei(maske, fod, {"Karl", "Muster", "15.06.1980", "80", "180", "1", "1"}));
+        shell::global().Dateipfad = fod;
+        {
+            screens::Bemerkungen s;
+            QCOMPARE(text(s)->toPlainText(), QString());
+            text(s)->setPlainText(QStringLiteral("Kopfweh, früh ins Bett"));
+            klick(s, "Speichern");
+            QVERIFY(!s.geaendert());
+        }
+        {
+            screens::Bemerkungen s;
+            QCOMPARE(text(s)->toPlainText(), QStringLiteral("Kopfweh, früh ins Bett"));
+            klick(s, "Loeschen");
+        }
+        screens::Bemerkungen s;
+        QCOMPARE(text(s)->toPlainText(), QString());
+        QVERIFY2(tp->meldung.meldungen.empty(), tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
+        shell::setzeIniDatei(std::nullopt);
     }
 };
 

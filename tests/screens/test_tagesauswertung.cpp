@@ -11,7 +11,13 @@
 #include <QtTest>
 #include <map>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/datendatei.h"
+#include "data/katalog.h"
 #include "data/tagebuch.h"
+#include "shell/profil.h"
 #include "platform/fakes.h"
 #include "screens/befehle2.h"
 #include "screens/hauptfenster.h"
@@ -206,6 +212,44 @@ private slots:
         f.arbeitsflaeche()->subWindowList().front()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!shell::global().offen.offen(shell::Bildschirm::Tagesauswertung));
+    }
+
+    // A day saved through the diary of a new data file in a copy of the build's program directory.
+    void gespeicherterTagAusDerTagestabelle() {
+        const char* stage = std::getenv("VITANOR_STAGE_DIR");
+        if (!stage || !std::filesystem::exists(std::filesystem::path(stage) / "BLSII" / "persdb.dbf"))
+            QSKIP("the build has no program directory");
+        QTemporaryDir dir;
+        const std::filesystem::path wurzel = dir.path().toStdString();
+        std::filesystem::copy(stage, wurzel, std::filesystem::copy_options::recursive);
+        shell::setzeIniDatei((wurzel / "vitanor.ini").string());
+        shell::global().Programmverzeichnis = wurzel.string();
+        db::InitBLSKatalog();
+        platform::FakeMaske maske("Personendaten");
+        const std::string fod = (wurzel / "karl.fod").string();
+        QVERIFY(db::NeueDatendatei(maske, fod, {"Karl", "Muster", "15.06.1980", "80", "180", "1", "1"}));
+        shell::global().Dateipfad = fod;
+        lib::TagebuchAnbinden();
+        db::Tagesliste liste;
+        db::TagesEintrag e;
+        e.Mahlzeit = "M";
+        e.Name = "Kabeljaufilet, roh";
+        e.Menge = 2;
+        e.Einheit = 100;
+        e.Bereich = 1;
+        QVERIFY(liste.hinzufuegen(e));
+        QVERIFY(db::SpeichererDaten(liste, "21.12.2026", "80", ""));
+        lib::AktuelleSollwerte().Sollwert[1] = 1500;
+
+        screens::Tagesauswertung s;
+        klicke(s, "Sonstige_Inhaltsstoffe", QStringLiteral("Energie (Kalorien)"));
+        QCOMPARE(text(s, QStringLiteral("Menge0")), QStringLiteral("150 kcal"));
+        QCOMPARE(s.grafik().balken[0].wert, 10.0);
+        s.findChild<QToolButton*>(QStringLiteral("SpinButton1_Runter"))->click();
+        QCOMPARE(text(s, QStringLiteral("Statuszeile")), QStringLiteral("Kein Eintrag für diesen Tag vorhanden!"));
+        QVERIFY2(tp->meldung.meldungen.empty(), tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
+        db::SetzeTagessummen(nullptr);
+        shell::setzeIniDatei(std::nullopt);
     }
 };
 
