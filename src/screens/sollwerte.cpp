@@ -77,13 +77,13 @@ Sollwerte::Sollwerte(ReferenzOeffnen referenz, AnpassungFragen fragen, QWidget* 
             auto* feld = new QLineEdit(rahmen);
             feld->setObjectName(QStringLiteral("Text1_%1").arg(n));
             feld->setValidator(nurZahlen);
-            feld->setMaximumWidth(90);
+            feld->setFixedWidth(80);
             feld->installEventFilter(this);
             farbe(feld, HELLGRAU);
             auto* panelFeld = new QLabel(rahmen);
             panelFeld->setObjectName(QStringLiteral("Panel_%1").arg(n));
             panelFeld->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            panelFeld->setMaximumWidth(90);
+            panelFeld->setFixedWidth(80);
             auto* label = new QLabel(q(std::string{stoff.name}), rahmen);
             label->setBuddy(feld);
             zeilen->addWidget(label, zeile, 0);
@@ -114,6 +114,8 @@ Sollwerte::Sollwerte(ReferenzOeffnen referenz, AnpassungFragen fragen, QWidget* 
     auto* drucken = new QPushButton(QStringLiteral("Drucken"), this);
     drucken->setObjectName(QStringLiteral("Drucken"));
     drucken->setEnabled(false);
+    // Enter in a field must not run a command.
+    for (QPushButton* k : {dge, abbrechen, ok, drucken}) k->setAutoDefault(false);
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addWidget(drucken);
     knoepfe->addStretch();

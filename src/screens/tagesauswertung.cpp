@@ -42,12 +42,13 @@ void ausfuehren(const char* prozedur, const std::function<void()>& rumpf) {
     });
 }
 
-// Scales the pen width with the chart's rows, so that the rows of a bar close up at any size.
+// Scales the pen width with the chart's rows, so that the rows of a bar close up at any size (one
+// device pixel more, as antialiased rows would otherwise leave seams).
 class ZeilenStift final : public platform::Zeichenflaeche {
 public:
     ZeilenStift(platform::Zeichenflaeche& ziel, double faktor) : ziel_(ziel), faktor_(faktor) {}
     void stift(int stil, int breite, platform::Farbe farbe) override {
-        ziel_.stift(stil, std::max(1, static_cast<int>(std::ceil(breite * faktor_))), farbe);
+        ziel_.stift(stil, std::max(1, static_cast<int>(std::ceil(breite * faktor_)) + 1), farbe);
     }
     void bewegeZu(int x, int y) override { ziel_.bewegeZu(x, y); }
     void linieZu(int x, int y) override { ziel_.linieZu(x, y); }

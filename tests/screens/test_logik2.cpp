@@ -27,7 +27,7 @@ TEST(TagesgrafikGeometrie, BarTopsFollowTheCompressedScale) {
 const std::vector<std::string> SKALA_AUFRUFE = {
     "textfarbe 0,0,0",      "stift 2 1 128,128,128", "bewege 44 105", "linie 323 105", "text 2 99 100 %",
     "bewege 44 45",         "linie 323 45",          "text 2 39 200 %", "bewege 44 25", "linie 323 25",
-    "text 2 19 300 %",      "bewege 44 15",          "linie 323 15",  "text 2 9 400 %", "stift 0 1 0,0,0",
+    "text 2 19 300 %",      "bewege 44 15",          "linie 323 15",  "text 2 1 400 %", "stift 0 1 0,0,0",
     "bewege 44 206",        "linie 323 206",         "text 2 199 0 %"};
 
 TEST(TagesgrafikZeichnen, EmptyChartDrawsOnlyTheScale) {

@@ -6,7 +6,9 @@
 
 namespace logik2 {
 
-const std::vector<Skalenmarke> SKALA = {{100, "100 %"}, {160, "200 %"}, {180, "300 %"}, {190, "400 %"}};
+// The upper marks lie close together; their labels are shifted so that they do not overlap.
+const std::vector<Skalenmarke> SKALA = {
+    {100, "100 %", 6}, {160, "200 %", 6}, {180, "300 %", 6}, {190, "400 %", 14}};
 
 int TagesgrafikGeometrie::oben(double wert) const {
     const int pixel = static_cast<int>(lib::RundeGerade(std::clamp(wert, 0.0, 190.0)));
@@ -21,7 +23,7 @@ void Zeichne(const lib::Tagesgrafik& grafik, const TagesgrafikGeometrie& g, plat
     for (const auto& m : SKALA) {
         f.bewegeZu(g.links - 4, g.basis - m.wert);
         f.linieZu(rechts, g.basis - m.wert);
-        f.text(2, g.basis - m.wert - 6, m.text);
+        f.text(2, g.basis - m.wert - m.hoeher, m.text);
     }
     f.stift(platform::STIFT_DURCHGEHEND, 1, {0, 0, 0});
     f.bewegeZu(g.links - 4, g.basis + 1);

@@ -28,6 +28,7 @@ struct TagesgrafikGeometrie {
 struct Skalenmarke {
     int wert;
     std::string text;
+    int hoeher;  // the label's top above the mark
 };
 extern const std::vector<Skalenmarke> SKALA;
 
