@@ -201,8 +201,11 @@ void Bemerkungen::Schliessen_Click() {
 }
 
 void Bemerkungen::closeEvent(QCloseEvent* ereignis) {
-    speichernFalls();
-    ereignis->accept();
+    // A wanted save that failed keeps the screen open with its text.
+    if (speichernFalls())
+        ereignis->accept();
+    else
+        ereignis->ignore();
 }
 
 // ---------------------------------------------------------------------------------------------

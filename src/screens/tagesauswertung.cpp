@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -135,6 +136,7 @@ Tagesauswertung::Tagesauswertung(logik2::Tagessummen* summen, QWidget* eltern) :
     liste_ = new QListWidget(this);
     liste_->setObjectName(QStringLiteral("List4"));
     listenfarbe(liste_);
+    liste_->installEventFilter(this);
     listenTitel_->setBuddy(liste_);
 
     auto* links = new QVBoxLayout;
@@ -211,6 +213,14 @@ QString Tagesauswertung::titel(bool minimiert) {
 
 bool Tagesauswertung::eventFilter(QObject* objekt, QEvent* ereignis) {
     if (objekt == datum_ && ereignis->type() == QEvent::FocusOut) Datum_LostFocus();
+    // Enter or Space on the list adds the current nutrient, as a click does.
+    if (objekt == liste_ && ereignis->type() == QEvent::KeyPress) {
+        const int taste = static_cast<QKeyEvent*>(ereignis)->key();
+        if (taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Space) {
+            List4_Click(liste_->currentItem());
+            return true;
+        }
+    }
     return QWidget::eventFilter(objekt, ereignis);
 }
 

@@ -169,8 +169,13 @@ private slots:
     void schliessenFragtUndSpeichert() {
         auto* s = new screens::Bemerkungen(&ablage);
         text(*s)->setPlainText(QStringLiteral("zum Schluss"));
+        ablage.kaputt = true;
         tp->meldung.antworten = {platform::ID_JA};
-        s->close();
+        QVERIFY(!s->close());  // the failed save keeps the screen and its text
+        QCOMPARE(text(*s)->toPlainText(), QStringLiteral("zum Schluss"));
+        ablage.kaputt = false;
+        tp->meldung.antworten = {platform::ID_JA};
+        QVERIFY(s->close());
         QCOMPARE(ablage.notizen[HEUTE], std::string("zum Schluss"));
         delete s;
         QCOMPARE(screens::Bemerkungen::offen(), nullptr);

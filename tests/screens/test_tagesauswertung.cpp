@@ -129,6 +129,10 @@ private slots:
         QCOMPARE(text(s, QStringLiteral("Legende1")), QStringLiteral("Zink"));
         QCOMPARE(s.grafik().zaehler, 2);
         QVERIFY(s.grafik().voll);
+        auto* liste = s.findChild<QListWidget*>(QStringLiteral("List4"));
+        liste->setCurrentRow(0);
+        QTest::keyClick(liste, Qt::Key_Return);
+        QCOMPARE(text(s, QStringLiteral("Legende2")), QStringLiteral("Eisen"));
     }
 
     void tagOhneEintragZeigtStatustext() {
