@@ -37,6 +37,17 @@ public:
                                              {"Purin", "500"}};
 };
 
+// Fourteen recorded days of the same intake and weight; or no further key at all.
+class Tage final : public lib::TagesTabelle {
+public:
+    explicit Tage(int status) : status_(status) {}
+    int suche(const std::string&) override { return status_; }
+    std::string feld(const std::string& name) override { return name == "Kalorien" ? "2000" : "80"; }
+
+private:
+    int status_;
+};
+
 screens::ReferenzOeffnen referenz() {
     return [] { return std::unique_ptr<lib::Referenztabelle>(new Referenz); };
 }
@@ -264,6 +275,41 @@ private slots:
         screens::Kalorienautomatik gleich(e, nullptr, referenz(), fragen);
         knopf(&gleich, "OK")->click();
         QCOMPARE(gefragt, 1);
+    }
+
+    // The reminder runs the due automatic (intake 2000 of 2400 kcal at a stable weight gives 2000) and
+    // shows its result; an automatic without data switches itself off.
+    void erinnerungZeigtDasErgebnis() {
+        QFile f(QString::fromStdString(fod));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Sollwerte]\nAutomatik=1\nKalorien=2400\nAutomatik Datum=01.12.2026\n");
+        f.close();
+        shell::global().vorgaben.Kalorienautomatik = true;
+        QString gezeigt;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<screens::Kalorienautomatik*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            gezeigt = d->findChild<QLabel*>(QStringLiteral("Neu"))->text();
+            d->reject();
+        });
+        screens::Kalorienautomatik::erinnerung(nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(0)); });
+        QCOMPARE(gezeigt, QStringLiteral("2000"));
+        QCOMPARE(lib::AktuelleSollwerte().Sollwert[1], 2000.0);
+        QCOMPARE(lies("Kalorien"), std::string("2000"));
+        QCOMPARE(lies("Automatik Datum"), std::string("21.12.2026"));
+
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Sollwerte]\nAutomatik=1\nKalorien=2400\nAutomatik Datum=01.12.2026\n");
+        f.close();
+        shell::global().menue.setzeHaken("mnu_kal", true);
+        screens::Kalorienautomatik::erinnerung(nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(123)); });
+        QVERIFY(tp->meldung.meldungen.back().text.starts_with("Kalorienautomatik:"));
+        QCOMPARE(lies("Automatik"), std::string("0"));
+        QVERIFY(!shell::global().vorgaben.Kalorienautomatik);
+        QVERIFY(!shell::global().menue.haken("mnu_kal"));
+        const auto anzahl = tp->meldung.meldungen.size();
+        screens::Kalorienautomatik::erinnerung(nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(0)); });
+        QCOMPARE(tp->meldung.meldungen.size(), anzahl);  // no longer due
     }
 };
 
