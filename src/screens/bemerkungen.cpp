@@ -43,7 +43,8 @@ void listenfarbe(QWidget* w) {
 BemerkungsEmpfaenger* nahrungsauswahl() { return empfaenger; }
 void setzeNahrungsauswahl(BemerkungsEmpfaenger* e) { empfaenger = e; }
 
-Bemerkungen::Bemerkungen(logik2::Bemerkungsablage* ablage, QWidget* eltern) : QWidget(eltern), ablage_(ablage) {
+Bemerkungen::Bemerkungen(logik2::Bemerkungsablage* ablage, QWidget* eltern)
+    : QWidget(eltern), ablage_(ablage) {
     setObjectName(QStringLiteral("Bemerkungen"));
     setWindowTitle(QStringLiteral("Bemerkungen"));
     auto* datumLabel = new QLabel(QStringLiteral(" Datum:"), this);
@@ -139,7 +140,8 @@ void Bemerkungen::Text1_Change() {
 
 bool Bemerkungen::speichernFalls() {
     if (!geaendert_) return true;
-    if (shell::AskMessage(1, platform::MB_FRAGE | platform::MB_JANEIN, "Bemerkung:") != platform::ID_JA) return true;
+    if (shell::AskMessage(1, platform::MB_FRAGE | platform::MB_JANEIN, "Bemerkung:") != platform::ID_JA)
+        return true;
     return ausfuehren("Speichern_Click", platform::MB_AUSRUF, [&] {
         ablage().speichern(tag_, u(text_->toPlainText()));
         geaendert_ = false;
@@ -210,7 +212,8 @@ void Bemerkungen::closeEvent(QCloseEvent* ereignis) {
 
 // ---------------------------------------------------------------------------------------------
 
-Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, logik2::Bemerkungsablage* ablage, QWidget* eltern)
+Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, logik2::Bemerkungsablage* ablage,
+                                       QWidget* eltern)
     : QDialog(eltern), empfaenger_(e) {
     setObjectName(QStringLiteral("Bemerkungen_Dialog"));
     setWindowTitle(QStringLiteral("Bemerkungen"));

@@ -21,8 +21,8 @@ namespace screens {
 class BemerkungsEmpfaenger {
 public:
     virtual ~BemerkungsEmpfaenger() = default;
-    virtual std::string datum() const = 0;                             // its date field, "dd.mm.yyyy"
-    virtual void bemerkungUebernehmen(const std::string& text) = 0;   // the pending note of its day
+    virtual std::string datum() const = 0;                           // its date field, "dd.mm.yyyy"
+    virtual void bemerkungUebernehmen(const std::string& text) = 0;  // the pending note of its day
     virtual void bemerkungZuruecksetzen() = 0;  // pending note and "&Bemerkung" indicator back to none
     virtual void statuszeile(const std::string& text) = 0;
 };

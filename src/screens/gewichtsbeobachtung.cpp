@@ -110,8 +110,8 @@ void Gewichtsbeobachtung::OK_Click() {
         datum_->setFocus();
         return;
     }
-    const bool geschrieben =
-        shell::StandardFehlerpfad({"Gewichtsbeobachtung", "OK_Click", "", 22, platform::MB_AUSRUF, false}, [&] {
+    const bool geschrieben = shell::StandardFehlerpfad(
+        {"Gewichtsbeobachtung", "OK_Click", "", 22, platform::MB_AUSRUF, false}, [&] {
             auto& v = shell::global().vorgaben;
             shell::PersonendateiSchreiben("Gewicht", "Zeitraum", std::to_string(c));
             v.GewichtZeitraum = c;

@@ -21,7 +21,8 @@ public:
     std::string lesen(const std::string& abschnitt, const std::string& schluessel) override {
         return lib::Datendatei().lesen(abschnitt, schluessel);
     }
-    bool schreiben(const std::string& abschnitt, const std::string& schluessel, const std::string& wert) override {
+    bool schreiben(const std::string& abschnitt, const std::string& schluessel,
+                   const std::string& wert) override {
         shell::PersonendateiSchreiben(abschnitt, schluessel, wert);
         return true;
     }
@@ -44,11 +45,13 @@ Kalorienautomatik::Kalorienautomatik(const lib::KalAutomatikErgebnis& ergebnis, 
       ergebnis_(ergebnis),
       referenz_(referenz ? std::move(referenz) : inhaltTabelle()),
       fragen_(std::move(fragen)) {
-    if (!fragen_) fragen_ = [this](Sollwert_Anpassung::Anlass a) { return Sollwert_Anpassung::fragen(a, this); };
+    if (!fragen_)
+        fragen_ = [this](Sollwert_Anpassung::Anlass a) { return Sollwert_Anpassung::fragen(a, this); };
     setObjectName(QStringLiteral("Kalorienautomatik"));
     setWindowTitle(QStringLiteral("Kalorienautomatik"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Der Vitanor hat Ihren täglichen Energiebedarf neu berechnet."), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Der Vitanor hat Ihren täglichen Energiebedarf neu berechnet."), this));
     auto* raster = new QGridLayout;
     const std::tuple<const char*, const char*, double> zeilen[] = {
         {"Sollwert bisher:", "Bisher", ergebnis.bisher},
@@ -81,7 +84,8 @@ void Kalorienautomatik::OK_Click() {
         auto tabelle = referenz_();
         if (!tabelle) throw shell::Laufzeitfehler(53, "INHALT.DBF");
         auto& soll = lib::AktuelleSollwerte().Sollwert;
-        const auto neu = lib::SollwertAnpassung(*wahl, soll, AltersgruppeDerPerson(), GeschlechtDerPerson(), *tabelle);
+        const auto neu =
+            lib::SollwertAnpassung(*wahl, soll, AltersgruppeDerPerson(), GeschlechtDerPerson(), *tabelle);
         PersonendateiProfil profil;
         lib::AnpassungUebernehmen(*wahl, neu, soll, profil);
     });
@@ -91,8 +95,9 @@ void Kalorienautomatik::OK_Click() {
 void Kalorienautomatik::erinnerung(QWidget* eltern, const lib::TagesTabelleOeffnen& tagestabelle) {
     shell::StandardFehlerpfad({"MDIForm1", "Timer1_Timer", "", 22, platform::MB_AUSRUF, false}, [&] {
         if (!shell::kalorienautomatikFaellig()) return;
-        const lib::TagesTabelleOeffnen tage =
-            tagestabelle ? tagestabelle : [] { return std::unique_ptr<lib::TagesTabelle>(lib::Tagestabelle::oeffnen()); };
+        const lib::TagesTabelleOeffnen tage = tagestabelle ? tagestabelle : [] {
+            return std::unique_ptr<lib::TagesTabelle>(lib::Tagestabelle::oeffnen());
+        };
         lib::Datendatei profil;
         auto& soll = lib::AktuelleSollwerte().Sollwert;
         double energie = soll[1];

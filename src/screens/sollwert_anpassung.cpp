@@ -19,9 +19,12 @@ void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwip
 
 QString Sollwert_Anpassung::name(Anlass anlass) {
     switch (anlass) {
-        case Anlass::Kalorien: return QStringLiteral("Kalorien");
-        case Anlass::Kohlenhydrate: return QStringLiteral("Kohlenhydrate");
-        case Anlass::Fett: return QStringLiteral("Fett");
+        case Anlass::Kalorien:
+            return QStringLiteral("Kalorien");
+        case Anlass::Kohlenhydrate:
+            return QStringLiteral("Kohlenhydrate");
+        case Anlass::Fett:
+            return QStringLiteral("Fett");
     }
     return {};
 }
@@ -34,8 +37,8 @@ Sollwert_Anpassung::Sollwert_Anpassung(Anlass anlass, QWidget* eltern) : QDialog
     auto* wert = new QLabel(QStringLiteral("<b>%1</b>").arg(name(anlass)), this);
     wert->setObjectName(QStringLiteral("Wertname"));
     layout->addWidget(wert);
-    layout->addWidget(
-        new QLabel(QStringLiteral("geändert. Sollen die folgenden abhängigen Werte neu angepaßt werden?"), this));
+    layout->addWidget(new QLabel(
+        QStringLiteral("geändert. Sollen die folgenden abhängigen Werte neu angepaßt werden?"), this));
 
     auto* rahmen = new QGroupBox(QStringLiteral("Abhängige Sollwerte"), this);
     auto* boxen = new QVBoxLayout(rahmen);

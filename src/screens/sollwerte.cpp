@@ -56,15 +56,19 @@ std::unique_ptr<lib::Referenztabelle> oeffnen(const ReferenzOeffnen& referenz) {
 }  // namespace
 
 Sollwerte::Sollwerte(ReferenzOeffnen referenz, AnpassungFragen fragen, QWidget* eltern)
-    : QDialog(eltern), referenz_(referenz ? std::move(referenz) : inhaltTabelle()), fragen_(std::move(fragen)) {
-    if (!fragen_) fragen_ = [this](Sollwert_Anpassung::Anlass a) { return Sollwert_Anpassung::fragen(a, this); };
+    : QDialog(eltern),
+      referenz_(referenz ? std::move(referenz) : inhaltTabelle()),
+      fragen_(std::move(fragen)) {
+    if (!fragen_)
+        fragen_ = [this](Sollwert_Anpassung::Anlass a) { return Sollwert_Anpassung::fragen(a, this); };
     const auto& person = shell::global().person;
     setObjectName(QStringLiteral("Sollwerte"));
     setWindowTitle(QStringLiteral("Tagesbedarf für ") + q(person.Vorname + " " + person.Nachname));
     automatik_ = shell::global().vorgaben.Kalorienautomatik;
 
     auto* raster = new QGridLayout;
-    const auto* nurZahlen = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), this);
+    const auto* nurZahlen =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), this);
     int spalte = 0;
     for (const auto& panel : lib::Panels) {
         auto* rahmen = new QGroupBox(q(std::string{panel.titel}), this);
@@ -140,7 +144,8 @@ void Sollwerte::anzeigen() {
     const auto& soll = lib::AktuelleSollwerte().Sollwert;
     for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n) {
         felder_[i(n)]->setText(q(formular_.text[i(n)]));
-        panels_[i(n)]->setText(automatik_ && logik2::EnergieAbhaengig(n) ? q(lib::FormatZahl(soll[i(n)])) : QString());
+        panels_[i(n)]->setText(automatik_ && logik2::EnergieAbhaengig(n) ? q(lib::FormatZahl(soll[i(n)]))
+                                                                         : QString());
     }
 }
 
@@ -194,8 +199,9 @@ void Sollwerte::DGE_Werte_Click() {
             }
         }
         const auto tabelle = oeffnen(referenz_);
-        const auto standard = lib::Standardwerte(AltersgruppeDerPerson(), GeschlechtDerPerson(),
-                                                 g.person.KoerperlicheArbeit, g.person.Gewicht, *tabelle, energie);
+        const auto standard =
+            lib::Standardwerte(AltersgruppeDerPerson(), GeschlechtDerPerson(), g.person.KoerperlicheArbeit,
+                               g.person.Gewicht, *tabelle, energie);
         formular_.dgeWerte(standard.Sollwert);
         anzeigen();
     });
@@ -219,42 +225,42 @@ void Sollwerte::Schliessen_Click() {
     shell::Fehlerpfad pfad{"Sollwerte", "Schliessen_Click", "", 22, platform::MB_AUSRUF, false};
     auto feldNr = [&pfad](int n) { pfad.parameter = std::to_string(n); };
     const bool ok = shell::StandardFehlerpfad(pfad, [&] {
-            einlesen();
-            auto& soll = lib::AktuelleSollwerte().Sollwert;
-            using Fall = logik2::SollwertFormular::Fall;
-            const Fall fall = formular_.okFall(soll);
-            if (fall != Fall::Speichern) {
-                const int n = fall == Fall::Energie ? 1 : fall == Fall::Kohlenhydrate ? 4 : 3;
-                feldNr(n);
-                const auto wert = logik2::Eingabezahl(formular_.text[i(n)]);
-                if (!wert) {
-                    shell::ShowErrorMessage(platform::MB_AUSRUF, 67);
-                    felder_[i(n)]->setFocus();
-                    return;
-                }
-                soll[i(n)] = *wert;
-                anpassen(fall == Fall::Energie         ? Sollwert_Anpassung::Anlass::Kalorien
-                         : fall == Fall::Kohlenhydrate ? Sollwert_Anpassung::Anlass::Kohlenhydrate
-                                                       : Sollwert_Anpassung::Anlass::Fett);
-                std::string text = formular_.text[i(n)];
-                lib::KommaZuPunkt(text);
-                shell::PersonendateiSchreiben("Sollwerte", std::string{lib::Feldname(n)}, text);
-                formular_.fallErledigt();
-                return;
-            }
-            const auto s = formular_.speichern(soll);
-            for (const auto& [n, text] : s.schluessel) {
-                feldNr(n);
-                soll[i(n)] = s.soll[i(n)];
-                shell::PersonendateiSchreiben("Sollwerte", std::string{lib::Feldname(n)}, text);
-            }
-            if (s.fehlerFeld != 0) {
+        einlesen();
+        auto& soll = lib::AktuelleSollwerte().Sollwert;
+        using Fall = logik2::SollwertFormular::Fall;
+        const Fall fall = formular_.okFall(soll);
+        if (fall != Fall::Speichern) {
+            const int n = fall == Fall::Energie ? 1 : fall == Fall::Kohlenhydrate ? 4 : 3;
+            feldNr(n);
+            const auto wert = logik2::Eingabezahl(formular_.text[i(n)]);
+            if (!wert) {
                 shell::ShowErrorMessage(platform::MB_AUSRUF, 67);
-                felder_[i(s.fehlerFeld)]->setFocus();
+                felder_[i(n)]->setFocus();
                 return;
             }
-            schliessen = true;
-        });
+            soll[i(n)] = *wert;
+            anpassen(fall == Fall::Energie         ? Sollwert_Anpassung::Anlass::Kalorien
+                     : fall == Fall::Kohlenhydrate ? Sollwert_Anpassung::Anlass::Kohlenhydrate
+                                                   : Sollwert_Anpassung::Anlass::Fett);
+            std::string text = formular_.text[i(n)];
+            lib::KommaZuPunkt(text);
+            shell::PersonendateiSchreiben("Sollwerte", std::string{lib::Feldname(n)}, text);
+            formular_.fallErledigt();
+            return;
+        }
+        const auto s = formular_.speichern(soll);
+        for (const auto& [n, text] : s.schluessel) {
+            feldNr(n);
+            soll[i(n)] = s.soll[i(n)];
+            shell::PersonendateiSchreiben("Sollwerte", std::string{lib::Feldname(n)}, text);
+        }
+        if (s.fehlerFeld != 0) {
+            shell::ShowErrorMessage(platform::MB_AUSRUF, 67);
+            felder_[i(s.fehlerFeld)]->setFocus();
+            return;
+        }
+        schliessen = true;
+    });
     if (!ok || schliessen) accept();
 }
 

@@ -32,11 +32,13 @@ QLabel* wertFeld(QWidget* eltern, const QString& name) {
 Standardwerte::Standardwerte(const lib::StandardAnzeige& anzeige, const std::string& name, QWidget* eltern)
     : QDialog(eltern) {
     setObjectName(QStringLiteral("Standardwerte"));
-    setWindowTitle(name.empty() ? QStringLiteral("Tagesbedarf") : QStringLiteral("Tagesbedarf für ") + q(name));
+    setWindowTitle(name.empty() ? QStringLiteral("Tagesbedarf")
+                                : QStringLiteral("Tagesbedarf für ") + q(name));
     auto* layout = new QVBoxLayout(this);
-    auto* ueberschrift = new QLabel(QStringLiteral("Durchschnittlicher Tagesbedarf der Inhaltsstoffe nach Vorgaben "
-                                                   "der Deutschen Gesellschaft für Ernährung"),
-                                    this);
+    auto* ueberschrift =
+        new QLabel(QStringLiteral("Durchschnittlicher Tagesbedarf der Inhaltsstoffe nach Vorgaben "
+                                  "der Deutschen Gesellschaft für Ernährung"),
+                   this);
     ueberschrift->setWordWrap(true);
     layout->addWidget(ueberschrift);
 
@@ -66,9 +68,10 @@ Standardwerte::Standardwerte(const lib::StandardAnzeige& anzeige, const std::str
     raster->addWidget(panel(this, QStringLiteral("Energie"), {{1, "Kalorien"}, {0, "Kilojoule"}}), 0, 0);
     raster->addWidget(
         panel(this, QStringLiteral("Nährstoffe"), {{2, "Eiweiß"}, {3, "Fett"}, {4, "Kohlenhydrate"}}), 1, 0);
-    raster->addWidget(panel(this, QStringLiteral("Mineralstoffe"),
-                            {{9, "Calcium"}, {10, "Magnesium"}, {11, "Natrium"}, {12, "Kalium"}, {13, "Phosphor"}}),
-                      0, 1);
+    raster->addWidget(
+        panel(this, QStringLiteral("Mineralstoffe"),
+              {{9, "Calcium"}, {10, "Magnesium"}, {11, "Natrium"}, {12, "Kalium"}, {13, "Phosphor"}}),
+        0, 1);
     raster->addWidget(panel(this, QStringLiteral("Spurenelemente"),
                             {{14, "Eisen"},
                              {15, "Fluor"},
@@ -109,7 +112,8 @@ Standardwerte::Standardwerte(const lib::StandardAnzeige& anzeige, const std::str
     layout->addLayout(raster);
 
     for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n)
-        if (QLabel* w = werte_[static_cast<std::size_t>(n)]) w->setText(q(anzeige.text[static_cast<std::size_t>(n)]));
+        if (QLabel* w = werte_[static_cast<std::size_t>(n)])
+            w->setText(q(anzeige.text[static_cast<std::size_t>(n)]));
     if (kilojoule) {
         kilojoule->setText(q(anzeige.kilojoule) + QStringLiteral(" kJ"));
         werte_[0] = kilojoule;

@@ -1,7 +1,6 @@
 #include "screens/tagesauswertung.h"
 
 #include <QApplication>
-#include <cmath>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
@@ -75,7 +75,8 @@ QString heute() { return q(db::DatumText(db::Tageszahl(platform::plattform().uhr
 
 }  // namespace
 
-Balkenflaeche::Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern) : QWidget(eltern), grafik_(grafik) {
+Balkenflaeche::Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern)
+    : QWidget(eltern), grafik_(grafik) {
     setObjectName(QStringLiteral("Picture1"));
     setMinimumSize(geometrie_.breite, geometrie_.hoehe);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -267,8 +268,8 @@ void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
         }
         const lib::Tagesgrafik vorher = grafik_;
         try {
-            const auto ergebnis =
-                grafik_.hinzufuegen(u(eintrag->text()), lib::AktuelleSollwerte().Sollwert, tageswerte(*tag), zuHoch);
+            const auto ergebnis = grafik_.hinzufuegen(u(eintrag->text()), lib::AktuelleSollwerte().Sollwert,
+                                                      tageswerte(*tag), zuHoch);
             QtMaske maske(this, status_, "Tagesauswertung");
             if (ergebnis == lib::Tagesgrafik::Ergebnis::KeinEintrag)
                 shell::ShowStatusText(maske, STATUS_KEIN_EINTRAG);

@@ -3,21 +3,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
-#include <map>
-
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "data/datendatei.h"
 #include "data/katalog.h"
 #include "data/tagebuch.h"
-#include "shell/profil.h"
 #include "platform/fakes.h"
 #include "screens/bemerkungen.h"
 #include "shell/fehler.h"
+#include "shell/profil.h"
 #include "shell/zustand.h"
 
 namespace {
@@ -84,7 +83,8 @@ private slots:
 
     void zeigtDieBemerkungVonHeute() {
         screens::Bemerkungen s(&ablage);
-        QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("MaskedEdit1"))->text(), QStringLiteral("21.12.2026"));
+        QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("MaskedEdit1"))->text(),
+                 QStringLiteral("21.12.2026"));
         QCOMPARE(text(s)->toPlainText(), QStringLiteral("heute"));
         QVERIFY(!s.geaendert());
         QCOMPARE(screens::Bemerkungen::offen(), &s);
@@ -110,7 +110,8 @@ private slots:
         text(s)->setPlainText(QStringLiteral("neu"));
         tp->meldung.antworten = {platform::ID_NEIN};
         klick(s, "SpinButton1_Hoch");
-        QCOMPARE(tp->meldung.meldungen.back().text, std::string("Bemerkung:\nDaten wurden geändert, wollen Sie speichern?"));
+        QCOMPARE(tp->meldung.meldungen.back().text,
+                 std::string("Bemerkung:\nDaten wurden geändert, wollen Sie speichern?"));
         QCOMPARE(ablage.notizen[HEUTE], std::string("heute"));
         QCOMPARE(text(s)->toPlainText(), QString());
         QCOMPARE(s.tag(), HEUTE + 1);
@@ -131,7 +132,8 @@ private slots:
         QCOMPARE(text(s)->toPlainText(), QStringLiteral("getippt"));
         datum->setText(QStringLiteral("30.02.2026"));
         QApplication::sendEvent(datum, &aus);
-        QCOMPARE(tp->meldung.meldungen.back().text, std::string("Dieses Datum kann vom Programm nicht verwaltet werden!"));
+        QCOMPARE(tp->meldung.meldungen.back().text,
+                 std::string("Dieses Datum kann vom Programm nicht verwaltet werden!"));
         QCOMPARE(text(s)->toPlainText(), QStringLiteral("getippt"));
     }
 
@@ -238,7 +240,8 @@ private slots:
         }
         screens::Bemerkungen s;
         QCOMPARE(text(s)->toPlainText(), QString());
-        QVERIFY2(tp->meldung.meldungen.empty(), tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
+        QVERIFY2(tp->meldung.meldungen.empty(),
+                 tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
         shell::setzeIniDatei(std::nullopt);
     }
 };

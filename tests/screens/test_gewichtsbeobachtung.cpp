@@ -40,7 +40,9 @@ private slots:
         shell::global().vorgaben.GewichtZeitraum = 5;
         shell::global().vorgaben.GewichtAbDatum = "01.11.2026";
         hinweise.clear();
-        screens::Gewichtsbeobachtung::kurveNeu() = [this](int c, const std::string& ab) { hinweise.push_back({c, ab}); };
+        screens::Gewichtsbeobachtung::kurveNeu() = [this](int c, const std::string& ab) {
+            hinweise.push_back({c, ab});
+        };
     }
     void cleanup() {
         screens::Gewichtsbeobachtung::kurveNeu() = {};
@@ -72,7 +74,8 @@ private slots:
         d.findChild<QLineEdit*>(QStringLiteral("Datum"))->setText(datum);
         d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
         QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
-        QCOMPARE(tp->meldung.meldungen[0].text, std::string("Dieses Datum kann vom Programm nicht verwaltet werden!"));
+        QCOMPARE(tp->meldung.meldungen[0].text,
+                 std::string("Dieses Datum kann vom Programm nicht verwaltet werden!"));
         QCOMPARE(tp->meldung.meldungen[0].stil, int(platform::MB_INFORMATION));
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QCOMPARE(lies("Ab Datum"), std::string("01.11.2026"));

@@ -25,10 +25,10 @@ TEST(TagesgrafikGeometrie, BarTopsFollowTheCompressedScale) {
 }
 
 const std::vector<std::string> SKALA_AUFRUFE = {
-    "textfarbe 0,0,0",      "stift 2 1 128,128,128", "bewege 44 105", "linie 323 105", "text 2 99 100 %",
-    "bewege 44 45",         "linie 323 45",          "text 2 39 200 %", "bewege 44 25", "linie 323 25",
-    "text 2 19 300 %",      "bewege 44 15",          "linie 323 15",  "text 2 1 400 %", "stift 0 1 0,0,0",
-    "bewege 44 206",        "linie 323 206",         "text 2 199 0 %"};
+    "textfarbe 0,0,0", "stift 2 1 128,128,128", "bewege 44 105",   "linie 323 105",  "text 2 99 100 %",
+    "bewege 44 45",    "linie 323 45",          "text 2 39 200 %", "bewege 44 25",   "linie 323 25",
+    "text 2 19 300 %", "bewege 44 15",          "linie 323 15",    "text 2 1 400 %", "stift 0 1 0,0,0",
+    "bewege 44 206",   "linie 323 206",         "text 2 199 0 %"};
 
 TEST(TagesgrafikZeichnen, EmptyChartDrawsOnlyTheScale) {
     platform::FakeZeichenflaeche f;
@@ -44,8 +44,8 @@ TEST(TagesgrafikZeichnen, BarsAreRowsInTheirSlotColour) {
     platform::FakeZeichenflaeche f;
     logik2::Zeichne(t, {}, f);
     auto soll = SKALA_AUFRUFE;
-    soll.insert(soll.end(), {"stift 0 1 0,0,255", "bewege 48 205", "linie 74 205", "bewege 48 204", "linie 74 204",
-                             "stift 0 1 64,64,64", "bewege 293 205", "linie 319 205"});
+    soll.insert(soll.end(), {"stift 0 1 0,0,255", "bewege 48 205", "linie 74 205", "bewege 48 204",
+                             "linie 74 204", "stift 0 1 64,64,64", "bewege 293 205", "linie 319 205"});
     EXPECT_EQ(f.aufrufe, soll);
 }
 
@@ -76,8 +76,14 @@ TEST(Eingabezahl, DigitsWithOneComma) {
     struct Fall {
         const char* text;
         std::optional<double> wert;
-    } faelle[] = {{"12", 12},     {"12,5", 12.5},        {",5", 0.5},         {"0", 0},
-                  {"", std::nullopt}, {",", std::nullopt}, {"1,2,3", std::nullopt}, {"12.5", std::nullopt},
+    } faelle[] = {{"12", 12},
+                  {"12,5", 12.5},
+                  {",5", 0.5},
+                  {"0", 0},
+                  {"", std::nullopt},
+                  {",", std::nullopt},
+                  {"1,2,3", std::nullopt},
+                  {"12.5", std::nullopt},
                   {"1 2", std::nullopt}};
     for (const auto& f : faelle) EXPECT_EQ(logik2::Eingabezahl(f.text), f.wert) << f.text;
 }
@@ -109,22 +115,53 @@ TEST(SollwertFormular, OkCasesInTheirOrder) {
         SollwertFormular::Fall erwartet;
     } faelle[] = {
         {"nothing changed", [](SollwertFormular&) {}, SollwertFormular::Fall::Speichern},
-        {"other field only", [](SollwertFormular& f) { f.text[9] = "900"; }, SollwertFormular::Fall::Speichern},
-        {"energy typed", [](SollwertFormular& f) { f.text[1] = "2500"; f.geaendertFeld(1); },
+        {"other field only", [](SollwertFormular& f) { f.text[9] = "900"; },
+         SollwertFormular::Fall::Speichern},
+        {"energy typed",
+         [](SollwertFormular& f) {
+             f.text[1] = "2500";
+             f.geaendertFeld(1);
+         },
          SollwertFormular::Fall::Energie},
         {"energy typed back to the same number",
-         [](SollwertFormular& f) { f.text[1] = "2400,0"; f.geaendertFeld(1); }, SollwertFormular::Fall::Energie},
-        {"carbohydrates then energy: energy wins",
-         [](SollwertFormular& f) { f.text[4] = "300"; f.geaendertFeld(4); f.text[1] = "2000"; },
+         [](SollwertFormular& f) {
+             f.text[1] = "2400,0";
+             f.geaendertFeld(1);
+         },
          SollwertFormular::Fall::Energie},
-        {"carbohydrates", [](SollwertFormular& f) { f.text[4] = "300"; f.geaendertFeld(4); },
+        {"carbohydrates then energy: energy wins",
+         [](SollwertFormular& f) {
+             f.text[4] = "300";
+             f.geaendertFeld(4);
+             f.text[1] = "2000";
+         },
+         SollwertFormular::Fall::Energie},
+        {"carbohydrates",
+         [](SollwertFormular& f) {
+             f.text[4] = "300";
+             f.geaendertFeld(4);
+         },
          SollwertFormular::Fall::Kohlenhydrate},
-        {"fat", [](SollwertFormular& f) { f.text[3] = "70"; f.geaendertFeld(3); }, SollwertFormular::Fall::Fett},
+        {"fat",
+         [](SollwertFormular& f) {
+             f.text[3] = "70";
+             f.geaendertFeld(3);
+         },
+         SollwertFormular::Fall::Fett},
         {"fat first, carbohydrates differ too",
-         [](SollwertFormular& f) { f.text[3] = "70"; f.geaendertFeld(3); f.text[4] = "300"; f.geaendertFeld(4); },
+         [](SollwertFormular& f) {
+             f.text[3] = "70";
+             f.geaendertFeld(3);
+             f.text[4] = "300";
+             f.geaendertFeld(4);
+         },
          SollwertFormular::Fall::Kohlenhydrate},
         {"after DGE the screen counts as unchanged",
-         [](SollwertFormular& f) { auto w = Beispielwerte(); w[1] = 2000; f.dgeWerte(w); },
+         [](SollwertFormular& f) {
+             auto w = Beispielwerte();
+             w[1] = 2000;
+             f.dgeWerte(w);
+         },
          SollwertFormular::Fall::Speichern},
     };
     for (const auto& fall : faelle) {

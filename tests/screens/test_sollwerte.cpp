@@ -30,11 +30,11 @@ public:
         if (feldname == "F8M" || feldname == "F8") return it->second;
         return std::nullopt;
     }
-    std::map<std::string, std::string> werte{{"Kalorien", "2400"}, {"Protein", "60"},  {"Fett", "30"},
-                                             {"Kohle", "55"},      {"FP", "0.3"},      {"Wasser", "35"},
-                                             {"Ballast", "12.5"},  {"Brotein", "12"},  {"Calcium", "1000"},
-                                             {"Selen", "30"},      {"Kupfer", "1"},    {"Kupfer - oberer Wert", "1.5"},
-                                             {"Purin", "500"}};
+    std::map<std::string, std::string> werte{
+        {"Kalorien", "2400"}, {"Protein", "60"}, {"Fett", "30"},      {"Kohle", "55"},
+        {"FP", "0.3"},        {"Wasser", "35"},  {"Ballast", "12.5"}, {"Brotein", "12"},
+        {"Calcium", "1000"},  {"Selen", "30"},   {"Kupfer", "1"},     {"Kupfer - oberer Wert", "1.5"},
+        {"Purin", "500"}};
 };
 
 // Fourteen recorded days of the same intake and weight; or no further key at all.
@@ -59,7 +59,9 @@ void verlassen(QWidget* w) {
     QApplication::sendEvent(w, &aus);
 }
 
-QPushButton* knopf(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
+QPushButton* knopf(QWidget* w, const char* name) {
+    return w->findChild<QPushButton*>(QString::fromLatin1(name));
+}
 
 }  // namespace
 
@@ -116,9 +118,14 @@ private slots:
         QTest::addColumn<QString>("eingabe");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("zurueck");
-        QTest::newRow("empty calcium") << 9 << QString() << "CALCIUM" << "900";
-        QTest::newRow("too large magnesium") << 10 << "32001" << "MAGNESIUM" << "0,5";
-        QTest::newRow("too large energy") << 1 << "40000" << "ENERGIE (KALORIEN)" << "2400";
+        QTest::newRow("empty calcium") << 9 << QString() << "CALCIUM"
+                                       << "900";
+        QTest::newRow("too large magnesium") << 10 << "32001"
+                                             << "MAGNESIUM"
+                                             << "0,5";
+        QTest::newRow("too large energy") << 1 << "40000"
+                                          << "ENERGIE (KALORIEN)"
+                                          << "2400";
     }
     void ungueltigesFeldBekommtDenAltenWert() {
         QFETCH(int, n);
@@ -129,9 +136,11 @@ private slots:
         s.feld(n)->setText(eingabe);
         verlassen(s.feld(n));
         QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(tp->meldung.meldungen[0].text),
-                 QStringLiteral("Das Feld: %1 enthält einen nicht gültigen Wert,\nEs wird der alte Sollwert eingetragen.")
-                     .arg(name));
+        QCOMPARE(
+            QString::fromStdString(tp->meldung.meldungen[0].text),
+            QStringLiteral(
+                "Das Feld: %1 enthält einen nicht gültigen Wert,\nEs wird der alte Sollwert eingetragen.")
+                .arg(name));
         QCOMPARE(s.feld(n)->text(), zurueck);
         verlassen(s.feld(2));  // a valid field asks nothing
         QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
@@ -153,7 +162,8 @@ private slots:
         s.feld(12)->setText(QStringLiteral(","));
         knopf(&s, "Schliessen")->click();
         QCOMPARE(s.result(), int(QDialog::Rejected));
-        QCOMPARE(tp->meldung.meldungen.back().text, std::string("Ein oder mehrere Felder wurden nicht korrekt eingegeben !"));
+        QCOMPARE(tp->meldung.meldungen.back().text,
+                 std::string("Ein oder mehrere Felder wurden nicht korrekt eingegeben !"));
         QCOMPARE(lies("Kalium"), std::string());
     }
 
@@ -292,7 +302,8 @@ private slots:
             gezeigt = d->findChild<QLabel*>(QStringLiteral("Neu"))->text();
             d->reject();
         });
-        screens::Kalorienautomatik::erinnerung(nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(0)); });
+        screens::Kalorienautomatik::erinnerung(
+            nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(0)); });
         QCOMPARE(gezeigt, QStringLiteral("2000"));
         QCOMPARE(lib::AktuelleSollwerte().Sollwert[1], 2000.0);
         QCOMPARE(lies("Kalorien"), std::string("2000"));
@@ -302,13 +313,15 @@ private slots:
         f.write("[Sollwerte]\nAutomatik=1\nKalorien=2400\nAutomatik Datum=01.12.2026\n");
         f.close();
         shell::global().menue.setzeHaken("mnu_kal", true);
-        screens::Kalorienautomatik::erinnerung(nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(123)); });
+        screens::Kalorienautomatik::erinnerung(
+            nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(123)); });
         QVERIFY(tp->meldung.meldungen.back().text.starts_with("Kalorienautomatik:"));
         QCOMPARE(lies("Automatik"), std::string("0"));
         QVERIFY(!shell::global().vorgaben.Kalorienautomatik);
         QVERIFY(!shell::global().menue.haken("mnu_kal"));
         const auto anzahl = tp->meldung.meldungen.size();
-        screens::Kalorienautomatik::erinnerung(nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(0)); });
+        screens::Kalorienautomatik::erinnerung(
+            nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(0)); });
         QCOMPARE(tp->meldung.meldungen.size(), anzahl);  // no longer due
     }
 };

@@ -9,20 +9,19 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
-#include <map>
-
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "data/datendatei.h"
 #include "data/katalog.h"
 #include "data/tagebuch.h"
-#include "shell/profil.h"
 #include "platform/fakes.h"
 #include "screens/befehle2.h"
 #include "screens/hauptfenster.h"
 #include "screens/tagesauswertung.h"
 #include "shell/fehler.h"
+#include "shell/profil.h"
 #include "shell/zustand.h"
 
 namespace {
@@ -139,7 +138,8 @@ private slots:
         tage.tage.clear();
         screens::Tagesauswertung s(&tage);
         klicke(s, "Mineralstoffe", QStringLiteral("Calcium"));
-        QCOMPARE(text(s, QStringLiteral("Statuszeile")), QStringLiteral("Kein Eintrag für diesen Tag vorhanden!"));
+        QCOMPARE(text(s, QStringLiteral("Statuszeile")),
+                 QStringLiteral("Kein Eintrag für diesen Tag vorhanden!"));
         QCOMPARE(text(s, QStringLiteral("Legende0")), QStringLiteral("Calcium"));
         QCOMPARE(text(s, QStringLiteral("Menge0")), QString());
     }
@@ -151,7 +151,8 @@ private slots:
         klicke(s, "Mineralstoffe", QStringLiteral("Calcium"));
         s.findChild<QToolButton*>(QStringLiteral("SpinButton1_Runter"))->click();
         QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("Datum"))->text(), QStringLiteral("20.12.2026"));
-        QCOMPARE(text(s, QStringLiteral("Statuszeile")), QStringLiteral("Kein Eintrag für diesen Tag vorhanden!"));
+        QCOMPARE(text(s, QStringLiteral("Statuszeile")),
+                 QStringLiteral("Kein Eintrag für diesen Tag vorhanden!"));
         QCOMPARE(text(s, QStringLiteral("Legende0")), QStringLiteral("Calcium"));
         QCOMPARE(text(s, QStringLiteral("Menge0")), QString());
         s.findChild<QToolButton*>(QStringLiteral("SpinButton1_Hoch"))->click();
@@ -165,7 +166,8 @@ private slots:
         datum->setText(QStringLiteral("31.04.2026"));
         QFocusEvent aus(QEvent::FocusOut);
         QApplication::sendEvent(datum, &aus);
-        QCOMPARE(tp->meldung.meldungen.back().text, std::string("Dieses Datum kann vom Programm nicht verwaltet werden!"));
+        QCOMPARE(tp->meldung.meldungen.back().text,
+                 std::string("Dieses Datum kann vom Programm nicht verwaltet werden!"));
         QCOMPARE(tp->meldung.meldungen.back().stil, int(platform::MB_INFORMATION));
         klicke(s, "Mineralstoffe", QStringLiteral("Calcium"));
         QCOMPARE(tp->meldung.meldungen.size(), std::size_t{2});
@@ -250,8 +252,10 @@ private slots:
         QCOMPARE(text(s, QStringLiteral("Menge0")), QStringLiteral("150 kcal"));
         QCOMPARE(s.grafik().balken[0].wert, 10.0);
         s.findChild<QToolButton*>(QStringLiteral("SpinButton1_Runter"))->click();
-        QCOMPARE(text(s, QStringLiteral("Statuszeile")), QStringLiteral("Kein Eintrag für diesen Tag vorhanden!"));
-        QVERIFY2(tp->meldung.meldungen.empty(), tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
+        QCOMPARE(text(s, QStringLiteral("Statuszeile")),
+                 QStringLiteral("Kein Eintrag für diesen Tag vorhanden!"));
+        QVERIFY2(tp->meldung.meldungen.empty(),
+                 tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
         db::SetzeTagessummen(nullptr);
         shell::setzeIniDatei(std::nullopt);
     }

@@ -34,7 +34,8 @@ public:
             throw shell::Laufzeitfehler(shell::AlreadyReported, "Bemerkung_Speichern");
     }
     void loeschen(std::int32_t tag) override {
-        if (!db::LoescheBemerkung(tag)) throw shell::Laufzeitfehler(shell::AlreadyReported, "LoescheBemerkung");
+        if (!db::LoescheBemerkung(tag))
+            throw shell::Laufzeitfehler(shell::AlreadyReported, "LoescheBemerkung");
     }
 };
 
@@ -62,12 +63,18 @@ bool BeobachtungsdatumGueltig(const std::string& text, std::int32_t heute) {
 
 std::optional<platform::Farbe> Listenfarbe(int schema) {
     switch (schema) {
-        case 0: return platform::Farbe{0, 128, 128};
-        case 1: return platform::Farbe{0, 255, 255};
-        case 2: return platform::Farbe{255, 255, 255};
-        case 3: return platform::Farbe{255, 255, 224};
-        case 4: return platform::Farbe{0, 192, 192};
-        default: return std::nullopt;
+        case 0:
+            return platform::Farbe{0, 128, 128};
+        case 1:
+            return platform::Farbe{0, 255, 255};
+        case 2:
+            return platform::Farbe{255, 255, 255};
+        case 3:
+            return platform::Farbe{255, 255, 224};
+        case 4:
+            return platform::Farbe{0, 192, 192};
+        default:
+            return std::nullopt;
     }
 }
 

@@ -23,7 +23,7 @@ class SollwertFormular {
 public:
     std::array<std::string, lib::ANZAHL_STOFFE + 1> text{};  // index = nutrient number
     bool unveraendert = true;
-    int geaendert = 0;          // 1, 3 or 4: the first of these fields changed since opening or DGE
+    int geaendert = 0;           // 1, 3 or 4: the first of these fields changed since opening or DGE
     bool kohleStandard = false;  // a standard carbohydrate amount is pending
     bool fettStandard = false;
 
