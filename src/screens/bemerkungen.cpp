@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,13 @@
 
 namespace screens {
 namespace {
+
+// Leaving a field inside the screen; switching to another window or a popup is no leaving.
+bool verlassen(const QEvent* e) {
+    if (e->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason grund = static_cast<const QFocusEvent*>(e)->reason();
+    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
+}
 
 BemerkungsEmpfaenger* empfaenger = nullptr;
 Bemerkungen* offenerScreen = nullptr;
@@ -130,7 +138,7 @@ bool Bemerkungen::event(QEvent* ereignis) {
 }
 
 bool Bemerkungen::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == datum_ && ereignis->type() == QEvent::FocusOut) MaskedEdit1_LostFocus();
+    if (objekt == datum_ && verlassen(ereignis)) MaskedEdit1_LostFocus();
     return QWidget::eventFilter(objekt, ereignis);
 }
 

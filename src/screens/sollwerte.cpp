@@ -1,6 +1,7 @@
 #include "screens/sollwerte.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +36,13 @@ int AltersgruppeDerPerson() {
 char GeschlechtDerPerson() { return lib::Geschlechtsbuchstabe(shell::global().person.Geschlecht); }
 
 namespace {
+
+// Leaving a field inside the screen; switching to another window or a popup is no leaving.
+bool verlassen(const QEvent* e) {
+    if (e->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason grund = static_cast<const QFocusEvent*>(e)->reason();
+    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
+}
 
 std::size_t i(int n) { return static_cast<std::size_t>(n); }
 
@@ -154,7 +162,7 @@ void Sollwerte::einlesen() {
 }
 
 bool Sollwerte::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (ereignis->type() == QEvent::FocusIn || ereignis->type() == QEvent::FocusOut) {
+    if (ereignis->type() == QEvent::FocusIn || verlassen(ereignis)) {
         for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n) {
             if (objekt != felder_[i(n)]) continue;
             if (ereignis->type() == QEvent::FocusIn)
