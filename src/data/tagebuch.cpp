@@ -317,6 +317,7 @@ struct Journal {
     long tagebuchVorher = 0;
     long neueZeilen = 0;
     std::vector<std::pair<std::string, long>> alteZeilen;  // key, record
+    // tagebuchVorher -1: a change of the day table alone (a remark); the diary is left as it is.
     long tageVorher = 0;
     long tageszeile = 0;
     std::string tageszeileRoh;
@@ -383,7 +384,7 @@ struct Journal {
 };
 
 void Rueckgaengig(const Journal& j, const TagebuchDateien& d) {
-    {
+    if (j.tagebuchVorher >= 0) {
         TabelleOffen t(d.tabelle);
         IndexOffen i(d.index);
         for (long r = j.tagebuchVorher + 1; r <= j.tagebuchVorher + j.neueZeilen; ++r)
@@ -738,11 +739,20 @@ bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
         return false;
     }
     const std::string schluessel = TagesSchluessel(tag);
-    return Datenroutine("Bemerkung_Speichern", schluessel, false, [&] {
+    const bool ok = Datenroutine("Bemerkung_Speichern", schluessel, false, [&] {
+        if (!TagebuchWiederherstellen()) return false;
         TabelleOffen t(d.tage);
         IndexOffen i(d.tageIndex);
         MemoOffen m(d.memo);
         const long r = SucheGenau(i.h(), schluessel);
+        // A new day row and its key come together or not at all (see the journal of a save).
+        Journal j;
+        j.tagesSchluessel = schluessel;
+        j.tagebuchVorher = -1;
+        j.tageVorher = AnzahlDS(t.h());
+        j.tageszeile = r;
+        if (r > 0) j.tageszeileRoh = Lesen(t.h(), r);
+        SchreibeTextdatei(d.journal, j.zeilen());
         std::vector<std::string> werte(static_cast<std::size_t>(AnzahlDSFelder(t.h())) + 1);
         if (r > 0) {
             LeseDS_Vektor(t.h(), r, werte);
@@ -755,8 +765,14 @@ bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
         if (r > 0) werte[0] = Lesen(t.h(), r);
         const long neu = SchreibeDS_Vektor(t.h(), static_cast<int>(werte.size() - 1), werte, r);
         if (r == 0) SchluesselEinfuegen(i, schluessel, neu);
+        t.schliessen();
+        i.schliessen();
+        m.schliessen();
+        if (!LoescheDatei(d.journal)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, d.journal);
         return true;
     });
+    if (!ok) TagebuchWiederherstellen();
+    return ok;
 }
 
 bool LoescheBemerkung(std::int32_t tag) {
@@ -796,6 +812,7 @@ double AbfrageGewicht(int tabelle, int index, const std::string& schluessel, dou
 }
 
 std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
+    TagebuchWiederherstellen();
     const auto d = Dateien();
     if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex)) {
         schale::ShowErrorMessage(16, 1);
@@ -820,6 +837,7 @@ std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
 
 bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, double sollwert,
                           std::vector<AuswertungsPunkt>& punkte, bool beschriften) {
+    TagebuchWiederherstellen();
     const auto d = Dateien();
     if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex)) {
         schale::ShowErrorMessage(16, 1);
@@ -865,6 +883,7 @@ bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, doub
 std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divisor,
                                                const std::string& einheit, std::int32_t von,
                                                std::int32_t bis) {
+    TagebuchWiederherstellen();
     const auto d = Dateien();
     return Datenroutine("VorkommenInhaltsstoff", feld, std::vector<std::string>{}, [&] {
         if (!DateiVorhanden(d.tabelle) || !DateiVorhanden(d.index) || !DateiVorhanden(d.tage) ||

@@ -8,6 +8,7 @@
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/meldung.h"
+#include "nutrition/sollwerte.h"
 #include "nutrition/tabellen.h"
 #include "shell/zustand.h"
 
@@ -169,6 +170,26 @@ std::optional<Beobachtungszeitraum> Zeitraum(int code, const std::string& abDatu
         default:
             return std::nullopt;
     }
+}
+
+ZeitraumErgebnis GewichtszeitraumSpeichern(int code, const std::string& abDatum, Profil& profil) {
+    if (code == 5) {
+        const auto tag = db::LeseDatum(abDatum);
+        if (!tag || *tag > db::Tageszahl(platform::plattform().uhr->heute())) {
+            ZeigeFehler(19, platform::MB_INFORMATION);
+            return ZeitraumErgebnis::DatumAbgelehnt;
+        }
+    }
+    bool ok = profil.schreiben("Gewicht", "Zeitraum", std::to_string(code));
+    if (ok && code == 5) ok = profil.schreiben("Gewicht", "Ab Datum", abDatum);
+    if (!ok) {
+        ZeigeFehler(26, platform::MB_AUSRUF);
+        return ZeitraumErgebnis::SchreibenFehlgeschlagen;
+    }
+    auto& v = shell::global().vorgaben;
+    v.GewichtZeitraum = code;
+    if (code == 5) v.GewichtAbDatum = abDatum;
+    return ZeitraumErgebnis::Gespeichert;
 }
 
 namespace {

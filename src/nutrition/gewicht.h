@@ -71,6 +71,15 @@ struct Beobachtungszeitraum {
 // Period of the weight curve for code 1..5 (code 5 from `abDatum`, at most the last 50 days).
 std::optional<Beobachtungszeitraum> Zeitraum(int code, const std::string& abDatum, std::int32_t heute);
 
+class Profil;
+
+// "&OK" of the observation-period dialog ("Gewichtsbeobachtung"): code 5 with a date after today (or no
+// date) is refused with error 19 and nothing is written; otherwise "Zeitraum" (and for 5 "Ab Datum") of
+// section "Gewicht" are written, a failed write shows error 26. True when the dialog may close with the
+// new period in force.
+enum class ZeitraumErgebnis { Gespeichert, DatumAbgelehnt, SchreibenFehlgeschlagen };
+ZeitraumErgebnis GewichtszeitraumSpeichern(int code, const std::string& abDatum, Profil& profil);
+
 struct Punkt {
     int x = 0;
     int y = 0;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "nutrition/meldung.h"
+#include "shell/fehler.h"
 
 namespace lib {
 
@@ -54,6 +55,12 @@ bool WerteBerechnen(const std::vector<db::TagesEintrag>& eintraege, db::Nahrungs
                 summen[static_cast<std::size_t>(n)] += beitrag[static_cast<std::size_t>(n)];
         }
         return true;
+    } catch (const shell::Laufzeitfehler& f) {
+        if (f.nummer() != shell::AlreadyReported) {
+            Protokolliere("lib", "WerteBerechnen", f.kontext(), f.nummer());
+            ZeigeFehler(22, platform::MB_STOP);
+        }
+        return false;
     } catch (const std::exception& ex) {
         Protokolliere("lib", "WerteBerechnen", ex.what(), 0);
         ZeigeFehler(22, platform::MB_STOP);
@@ -87,14 +94,24 @@ Tagesgrafik::Ergebnis Tagesgrafik::hinzufuegen(const std::string& name, const St
                                                const std::function<void(const std::string&)>& zuHoch) {
     const int n = InhaltsstoffNummer(name);
     if (n == 0) return Ergebnis::KeinStoff;
+    const int vorher = zaehler;
+    const bool warVoll = voll;
     if (++zaehler == 9) {
         zaehler = 1;
         voll = true;
     }
     const int slot = zaehler - 1;
+    std::optional<double> v;
+    try {
+        v = tageswert(n);
+    } catch (...) {
+        // A day record that cannot be read takes the click back.
+        zaehler = vorher;
+        voll = warVoll;
+        throw;
+    }
     auto& b = balken[static_cast<std::size_t>(slot)];
     b.legende = Legende(name);
-    const auto v = tageswert(n);
     if (!v) {
         b.menge.clear();
         b.wert = 0;

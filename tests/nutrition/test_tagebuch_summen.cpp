@@ -87,4 +87,16 @@ TEST_F(Tagessummen, PortionOfADish) {
     EXPECT_DOUBLE_EQ((*w)[18], 0);  // not for a single food
 }
 
+TEST_F(Tagessummen, ContentsOfOneFood) {
+    db::BLSNahrungsmittel speisen;
+    const auto w = NahrungsmittelInhalt(speisen, 1, "B100000", 50);
+    ASSERT_TRUE(w);
+    EXPECT_DOUBLE_EQ((*w)[1], 106);  // 106.5 kcal: whole above 100, half to even
+    EXPECT_DOUBLE_EQ((*w)[14], 1);
+    EXPECT_FALSE(NahrungsmittelInhalt(speisen, 1, "B999999", 50));
+    EXPECT_EQ(pv.meldungen().back(), "Datensatz konnte nicht gefunden werden!");
+    EXPECT_FALSE(NahrungsmittelInhalt(speisen, 5, "G000000", 50));
+    EXPECT_EQ(pv.meldungen().back(), "Datenbank nicht vorhanden !");
+}
+
 }  // namespace
