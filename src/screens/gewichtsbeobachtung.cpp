@@ -10,12 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "data/tagebuch.h"
+#include "nutrition/gewicht.h"
+#include "nutrition/sollwerte.h"
 #include "screens/logik2/quellen.h"
 #include "screens/masken.h"
 #include "screens/sollwert_anpassung.h"
-#include "shell/fehler.h"
-#include "shell/meldungen.h"
 #include "shell/zustand.h"
 
 namespace screens {
@@ -103,24 +102,17 @@ int Gewichtsbeobachtung::code() const {
 void Gewichtsbeobachtung::OK_Click() {
     const int c = code();
     const std::string ab = u(datum_->text());
-    const std::int32_t heute = db::Tageszahl(platform::plattform().uhr->heute());
-    // A start date that is no date at all would break the curve as surely as one in the future.
-    if (c == 5 && !logik2::BeobachtungsdatumGueltig(ab, heute)) {
-        shell::ShowErrorMessage(platform::MB_INFORMATION, 19);
-        datum_->setFocus();
-        return;
+    lib::Datendatei profil;
+    switch (lib::GewichtszeitraumSpeichern(c, ab, profil)) {
+        case lib::ZeitraumErgebnis::DatumAbgelehnt:
+            datum_->setFocus();
+            return;
+        case lib::ZeitraumErgebnis::Gespeichert:
+            if (kurveNeu()) kurveNeu()(c, shell::global().vorgaben.GewichtAbDatum);
+            break;
+        case lib::ZeitraumErgebnis::SchreibenFehlgeschlagen:
+            break;
     }
-    const bool geschrieben = shell::StandardFehlerpfad(
-        {"Gewichtsbeobachtung", "OK_Click", "", 22, platform::MB_AUSRUF, false}, [&] {
-            auto& v = shell::global().vorgaben;
-            shell::PersonendateiSchreiben("Gewicht", "Zeitraum", std::to_string(c));
-            v.GewichtZeitraum = c;
-            if (c == 5) {
-                shell::PersonendateiSchreiben("Gewicht", "Ab Datum", ab);
-                v.GewichtAbDatum = ab;
-            }
-        });
-    if (geschrieben && kurveNeu()) kurveNeu()(c, shell::global().vorgaben.GewichtAbDatum);
     accept();
 }
 

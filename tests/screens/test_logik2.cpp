@@ -232,11 +232,6 @@ TEST(Datumsregeln, DayNumbersTheScreensAccept) {
     EXPECT_EQ(logik2::Tagesdatum("1.1.95"), 34700);
     for (const char* t : {"31.04.1995", "__.__.____", "", "01.01.1899", "01.01.2200"})
         EXPECT_FALSE(logik2::Tagesdatum(t)) << t;
-    const std::int32_t heute = db::Tageszahl(2026, 12, 21);
-    EXPECT_TRUE(logik2::BeobachtungsdatumGueltig("21.12.2026", heute));
-    EXPECT_TRUE(logik2::BeobachtungsdatumGueltig("01.01.2000", heute));
-    EXPECT_FALSE(logik2::BeobachtungsdatumGueltig("22.12.2026", heute));
-    EXPECT_FALSE(logik2::BeobachtungsdatumGueltig("32.12.2026", heute));
 }
 
 }  // namespace

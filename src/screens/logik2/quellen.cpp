@@ -56,11 +56,6 @@ std::optional<std::int32_t> Tagesdatum(const std::string& text) {
     return zahl;
 }
 
-bool BeobachtungsdatumGueltig(const std::string& text, std::int32_t heute) {
-    const auto zahl = Tagesdatum(text);
-    return zahl && *zahl <= heute;
-}
-
 std::optional<platform::Farbe> Listenfarbe(int schema) {
     switch (schema) {
         case 0:

@@ -42,10 +42,6 @@ void setzeBemerkungen(Bemerkungsablage* ablage);  // nullptr: the diary's own
 // day numbers 0..99999 (error 19).
 std::optional<std::int32_t> Tagesdatum(const std::string& text);
 
-// Observation period of the weight curve: option 5 takes a start date that is a valid date and not
-// after today.
-bool BeobachtungsdatumGueltig(const std::string& text, std::int32_t heute);
-
 // Background of lists and date fields for the list colour scheme of the settings; nullopt leaves the
 // control's own colour.
 std::optional<platform::Farbe> Listenfarbe(int schema);
