@@ -268,6 +268,7 @@ void zuHoch(const std::string& name) { shell::AskMessage(2, platform::MB_AUSRUF,
 void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
     if (!eintrag) return;
     ausfuehren("LIST4_CLICK", [&] {
+        platform::Sanduhr sanduhr;
         const auto tag = logik2::Tagesdatum(u(datum_->text()));
         if (!tag) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
@@ -291,6 +292,7 @@ void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
 }
 
 void Tagesauswertung::neuBerechnen() {
+    platform::Sanduhr sanduhr;
     const auto tag = logik2::Tagesdatum(u(datum_->text()));
     if (!tag) return;
     QtMaske maske(this, status_, "Tagesauswertung");
@@ -331,6 +333,7 @@ void Tagesauswertung::SpinButton1_SpinUp() { datumAendern(1); }
 
 void Tagesauswertung::Standard_Click() {
     ausfuehren("Standard_Click", [&] {
+        platform::Sanduhr sanduhr;
         std::array<std::string, 8> namen;
         const auto& datei = shell::global().Dateipfad;
         for (int i = 0; i < 8; ++i)
