@@ -86,6 +86,8 @@ QString heute() { return q(db::DatumText(db::Tageszahl(platform::plattform().uhr
 Balkenflaeche::Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern)
     : QWidget(eltern), grafik_(grafik) {
     setObjectName(QStringLiteral("Picture1"));
+    // Without the picture the chart still has its own scale.
+    hintergrund_.load(q(shell::global().unterProgramm("bmp", "Auswert2.bmp")));
     setMinimumSize(geometrie_.breite, geometrie_.hoehe);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAutoFillBackground(true);
@@ -96,6 +98,7 @@ Balkenflaeche::Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern)
 
 void Balkenflaeche::paintEvent(QPaintEvent*) {
     QPainter maler(this);
+    if (!hintergrund_.isNull()) maler.drawPixmap(rect(), hintergrund_);
     QtZeichenflaeche flaeche(maler, rect(), geometrie_.breite, geometrie_.hoehe);
     ZeilenStift zeilen(flaeche, static_cast<double>(height()) / geometrie_.hoehe);
     logik2::Zeichne(grafik_, geometrie_, zeilen);

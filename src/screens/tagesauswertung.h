@@ -2,6 +2,7 @@
 // recommended values. The bars' state is `lib::Tagesgrafik`; the chart is drawn by `logik2::Zeichne`.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
 
@@ -31,6 +32,7 @@ protected:
 private:
     const lib::Tagesgrafik& grafik_;
     logik2::TagesgrafikGeometrie geometrie_;
+    QPixmap hintergrund_;
 };
 
 class Tagesauswertung : public QWidget {

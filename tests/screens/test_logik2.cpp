@@ -17,18 +17,18 @@ TEST(TagesgrafikGeometrie, BarTopsFollowTheCompressedScale) {
     struct Fall {
         double wert;
         int oben;
-    } faelle[] = {{0, 206}, {0.4, 206}, {1, 205}, {100, 106}, {190, 16}, {250, 16}, {-3, 206}};
+    } faelle[] = {{0, 210}, {0.4, 210}, {1, 209}, {100, 110}, {190, 20}, {250, 20}, {-3, 210}};
     for (const auto& f : faelle) EXPECT_EQ(g.oben(f.wert), f.oben) << f.wert;
-    EXPECT_EQ(g.balkenLinks(0), 48);
-    EXPECT_EQ(g.balkenRechts(7), 48 + 7 * 35 + 26);
+    EXPECT_EQ(g.balkenLinks(0), 60);
+    EXPECT_EQ(g.balkenRechts(7), 399);
     EXPECT_LT(g.balkenRechts(7) + 4, g.breite);
 }
 
 const std::vector<std::string> SKALA_AUFRUFE = {
-    "textfarbe 0,0,0", "stift 2 1 128,128,128", "bewege 44 105",   "linie 323 105",  "text 2 99 100 %",
-    "bewege 44 45",    "linie 323 45",          "text 2 39 200 %", "bewege 44 25",   "linie 323 25",
-    "text 2 19 300 %", "bewege 44 15",          "linie 323 15",    "text 2 1 400 %", "stift 0 1 0,0,0",
-    "bewege 44 206",   "linie 323 206",         "text 2 199 0 %"};
+    "textfarbe 0,0,0", "stift 2 1 128,128,128", "bewege 56 109",   "linie 403 109",  "text 2 103 100 %",
+    "bewege 56 49",    "linie 403 49",          "text 2 43 200 %", "bewege 56 29",   "linie 403 29",
+    "text 2 23 300 %", "bewege 56 19",          "linie 403 19",    "text 2 5 400 %", "stift 0 1 0,0,0",
+    "bewege 56 210",   "linie 403 210",         "text 2 203 0 %"};
 
 TEST(TagesgrafikZeichnen, EmptyChartDrawsOnlyTheScale) {
     platform::FakeZeichenflaeche f;
@@ -44,8 +44,8 @@ TEST(TagesgrafikZeichnen, BarsAreRowsInTheirSlotColour) {
     platform::FakeZeichenflaeche f;
     logik2::Zeichne(t, {}, f);
     auto soll = SKALA_AUFRUFE;
-    soll.insert(soll.end(), {"stift 0 1 0,0,255", "bewege 48 205", "linie 74 205", "bewege 48 204",
-                             "linie 74 204", "stift 0 1 64,64,64", "bewege 293 205", "linie 319 205"});
+    soll.insert(soll.end(), {"stift 0 1 0,0,255", "bewege 60 209", "linie 91 209", "bewege 60 208",
+                             "linie 91 208", "stift 0 1 64,64,64", "bewege 368 209", "linie 399 209"});
     EXPECT_EQ(f.aufrufe, soll);
 }
 
@@ -68,7 +68,7 @@ TEST(TagesgrafikZeichnen, NinthBarReplacesTheFirst) {
     const auto erster = std::find(f.aufrufe.begin(), f.aufrufe.end(), "stift 0 1 0,0,255");
     ASSERT_NE(erster, f.aufrufe.end());
     EXPECT_EQ(std::vector<std::string>(erster + 1, erster + 5),
-              (std::vector<std::string>{"bewege 48 205", "linie 74 205", "bewege 48 204", "linie 74 204"}));
+              (std::vector<std::string>{"bewege 60 209", "linie 91 209", "bewege 60 208", "linie 91 208"}));
     EXPECT_EQ(*(erster + 5), "stift 0 1 0,255,0");
 }
 

@@ -10,13 +10,14 @@
 
 namespace logik2 {
 
+// The chart's pixels are those of the background picture "Auswert2.bmp" (its axes meet at (44, 209)).
 struct TagesgrafikGeometrie {
-    int breite = 330;  // chart size in its own pixels
-    int hoehe = 220;
-    int basis = 205;        // y of 0 %
-    int links = 48;         // x of the first bar's left edge
-    int abstand = 35;       // from one bar's left edge to the next
-    int balkenBreite = 27;  // inclusive of both edges
+    int breite = 420;  // chart size in its own pixels
+    int hoehe = 240;
+    int basis = 209;        // y of 0 %
+    int links = 60;         // x of the first bar's left edge
+    int abstand = 44;       // from one bar's left edge to the next
+    int balkenBreite = 32;  // inclusive of both edges
 
     int balkenLinks(int slot) const { return links + slot * abstand; }
     int balkenRechts(int slot) const { return balkenLinks(slot) + balkenBreite - 1; }
