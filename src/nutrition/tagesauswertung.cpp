@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 #include "nutrition/meldung.h"
+#include "nutrition/sollwerte.h"
 #include "shell/fehler.h"
 
 namespace lib {
@@ -161,6 +163,30 @@ void Tagesgrafik::leeren() {
     balken = {};
     zaehler = 0;
     voll = false;
+}
+
+std::optional<std::array<std::string, 8>> StandardLegende(Profil& profil) {
+    std::array<std::string, 8> namen;
+    for (int k = 0; k < 8; ++k) {
+        std::string n = profil.lesen("Standard-Legende", std::to_string(k));
+        n.erase(0, n.find_first_not_of(' '));
+        namen[static_cast<std::size_t>(k)] = n;
+    }
+    if (namen[0].empty()) {
+        ZeigeFrage(33, platform::MB_INFORMATION);
+        return std::nullopt;
+    }
+    return namen;
+}
+
+Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag) {
+    auto gelesen = std::make_shared<std::optional<std::optional<std::array<double, 38>>>>();
+    return [tag, gelesen](int n) -> std::optional<double> {
+        if (!*gelesen) *gelesen = db::LeseTageswerte(tag);
+        const auto& werte = **gelesen;
+        if (!werte) return std::nullopt;
+        return (*werte)[static_cast<std::size_t>(n)];
+    };
 }
 
 std::optional<std::string> AendereDatum(const std::string& datum, int tage) {

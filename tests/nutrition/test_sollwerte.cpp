@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "nutrition/gewicht.h"
 #include "nutrition/sollwerte.h"
+#include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
 #include "shell/fehler.h"
 #include "shell/zustand.h"
@@ -435,6 +436,18 @@ TEST(Gewichtsbeobachtung, PeriodKeys) {
     EXPECT_EQ(GewichtszeitraumSpeichern(2, "", profil), ZeitraumErgebnis::Gespeichert);
     EXPECT_EQ(profil.lesen("Gewicht", "Zeitraum"), "2");
     shell::globalZuruecksetzen();
+}
+
+TEST(Standardlegende, KeysOfTheDataFile) {
+    platform::TestPlattform tp;
+    testfix::MapProfil profil;
+    EXPECT_FALSE(StandardLegende(profil));
+    EXPECT_EQ(tp.meldung.meldungen.at(0).text, "Es ist keine Standardvorgabe gespeichert.");
+    profil.werte[{"Standard-Legende", "0"}] = " Fett";
+    profil.werte[{"Standard-Legende", "2"}] = "m. u. Fettsäuren";
+    const auto namen = StandardLegende(profil);
+    ASSERT_TRUE(namen);
+    EXPECT_EQ(*namen, (std::array<std::string, 8>{"Fett", "", "m. u. Fettsäuren"}));
 }
 
 }  // namespace
