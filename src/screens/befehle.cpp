@@ -79,7 +79,13 @@ void hilfeOeffnen(const char* datei) {
 }  // namespace
 
 void befehleAnmelden(Hauptfenster& fenster) {
-    auto beenden = [&fenster] { ausfuehren("mnu_beenden_Click", [&fenster] { fenster.beenden(); }); };
+    auto beenden = [&fenster] {
+        ausfuehren("mnu_beenden_Click", [&fenster] {
+            // Each of these screens saves or asks to save on its own close.
+            fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
+            fenster.beenden();
+        });
+    };
     fenster.befehl("mnu_beenden", beenden);
     fenster.befehl("mnu_beend2", beenden);
 
@@ -92,7 +98,7 @@ void befehleAnmelden(Hauptfenster& fenster) {
     fenster.befehl("mnu_lexikon", [] { ausfuehren("mnu_lexikon_Click", [] { hilfeOeffnen("lexikon.html"); }); });
     fenster.befehl("mnu_index", [] { ausfuehren("mnu_index_Click", [] { hilfeOeffnen("vitanor.html"); }); });
     fenster.befehl("mnu_hilfe_benutz",
-                   [] { ausfuehren("mnu_hilfe_benutz_Click", [] { hilfeOeffnen("hilfe.html"); }); });
+                   [] { ausfuehren("mnu_hilfe_benutz_Click", [] { hilfeOeffnen("vitanor.html"); }); });
     fenster.befehl("mnu_druck_ein", [] {
         // Any failure or cancel of the printer set-up is ignored.
         try {
