@@ -1,0 +1,683 @@
+// Index handles, the shared page cache, locking, and the NDX_ operations over the tree of baum.cpp.
+// The file layout is in ndx_format.h.
+//
+// Cache: MAXBUFS slots for the current index only (the index used last). A page is found through a
+// map from page number to slot, valid only when the slot still holds that page. Free slots are
+// used first, then round robin. With deferred writes a changed page stays dirty in its slot and is
+// written when it is replaced, when another index takes the cache, or at close; without, it is
+// written to the file first and enters the cache clean, so the cache never holds what the file does
+// not (a failed write leaves cache and file agreeing).
+#include "engine/ndx/ndx.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+
+#include "engine/common/engine.h"
+#include "engine/ndx/baum.h"
+
+namespace dbf_engine {
+namespace {
+
+using ndx::Baum;
+using ndx::Kopf;
+using ndx::Layout;
+using ndx::Pfad;
+using ndx::Seite;
+using ndx::SEITE;
+
+struct NdxHandle {
+    Kopf kopf;
+    bool aufgeschoben = false;
+    std::string name;
+    int dateinummer = -1;
+    int modus = 0;
+    bool sperren = false;
+    bool geaendert = false;       // dirty cached pages or header not yet written
+    bool kopfGeaendert = false;   // header in memory newer than the file's
+    bool nurLesen = false;
+    int letzterZaehler = -1;      // change counter seen last
+
+    std::unique_ptr<Datei> datei;
+    std::unique_ptr<Pfad> pfad;
+    // The entry returned last (raw key bytes), and whether the path must be re-found before a step.
+    std::string letzterSchluessel;
+    std::uint32_t letzterSatz = 0;
+    bool hatPosition = false;
+    bool ungueltig = false;
+};
+
+SlotTabelle<NdxHandle>& handles() {
+    static SlotTabelle<NdxHandle> t;
+    return t;
+}
+
+// Page numbers from here on are read and written around the cache (a damaged header may name pages
+// far beyond any file; the map must not grow with them).
+constexpr std::uint32_t KARTE_MAX = 1u << 20;
+
+struct Puffer {
+    std::uint32_t nr = 0;   // 0: slot holds nothing (page 0 is never cached)
+    bool schmutzig = false;
+    Seite daten{};
+};
+
+struct Cache {
+    unsigned generation = ~0u;
+    int besitzer = 0;
+    std::vector<Puffer> puffer;
+    std::size_t benutzt = 0;
+    std::size_t letzter = SIZE_MAX;   // slot replaced last
+    std::vector<std::uint32_t> karte;   // page -> slot + 1
+
+    Puffer* finden(std::uint32_t nr) {
+        if (nr >= karte.size() || karte[nr] == 0) return nullptr;
+        Puffer& p = puffer[karte[nr] - 1];
+        return p.nr == nr ? &p : nullptr;
+    }
+    void verwerfen() {
+        for (std::size_t i = 0; i < benutzt; ++i) puffer[i] = Puffer{};
+        benutzt = 0;
+        letzter = SIZE_MAX;
+    }
+};
+
+Cache& cache() {
+    static Cache c;
+    const Einstellungen& e = einstellungen();
+    if (c.generation != e.generation) {
+        c = Cache{};
+        c.generation = e.generation;
+        c.puffer.resize(static_cast<std::size_t>(std::max(0, e.MAXBUFS)));
+    }
+    return c;
+}
+
+int seiteLesen(NdxHandle& h, std::uint32_t nr, Seite& s) {
+    std::size_t gelesen = 0;
+    const int f = mitWiederholung(
+        [&] { return h.datei->lesen(static_cast<std::uint64_t>(nr) * SEITE, s.data(), SEITE, gelesen); });
+    if (f) return f;
+    std::fill(s.begin() + static_cast<std::ptrdiff_t>(std::min(gelesen, SEITE)), s.end(), 0);
+    return F_KEIN;
+}
+
+int seiteSchreiben(NdxHandle& h, std::uint32_t nr, const Seite& s) {
+    return mitWiederholung(
+        [&] { return h.datei->schreiben(static_cast<std::uint64_t>(nr) * SEITE, s.data(), SEITE); });
+}
+
+int kopfSchreiben(NdxHandle& h) {
+    if (int f = seiteSchreiben(h, 0, h.kopf.roh)) return f;
+    h.kopfGeaendert = false;
+    return F_KEIN;
+}
+
+int kopfLesen(NdxHandle& h, Kopf& k) {
+    return mitWiederholung([&] { return h.datei->lesenGenau(0, k.roh.data(), SEITE, F_NDX_KOPF); });
+}
+
+// Puts a page into the cache, writing a dirty victim first.
+int einlagern(NdxHandle& h, std::uint32_t nr, const Seite& s, bool schmutzig) {
+    Cache& c = cache();
+    if (Puffer* p = c.finden(nr)) {
+        p->daten = s;
+        p->schmutzig = p->schmutzig || schmutzig;
+        return F_KEIN;
+    }
+    if (c.puffer.empty() || nr >= KARTE_MAX) return schmutzig ? seiteSchreiben(h, nr, s) : F_KEIN;
+    std::size_t i;
+    if (c.benutzt < c.puffer.size()) {
+        i = c.benutzt++;
+    } else {
+        i = c.letzter == SIZE_MAX ? 0 : (c.letzter + 1) % c.puffer.size();
+        Puffer& opfer = c.puffer[i];
+        if (opfer.schmutzig)
+            if (int f = seiteSchreiben(h, opfer.nr, opfer.daten)) return f;
+        c.letzter = i;
+    }
+    if (nr >= c.karte.size()) c.karte.resize(std::max<std::size_t>(nr + 1, c.karte.size() * 2), 0);
+    c.puffer[i] = Puffer{nr, schmutzig, s};
+    c.karte[nr] = static_cast<std::uint32_t>(i + 1);
+    return F_KEIN;
+}
+
+// Writes the dirty pages and the header of `h`, which owns the cache.
+int zurueckschreiben(NdxHandle& h) {
+    if (!h.geaendert) return F_KEIN;
+    Cache& c = cache();
+    for (std::size_t i = 0; i < c.benutzt; ++i) {
+        Puffer& p = c.puffer[i];
+        if (!p.schmutzig) continue;
+        if (int f = seiteSchreiben(h, p.nr, p.daten)) return f;
+        p.schmutzig = false;
+    }
+    if (h.kopfGeaendert)
+        if (int f = kopfSchreiben(h)) return f;
+    h.geaendert = false;
+    return F_KEIN;
+}
+
+// Makes `slot` the owner of the cache, writing out what the previous owner deferred.
+int aktuellMachen(int slot) {
+    Cache& c = cache();
+    if (c.besitzer == slot) return F_KEIN;
+    if (NdxHandle* alt = handles().offen(c.besitzer))
+        if (int f = zurueckschreiben(*alt)) return f;
+    c.verwerfen();
+    c.besitzer = slot;
+    return F_KEIN;
+}
+
+class CacheQuelle final : public ndx::SeitenQuelle {
+public:
+    explicit CacheQuelle(NdxHandle& h) : h_(h) {}
+
+    int holen(std::uint32_t nr, Seite& s) override {
+        if (Puffer* p = cache().finden(nr)) {
+            s = p->daten;
+            return F_KEIN;
+        }
+        if (int f = seiteLesen(h_, nr, s)) return f;
+        return einlagern(h_, nr, s, false);
+    }
+
+    int ablegen(std::uint32_t nr, const Seite& s) override {
+        h_.geaendert = true;
+        if (h_.aufgeschoben) return einlagern(h_, nr, s, true);
+        if (int f = seiteSchreiben(h_, nr, s)) return f;
+        return einlagern(h_, nr, s, false);
+    }
+
+    int kopfAblegen() override {
+        h_.kopfGeaendert = true;
+        h_.geaendert = true;
+        return h_.aufgeschoben ? F_KEIN : kopfSchreiben(h_);
+    }
+
+    int seitenGrenze(std::uint64_t& grenze) override {
+        std::uint64_t bytes = 0;
+        if (int f = mitWiederholung([&] { return h_.datei->groesse(bytes); })) return f;
+        grenze = bytes / SEITE + 1 + cache().puffer.size();
+        return F_KEIN;
+    }
+
+private:
+    NdxHandle& h_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Keys.
+
+// The numeric value of a key text, read as far as it forms a number (blanks before it, a sign,
+// digits, a decimal point, an exponent); 0 when it holds none.
+double zahlWert(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    std::string z;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        if (t[i] == '-') z += '-';
+        ++i;
+    }
+    auto ziffern = [&] {
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') z += t[i++];
+    };
+    ziffern();
+    if (i < t.size() && t[i] == '.') {
+        z += t[i++];
+        ziffern();
+    }
+    if (i + 1 < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+        const std::size_t vorher = z.size(), j = i;
+        z += 'e';
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) z += t[i++];
+        const std::size_t n = z.size();
+        ziffern();
+        if (z.size() == n) {   // no exponent digits: the number ended before the letter
+            z.resize(vorher);
+            i = j;
+        }
+    }
+    double wert = 0;
+    const auto r = std::from_chars(z.data(), z.data() + z.size(), wert);
+    return r.ec == std::errc() ? wert : 0.0;
+}
+
+std::string zahlText(double wert, bool mitBlank) {
+    char puffer[64];
+    const auto r = std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::general, 15);
+    std::string s(puffer, r.ptr);
+    if (mitBlank && !(wert < 0)) s.insert(s.begin(), ' ');
+    return s;
+}
+
+std::string_view trimmen(std::string_view t) {
+    const auto a = t.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    return t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operation frame: the handle, its whole-file lock for shared handles, the header re-read.
+
+struct Vorgang {
+    NdxHandle* h = nullptr;
+    int slot = 0;
+    BereichsSperre sperre;
+
+    // 0, 52 (not open) or the lock / header error.
+    int beginnen(int handle) {
+        slot = handle;
+        h = handles().offen(handle);
+        if (!h) return F_DATEINUMMER;
+        if (!h->pfad) h->pfad = std::make_unique<Pfad>();
+        if (!h->sperren) return F_KEIN;
+        if (int f = sperre.sperren(*h->datei, 0, BIS_ENDE)) return f;
+        Kopf k;
+        if (int f = kopfLesen(*h, k)) return f;
+        if (k.schaden() != 0) return F_INDEX_DEFEKT;
+        if (int f = ndx::kopfPruefen(k)) return f;
+        if (k.zaehler() != h->letzterZaehler) {
+            // Another program changed the tree: the path may name pages that are no longer so.
+            h->letzterZaehler = k.zaehler();
+            h->ungueltig = true;
+        }
+        h->kopf = k;
+        // Pages are re-read on each visit while other programs may write.
+        if (cache().besitzer == slot) cache().verwerfen();
+        return F_KEIN;
+    }
+};
+
+// After a failed write the file, not memory, is the truth (only pages already written differ).
+void nachFehler(NdxHandle& h) {
+    if (h.aufgeschoben) return;
+    Kopf k;
+    if (kopfLesen(h, k) == F_KEIN && ndx::kopfPruefen(k) == F_KEIN) h.kopf = k;
+    h.kopfGeaendert = false;
+    h.ungueltig = true;
+    h.pfad->tiefe = 0;
+}
+
+bool beginntMit(const std::string& schluessel, const std::uint8_t* gespeichert, int laenge) {
+    return schluessel.size() <= static_cast<std::size_t>(laenge) &&
+           std::memcmp(schluessel.data(), gespeichert, schluessel.size()) == 0;
+}
+
+bool exaktGefunden(const Baum& baum, const Layout& lay, const ndx::Suchwert& such, std::uint32_t satznr) {
+    if (baum.hinterEnde() || ndx::vergleicheSchluessel(lay, such, baum.schluessel()) != 0) return false;
+    return satznr == 0 || baum.satz() == satznr;
+}
+
+// Search or step without locking (the caller holds what is needed). Results as NDX_Positionieren;
+// code -3 leaves `schluessel` and `satznr` alone.
+int positionieren(Vorgang& v, std::string& schluessel, std::int32_t& satznr, int richtung, bool& doppelt) {
+    NdxHandle& h = *v.h;
+    Pfad& pfad = *h.pfad;
+    CacheQuelle quelle(h);
+    Baum baum(h.kopf, quelle, pfad);
+    const Layout lay(h.kopf);
+    const bool schritt = richtung == 1 || richtung == -1;
+
+    if (cache().besitzer != v.slot || h.ungueltig) {
+        if (int f = aktuellMachen(v.slot)) return f;
+        if (schritt) {
+            // Continue from the entry returned last, wherever the tree has moved it.
+            if (!h.hatPosition) return F_SCHLUESSEL_FEHLT;
+            const auto* roh = reinterpret_cast<const std::uint8_t*>(h.letzterSchluessel.data());
+            const ndx::Suchwert such{h.letzterSchluessel, lay.numerisch() ? ndx::leDouble(roh) : 0.0};
+            bool d = false;
+            int f = baum.absteigen(-3, such, h.letzterSatz, d);
+            if (f == F_KEIN && !exaktGefunden(baum, lay, such, h.letzterSatz)) f = F_SCHLUESSEL_FEHLT;
+            if (f) return f;
+            h.ungueltig = false;
+        }
+    }
+
+    ndx::Suchwert such{schluessel, lay.numerisch() ? zahlWert(schluessel) : 0.0};
+    int f;
+    if (schritt) {
+        f = pfad.tiefe == 0 ? F_SCHLUESSEL_FEHLT : (richtung == 1 ? baum.weiter() : baum.zurueck());
+    } else {
+        f = baum.absteigen(richtung, such, static_cast<std::uint32_t>(satznr), doppelt);
+        if (richtung == -3) {
+            // The path now lies elsewhere than the entry returned last, which the next step follows.
+            h.ungueltig = true;
+            if (f == F_KEIN && !exaktGefunden(baum, lay, such, static_cast<std::uint32_t>(satznr)))
+                f = F_SCHLUESSEL_FEHLT;
+            return f;
+        }
+        // A separator larger than its subtree (other tools, an interrupted deletion) can end a descent
+        // after the last entry of a leaf that is not the last one: the entry sought is the next one.
+        // Past the last entry, a character seek has found no key starting with the text (122);
+        // otherwise the index has ended (123).
+        if (f == F_KEIN && baum.hinterEnde() && baum.weiter() != F_KEIN)
+            f = richtung == 0 && !lay.numerisch() ? F_SCHLUESSEL_FEHLT : F_INDEX_ENDE;
+    }
+    if (f == F_KEIN) {
+        const std::uint8_t* k = baum.schluessel();
+        if (richtung == 0 && !lay.numerisch() && !beginntMit(schluessel, k, lay.laenge()))
+            f = F_SCHLUESSEL_FEHLT;
+        else if (richtung == 3 && ndx::vergleicheSchluessel(lay, such, k) == 0)
+            f = F_INDEX_ENDE;
+    }
+    if (f) {
+        h.ungueltig = true;   // the path moved: the next step starts again from the last entry
+        return f;
+    }
+
+    const std::uint8_t* k = baum.schluessel();
+    h.letzterSchluessel.assign(reinterpret_cast<const char*>(k), static_cast<std::size_t>(lay.laenge()));
+    h.letzterSatz = baum.satz();
+    h.hatPosition = true;
+    h.ungueltig = false;
+    satznr = static_cast<std::int32_t>(baum.satz());
+    if (!lay.numerisch()) {
+        schluessel = h.letzterSchluessel;
+    } else {
+        const double wert = ndx::leDouble(k);
+        if (trimmen(schluessel).empty() || wert != such.zahl) schluessel = zahlText(wert, !schritt);
+    }
+    return F_KEIN;
+}
+
+// Bookkeeping after a change: change counter for other programs, header, commit.
+int abschliessen(NdxHandle& h) {
+    if (h.sperren) {
+        const auto z = static_cast<std::uint8_t>(h.kopf.zaehler() + 1);
+        h.kopf.setzeZaehler(z);
+        h.letzterZaehler = z;
+        h.kopfGeaendert = true;
+    }
+    h.geaendert = true;
+    h.ungueltig = true;
+    if (h.kopfGeaendert && !h.aufgeschoben)
+        if (int f = kopfSchreiben(h)) return f;
+    if (h.sperren) DB_DateiFestschreiben(h.name);
+    return F_KEIN;
+}
+
+std::string ausdruckAusKopf(const Kopf& k) {
+    const char* p = reinterpret_cast<const char*>(&k.roh[ndx::K_AUSDRUCK]);
+    std::size_t n = 0;
+    while (n < ndx::MAX_AUSDRUCK && p[n] != '\0') ++n;
+    return std::string(p, n);
+}
+
+struct OeffnenArgumente {
+    int& typ;
+    int& eindeutig;
+    std::string& ausdruck;
+    int& laenge;
+    int& numerisch;
+};
+
+int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgumente& a) {
+    Dateisystem& fs = dateisystem();
+    BereichsSperre sperre;
+    auto sperrenFallsNoetig = [&]() -> int {
+        return m.sperren ? sperre.sperren(*h.datei, 0, BIS_ENDE) : F_KEIN;
+    };
+
+    if (m.aktion == 0) {
+        if (int f = dateiOeffnen(datei, m, false, h.datei)) return f;
+        if (int f = kopfLesen(h, h.kopf)) return f;
+        if (h.kopf.schaden() != 0) return F_INDEX_DEFEKT;
+        if (int f = ndx::kopfPruefen(h.kopf)) return f;
+        a.typ = a.numerisch = h.kopf.typ();
+        a.eindeutig = h.kopf.roh[ndx::K_EINDEUTIG];
+        a.laenge = h.kopf.laenge();
+        a.ausdruck = ausdruckAusKopf(h.kopf);
+        return F_KEIN;
+    }
+
+    if (m.aktion == 3) {
+        if (int f = dateiOeffnen(datei, m, false, h.datei)) return f;
+        if (int f = sperrenFallsNoetig()) return f;
+        if (int f = kopfLesen(h, h.kopf)) return f;
+        if (int f = ndx::layoutPruefen(h.kopf)) return f;
+        h.kopf.setzeFrei(2);
+        h.kopf.setzeWurzel(1);
+        if (int f = mitWiederholung([&] { return h.datei->kuerzen(SEITE); })) return f;
+    } else {
+        // The arguments are checked before anything on disk changes.
+        if (a.ausdruck.size() > ndx::MAX_AUSDRUCK) return F_AUSDRUCK;
+        if (a.numerisch != 0) a.laenge = 8;
+        if (a.laenge < 1 || a.laenge > ndx::MAX_LAENGE) return F_SCHLUESSEL_LAENGE;
+        if (fs.existiert(datei)) {
+            if (m.aktion == 1) return F_DATEIMODUS;
+            if (int f = mitWiederholung([&] { return fs.loeschen(datei); })) return f;
+        }
+        if (int f = dateiOeffnen(datei, m, true, h.datei)) return f;
+        if (int f = sperrenFallsNoetig()) return f;
+        Seite& r = h.kopf.roh;
+        r.fill(0);
+        const int eintrag = ndx::eintragGroesse(a.laenge);
+        h.kopf.setzeWurzel(1);
+        h.kopf.setzeFrei(2);
+        setzeLe16(&r[ndx::K_LAENGE], static_cast<std::uint16_t>(a.laenge));
+        setzeLe16(&r[ndx::K_MAXIMUM], static_cast<std::uint16_t>(ndx::maxSchluessel(eintrag)));
+        setzeLe16(&r[ndx::K_TYP], a.numerisch != 0 ? 1 : 0);
+        setzeLe16(&r[ndx::K_EINTRAG], static_cast<std::uint16_t>(eintrag));
+        r[ndx::K_EINDEUTIG] = a.eindeutig == 1 ? 1 : 0;
+        std::memcpy(&r[ndx::K_AUSDRUCK], a.ausdruck.data(), a.ausdruck.size());
+    }
+    if (int f = kopfSchreiben(h)) return f;
+    DB_DateiFestschreiben(datei);
+    a.typ = a.numerisch = h.kopf.typ();
+    a.eindeutig = h.kopf.eindeutig() ? 1 : 0;
+    a.laenge = h.kopf.laenge();
+    a.ausdruck = ausdruckAusKopf(h.kopf);
+    return F_KEIN;
+}
+
+}  // namespace
+
+void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& eindeutig, std::string& ausdruck,
+                 int& laenge, int& numerisch, int modus) {
+    h = 0;
+    if (!einstellungen().initialisiert && DB_Init(fehler)) return;
+    auto& tabelle = handles();
+    tabelle.bereitstellen(einstellungen().MAXNDXS);
+    const int slot = tabelle.freierSlot();
+    if (slot == 0) {
+        fehler = F_HANDLES_TYP;
+        return;
+    }
+    Modus m;
+    if (int f = modusPruefen(modus, Dateiart::Index, m)) {
+        fehler = f;
+        return;
+    }
+    NdxHandle neu;
+    neu.name = name.find('.') == std::string::npos ? std::string(trimmen(name)) + ".NDX" : name;
+    neu.modus = modus;
+    neu.nurLesen = m.nurLesen;
+    neu.sperren = m.sperren;
+    neu.aufgeschoben = m.aufgeschoben && einstellungen().MAXBUFS > 0;
+    neu.letzterZaehler = -1;
+    neu.dateinummer = dateinummerBelegen();
+    if (neu.dateinummer == 0) {
+        fehler = F_ZUVIELE_DATEIEN;
+        return;
+    }
+    OeffnenArgumente a{typ, eindeutig, ausdruck, laenge, numerisch};
+    if (int f = oeffnen(neu, neu.name, m, a)) {
+        dateinummerFreigeben(neu.dateinummer);
+        fehler = f;
+        return;
+    }
+    neu.pfad = std::make_unique<Pfad>();
+    tabelle[slot] = std::move(neu);
+    h = slot;
+    fehler = F_KEIN;
+}
+
+void NDX_Positionieren(int h, int& fehler, std::string& schluessel, std::int32_t& satznr, int richtung) {
+    if (richtung < -3 || richtung > 3) {
+        fehler = F_MODUS;
+        return;
+    }
+    Vorgang v;
+    if (int f = v.beginnen(h)) {
+        fehler = f;
+        return;
+    }
+    bool doppelt = false;
+    fehler = positionieren(v, schluessel, satznr, richtung, doppelt);
+}
+
+void NDX_Einfuegen(int h, int& fehler, const std::string& schluessel, std::int32_t satznr) {
+    NdxHandle* hd = handles().offen(h);
+    if (!hd) {
+        fehler = F_DATEINUMMER;
+        return;
+    }
+    if (hd->nurLesen) {
+        fehler = F_DATEIMODUS;
+        return;
+    }
+    if (satznr < 1) {
+        fehler = F_SATZNR;
+        return;
+    }
+    Vorgang v;
+    if (int f = v.beginnen(h)) {
+        fehler = f;
+        return;
+    }
+    const Layout lay(hd->kopf);
+    if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge())) {
+        fehler = F_SCHLUESSEL_LAENGE;
+        return;
+    }
+    std::string s = schluessel;
+    std::int32_t n = satznr;
+    bool doppelt = false;
+    int f = positionieren(v, s, n, -3, doppelt);
+    if (hd->kopf.eindeutig() && doppelt) f = F_DOPPELT;
+    if (f != F_SCHLUESSEL_FEHLT && f != F_INDEX_ENDE) {
+        fehler = f;
+        return;
+    }
+    std::array<std::uint8_t, 108> eintrag{};
+    setzeLe32(&eintrag[ndx::E_SATZ], static_cast<std::uint32_t>(satznr));
+    if (lay.numerisch())
+        ndx::setzeLeDouble(&eintrag[ndx::E_SCHLUESSEL], zahlWert(trimmen(schluessel)));
+    else
+        std::memcpy(&eintrag[ndx::E_SCHLUESSEL], schluessel.data(), schluessel.size());
+    CacheQuelle quelle(*hd);
+    Baum baum(hd->kopf, quelle, *hd->pfad);
+    f = baum.einfuegen(eintrag.data());
+    if (f == F_KEIN) f = abschliessen(*hd);
+    if (f) nachFehler(*hd);
+    fehler = f;
+}
+
+void NDX_Loeschen(int h, int& fehler, const std::string& schluessel, std::int32_t satznr) {
+    NdxHandle* hd = handles().offen(h);
+    if (!hd) {
+        fehler = F_DATEINUMMER;
+        return;
+    }
+    if (hd->nurLesen) {
+        fehler = F_DATEIMODUS;
+        return;
+    }
+    Vorgang v;
+    if (int f = v.beginnen(h)) {
+        fehler = f;
+        return;
+    }
+    std::string s = schluessel;
+    std::int32_t n = satznr;
+    bool doppelt = false;
+    if (int f = positionieren(v, s, n, -3, doppelt)) {
+        fehler = f == F_INDEX_ENDE ? F_SCHLUESSEL_FEHLT : f;   // an empty index holds no such entry
+        return;
+    }
+    CacheQuelle quelle(*hd);
+    Baum baum(hd->kopf, quelle, *hd->pfad);
+    int f = baum.loeschen();
+    if (f == F_KEIN) f = abschliessen(*hd);
+    if (f) nachFehler(*hd);
+    fehler = f;
+}
+
+void NDX_Schliessen(int& h, int& fehler) {
+    NdxHandle* hd = handles().offen(h);
+    if (!hd) {
+        fehler = F_DATEINUMMER;
+        return;
+    }
+    int f = F_KEIN;
+    Cache& c = cache();
+    if (hd->geaendert && !hd->sperren) {
+        if (c.besitzer == h)
+            f = zurueckschreiben(*hd);
+        else if (hd->kopfGeaendert)
+            f = kopfSchreiben(*hd);
+    }
+    if (c.besitzer == h) {
+        c.verwerfen();
+        c.besitzer = 0;
+    }
+    dateinummerFreigeben(hd->dateinummer);
+    handles().freigeben(h);
+    h = 0;
+    fehler = f;
+}
+
+void NDX_Kopfdaten(int h, int& fehler, NDX_Info& info) {
+    Vorgang v;
+    if (int f = v.beginnen(h)) {
+        fehler = f;
+        return;
+    }
+    const Kopf& k = v.h->kopf;
+    info = NDX_Info{k.laenge(), k.numerisch(), k.eindeutig(), ausdruckAusKopf(k), k.wurzel(), k.frei(), k.maximum()};
+    fehler = F_KEIN;
+}
+
+void NDX_Durchlaufen(int h, int& fehler,
+                     const std::function<bool(const std::string& schluessel, std::int32_t satznr)>& besuch) {
+    Vorgang v;
+    if (int f = v.beginnen(h)) {
+        fehler = f;
+        return;
+    }
+    if (int f = aktuellMachen(h)) {
+        fehler = f;
+        return;
+    }
+    const Layout lay(v.h->kopf);
+    CacheQuelle quelle(*v.h);
+    std::string text;
+    fehler = ndx::durchlaufen(v.h->kopf, quelle, [&](const std::uint8_t* k, std::uint32_t satz) {
+        if (lay.numerisch())
+            text = zahlText(ndx::leDouble(k), false);
+        else
+            text.assign(reinterpret_cast<const char*>(k), static_cast<std::size_t>(lay.laenge()));
+        return besuch(text, static_cast<std::int32_t>(satz));
+    });
+}
+
+std::vector<std::string> NDX_Pruefen(int h, int& fehler) {
+    Vorgang v;
+    if (int f = v.beginnen(h)) {
+        fehler = f;
+        if (f == F_DATEINUMMER) return {};
+        return {"Index nicht lesbar: " + fehlerText(f)};
+    }
+    if (int f = aktuellMachen(h)) {
+        fehler = F_KEIN;
+        return {"Zurückgestellte Seiten nicht schreibbar: " + fehlerText(f)};
+    }
+    CacheQuelle quelle(*v.h);
+    fehler = F_KEIN;
+    return ndx::pruefen(v.h->kopf, quelle).probleme;
+}
+
+}  // namespace dbf_engine
