@@ -1,0 +1,41 @@
+#include "data/anmeldung.h"
+
+#include "data/katalog.h"
+#include "data/persdb.h"
+#include "data/reorganisation.h"
+#include "data/schale.h"
+#include "shell/start.h"
+
+namespace db {
+
+bool PersDBKatalogFuellen(const std::string& persDbNummer) {
+    const std::string nr5 = Trimmen(persDbNummer);
+    if (!NurZiffern(AktuelleDatenbank(), 8) || !NurZiffern(nr5, 5)) {
+        schale::LogFile("DB", "PersDBKatalogFuellen", AktuelleDatenbank() + " " + nr5,
+                        schale::AlreadyReported);
+        schale::ShowErrorMessage(16, 38);
+        AktuelleDatenbank().clear();
+        PersKatalog() = {};
+        AktuellePersDB.clear();
+        PersDBNamenOk = false;
+        return false;
+    }
+    if (!InitPersDBNamen(ZahlWert(nr5), PersKatalog())) return false;
+    AktuellePersDB = persdb_name_zu_nr(ZahlWert(nr5));
+    return true;
+}
+
+void DatenHooksAnmelden() {
+    shell::DatenHooks& h = shell::startHooks().daten;
+    h.datenbankPfadeFuellen = [] { InitBLSKatalog(); };
+    h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
+    h.bereichReorganisieren = [](int bereich) {
+        if (Reorganisation().bereich) Reorganisation().bereich(bereich, true);
+    };
+    h.tagebuchReorganisieren = [] {
+        if (Reorganisation().tagebuch) Reorganisation().tagebuch();
+    };
+    h.persoenlicheDatenbankenReorganisieren = [] { ReorgPersDBKatalog(); };
+}
+
+}  // namespace db

@@ -1,0 +1,74 @@
+#include "data/dateien.h"
+
+#include <memory>
+#include <vector>
+
+#include "data/schale.h"
+#include "engine/common/common.h"
+#include "engine/common/datei.h"
+#include "engine/common/engine.h"
+
+namespace db {
+
+namespace e = dbf_engine;
+
+bool DateiVorhanden(const std::string& pfad) { return e::DB_DateiVorhanden(pfad); }
+
+void KopiereDatei(const std::string& von, const std::string& nach) {
+    e::Dateisystem& fs = e::dateisystem();
+    std::unique_ptr<e::Datei> quelle, ziel;
+    if (int f = fs.oeffnen(von, e::Zugriff::Lesen, e::Teilen::Standard, false, quelle); f != 0)
+        throw schale::Laufzeitfehler(f, von);
+    if (int f = fs.oeffnen(nach, e::Zugriff::LesenSchreiben, e::Teilen::Standard, true, ziel); f != 0)
+        throw schale::Laufzeitfehler(f, nach);
+    std::vector<char> puffer(64 * 1024);
+    std::uint64_t pos = 0;
+    int f = 0;
+    for (;;) {
+        std::size_t n = 0;
+        if ((f = quelle->lesen(pos, puffer.data(), puffer.size(), n)) != 0 || n == 0) break;
+        if ((f = ziel->schreiben(pos, puffer.data(), n)) != 0) break;
+        pos += n;
+    }
+    if (f == 0) f = ziel->festschreiben();
+    if (f != 0) {
+        ziel.reset();
+        fs.loeschen(nach);
+        throw schale::Laufzeitfehler(f, nach);
+    }
+}
+
+void SchreibeTextdatei(const std::string& pfad, const std::vector<std::string>& zeilen) {
+    e::Dateisystem& fs = e::dateisystem();
+    std::unique_ptr<e::Datei> ziel;
+    if (int f = fs.oeffnen(pfad, e::Zugriff::LesenSchreiben, e::Teilen::Standard, true, ziel); f != 0)
+        throw schale::Laufzeitfehler(f, pfad);
+    std::string text;
+    for (const std::string& z : zeilen) text += z + "\r\n";
+    int f = ziel->schreiben(0, text.data(), text.size());
+    if (f == 0) f = ziel->festschreiben();
+    if (f != 0) {
+        ziel.reset();
+        fs.loeschen(pfad);
+        throw schale::Laufzeitfehler(f, pfad);
+    }
+}
+
+bool LoescheDatei(const std::string& pfad) {
+    e::Dateisystem& fs = e::dateisystem();
+    if (!fs.existiert(pfad)) return false;
+    if (int f = fs.loeschen(pfad); f != 0) throw schale::Laufzeitfehler(f, pfad);
+    return true;
+}
+
+int LoescheDateien(const std::string& verzeichnis, const std::string& muster) {
+    e::Dateisystem& fs = e::dateisystem();
+    int n = 0;
+    for (const std::string& name : fs.suchen(verzeichnis + "/" + muster)) {
+        if (int f = fs.loeschen(name); f != 0) throw schale::Laufzeitfehler(f, name);
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace db

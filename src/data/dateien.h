@@ -1,0 +1,28 @@
+// File copy, deletion and existence tests of the data layer. They go through the engine's file system
+// seam, so names are found without regard to case and tests can make any step fail.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace db {
+
+// True when the file (or a file matching a pattern with "*" and "?") exists.
+bool DateiVorhanden(const std::string& pfad);
+
+// Copies a file, replacing the target. Throws Laufzeitfehler with 53 (source missing), 61 (disk
+// full) or the file system's error; a partly written target is removed.
+void KopiereDatei(const std::string& von, const std::string& nach);
+
+// Deletes one file; false when it did not exist.
+bool LoescheDatei(const std::string& pfad);
+
+// Deletes the files of `verzeichnis` whose names match `muster` (DOS pattern, no directory part).
+// Returns how many were deleted.
+int LoescheDateien(const std::string& verzeichnis, const std::string& muster);
+
+// Writes a text file line by line (CR LF after each line), replacing an existing one. Throws
+// Laufzeitfehler (61 disk full, ...); a partly written file is removed.
+void SchreibeTextdatei(const std::string& pfad, const std::vector<std::string>& zeilen);
+
+}  // namespace db

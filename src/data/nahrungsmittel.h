@@ -1,0 +1,44 @@
+// Read access to the food database: foods of a group, groups of an area, standard amount and unit
+// of a food, and the checks whether a food is in use.
+#pragma once
+
+#include <string>
+
+namespace platform {
+class Maske;
+class Liste;
+}  // namespace platform
+
+namespace db {
+
+// Screen tags whose amount fields LeseNahrungsmittel leaves alone.
+inline constexpr const char* TAG_EIGENE_NAHRUNG = "BLS_Erfassen";
+inline constexpr const char* TAG_PERSDB = "PersDB";
+
+// Fields of a screen read or written here.
+inline constexpr const char* FELD_NAHRUNGSMITTEL = "Nahrungsmittel";  // the food chosen
+inline constexpr const char* FELD_MENGE = "Menge";                    // standard amount in g
+inline constexpr const char* FELD_ANZAHL = "Anzahl";                  // quantity
+inline constexpr const char* FELD_EINHEIT = "Einheit";                // unit name
+
+inline constexpr const char* EINHEIT_PORTION = "Portion";
+
+// "7" in BLS tables and the combination area, "7 " in personal tables.
+std::string GruppenSchluessel(int gruppe, int bereich, bool bls);
+// A key whose first character is not a digit belongs to a BLS entry; seven digits mark an own food.
+bool IstBLSSchluessel(const std::string& schluessel);
+
+void LeseNahrungsmittel(platform::Maske& maske, platform::Liste& liste, int gruppe, int bereich, bool bls);
+void KombiGruppen(platform::Liste& liste);
+void ListeGruppen(platform::Maske& maske, platform::Liste& liste, int bereich, int modus);
+void MengeUndEinheitEintragen(platform::Maske& maske, int bereich, int modus);
+long SucheEigendefNa(int bereich, const std::string& name);
+long GruppeExistiert(int bereich, bool bls, const std::string& name);
+bool ExistiertErfNaInPers(const std::string& schluessel);
+bool ExistiertErfNaInKomb(const std::string& schluessel);
+// Fields 3, 4, 5 and 7 of the combination row.
+bool ExistiertEigendefNa(const std::string& nahrungsm, const std::string& mengen, const std::string& gramm,
+                         const std::string& bereiche, const std::string& name);
+long GerichtExistiert(const std::string& name);
+
+}  // namespace db

@@ -1,0 +1,329 @@
+#include "data/persdb.h"
+
+#include <vector>
+
+#include "data/dateien.h"
+#include "data/db.h"
+#include "data/katalog.h"
+#include "data/schale.h"
+#include "platform/plattform.h"
+
+namespace db {
+
+std::string ImportDeskriptor;
+
+namespace {
+
+constexpr std::size_t PERSON_BREITE = 8;
+
+// Catalogue fields by number: PERSDBNR, NAME, PERSON, the constant "0", owner's name.
+constexpr int F_NR = 1;
+constexpr int F_NAME = 2;
+constexpr int F_PERSON = 3;
+constexpr int ANZAHL_FELDER = 5;
+
+// The catalogue table with its four indexes, open for one operation.
+struct KatalogOffen {
+    explicit KatalogOffen(IndexOffen::Art art = IndexOffen::Normal)
+        : tabelle(BLSKatalog().PersDBTabelle),
+          nr(BLSKatalog().PersDBNrIndex, art),
+          name(BLSKatalog().PersDBNameIndex, art),
+          person(BLSKatalog().PersDBPersonIndex, art),
+          namePerson(BLSKatalog().PersDBNamePersonIndex, art) {}
+    TabelleOffen tabelle;
+    IndexOffen nr;
+    IndexOffen name;
+    IndexOffen person;
+    IndexOffen namePerson;
+};
+
+// NAME + PERSON as the index holds it (OEM): the name padded to its field width, then the diary name.
+std::string namePersonSchluessel(const IndexOffen& index, const std::string& name,
+                                 const std::string& person) {
+    const auto laenge = static_cast<std::size_t>(index.form().laenge);
+    const std::size_t breite = laenge > PERSON_BREITE ? laenge - PERSON_BREITE : 0;
+    return ZuOEM(Auffuellen(Trimmen(name), breite)) + person;
+}
+
+long findeNamePerson(const KatalogOffen& k, const std::string& name) {
+    return SucheGenau(k.namePerson.h(),
+                      ZuANSI(namePersonSchluessel(k.namePerson, name, AktuelleDatenbank())));
+}
+
+std::string feld(const KatalogOffen& k, const std::string& roh, int nr) {
+    return RechtsTrimmen(DatenFeld_Lesen(k.tabelle.h(), nr, "", roh));
+}
+
+// Copies the six files of every area from `quelle(letter, area)` to the new database's names.
+template <class Quelle>
+void kopiereBereiche(const std::string& nr5, Quelle&& quelle) {
+    for (int a = 1; a <= AnzahlBereiche; ++a) {
+        const std::string aa = MitNullen(a, 2);
+        for (const PersDBDatei& d : PERSDB_DATEIEN)
+            KopiereDatei(quelle(d.buchstabe, aa, d.endung), DatenPfad(nr5 + d.buchstabe + aa + d.endung));
+    }
+}
+
+void legeLeereBereicheAn(const Katalog& k) {
+    for (int a = 1; a <= AnzahlBereiche; ++a) {
+        const Bereichspfade& b = k.Bereich[static_cast<std::size_t>(a)];
+        ErstelleTabelle(b.Tabelle, {"CHARACTER(7,INDEX)", "CHARACTER(2,GRUPPE)", "CHARACTER(60,NAMEN)",
+                                    "CHARACTER(2,BLSINDEX)"});
+        ErstelleTabelle(b.GruppenTabelle,
+                        {"CHARACTER(2,HAUPTGRU)", "CHARACTER(35,UNTERGRU)", "CHARACTER(20,SUCHSCHL)"});
+        ErstelleIndex(b.NamenIndex, "NAMEN", 60, false);
+        ErstelleIndex(b.GruppenIndex, "GRUPPE", 2, false);
+        ErstelleIndex(b.SchluesselIndex, "INDEX", 7, true);
+        ErstelleIndex(b.GruppenTabellenIndex, "HAUPTGRU", 2, false);
+    }
+}
+
+struct ImportQuelle {
+    std::string verzeichnis;
+    std::string nr5;
+};
+
+// The descriptor's number names the source files: anything but five digits could reach other files.
+bool leseImportQuelle(ImportQuelle& q) {
+    const std::string datei = ImportDeskriptor;
+    q.nr5 = Trimmen(schale::StripNull(schale::ReadProfileString("Export", "PersDBNr", "", datei)));
+    q.verzeichnis = Trimmen(schale::StripNull(schale::ReadProfileString("Export", "Pfad", "", datei)));
+    if (!NurZiffern(q.nr5, 5) || q.verzeichnis.empty()) {
+        schale::ShowErrorMessage(48, 62);
+        return false;
+    }
+    if (q.verzeichnis.back() != '/' && q.verzeichnis.back() != '\\') q.verzeichnis += '/';
+    return true;
+}
+
+void registriere(long nr, const std::string& person, const std::string& name) {
+    KatalogOffen k;
+    const std::string nr5 = MitNullen(nr, 5);
+    std::vector<std::string> werte(ANZAHL_FELDER + 1);
+    werte[F_NR] = nr5;
+    werte[F_NAME] = ZuOEM(name);
+    werte[F_PERSON] = person;
+    werte[4] = "0";
+    werte[5] = ZuOEM(schale::Nachname() + " " + schale::Vorname());
+    const long satz = SchreibeDS_Vektor(k.tabelle.h(), ANZAHL_FELDER, werte, 0);
+    SchluesselEinfuegen(k.nr, nr5, satz);
+    SchluesselEinfuegen(k.name, ZuOEM(name), satz);
+    SchluesselEinfuegen(k.person, person, satz);
+    SchluesselEinfuegen(k.namePerson, namePersonSchluessel(k.namePerson, name, person), satz);
+}
+
+}  // namespace
+
+long FreiePersDBNr() {
+    return Datenroutine("FreiePersDBNr", "", 0L, [] {
+        IndexOffen nr(BLSKatalog().PersDBNrIndex);
+        for (long n = 1; n <= MaxPersDBNr; ++n)
+            if (SucheGenau(nr.h(), MitNullen(n, 5)) == 0) return n;
+        return 0L;
+    });
+}
+
+int add_persdb(long nr, const std::string& person, const std::string& name, int modus) {
+    const std::string nr5 = MitNullen(nr, 5);
+    // A number outside 1..99999 or a diary name that is not eight digits would register a row no
+    // file set belongs to (or name files elsewhere): refused before anything is created.
+    if (nr < 1 || nr > MaxPersDBNr || !NurZiffern(person, 8)) {
+        schale::LogFile("DB", "add_persdb", nr5 + " " + person, schale::AlreadyReported);
+        schale::ShowErrorMessage(48, 5);
+        return schale::AlreadyReported;
+    }
+    ImportQuelle quelle;
+    if (modus == PERSDB_IMPORT) {
+        if (!leseImportQuelle(quelle)) return schale::AlreadyReported;
+    } else if (!InitPersDBNamen(nr, PersKatalog())) {
+        return schale::AlreadyReported;
+    }
+    try {
+        if (modus == PERSDB_LEER) {
+            legeLeereBereicheAn(PersKatalog());
+        } else if (modus == PERSDB_IMPORT) {
+            kopiereBereiche(nr5, [&](char b, const std::string& aa, const char* ext) {
+                return quelle.verzeichnis + quelle.nr5 + b + aa + ext;
+            });
+        } else {
+            kopiereBereiche(nr5, [](char b, const std::string& aa, const char* ext) {
+                return DatenPfad(MitNullen(VorlagePersDB, 5) + b + aa + ext);
+            });
+        }
+    } catch (const schale::Laufzeitfehler& f) {
+        if (f.nummer() == schale::FEHLER_DATENTRAEGER_VOLL) {
+            schale::ShowErrorMessage(48, 15);
+            try {
+                LoescheDateien(Programmpfad() + "/" + DATEN_VERZEICHNIS, nr5 + "*.*");
+            } catch (const schale::Laufzeitfehler&) {
+            }
+            return f.nummer();
+        }
+        if (f.nummer() != schale::AlreadyReported) schale::LogFile("DB", "add_persdb", nr5, f.nummer());
+        schale::ShowErrorMessage(48, 5);
+        return f.nummer();
+    }
+    const int ergebnis = Datenroutine("add_persdb", name, schale::AlreadyReported, [&] {
+        registriere(nr, person, name);
+        return 0;
+    });
+    if (ergebnis == 0 && modus != PERSDB_LEER) AktuellePersDB = name;
+    return ergebnis;
+}
+
+bool persdb_exist(const std::string& name) {
+    const bool da = Datenroutine("persdb_exist", name, false, [&] {
+        KatalogOffen k;
+        return findeNamePerson(k, name) != 0;
+    });
+    if (da) schale::AskMessage(37, 48, "");
+    return da;
+}
+
+long persdb_nr_zu_name(const std::string& name) {
+    return Datenroutine("persdb_nr_zu_name", name, 0L, [&] {
+        KatalogOffen k;
+        const long satz = findeNamePerson(k, name);
+        if (satz == 0) {
+            schale::ShowErrorMessage(48, 61);
+            return 0L;
+        }
+        const std::string roh = LeseDS(k.tabelle.h(), satz);
+        if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+        return ZahlWert(DatenFeld_Lesen(k.tabelle.h(), 0, "PERSDBNR", roh));
+    });
+}
+
+std::string persdb_name_zu_nr(long nr) {
+    return Datenroutine("persdb_name_zu_nr", std::to_string(nr), std::string(), [&] {
+        KatalogOffen k;
+        const long satz = SucheGenau(k.nr.h(), MitNullen(nr, 5));
+        if (satz == 0) {
+            schale::ShowErrorMessage(48, 61);
+            return std::string();
+        }
+        const std::string roh = LeseDS(k.tabelle.h(), satz);
+        if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+        return ZuANSI(RechtsTrimmen(DatenFeld_Lesen(k.tabelle.h(), F_NAME, "", roh)));
+    });
+}
+
+bool persdb_change_name(const std::string& neu, const std::string& alt) {
+    const long vorhanden = Datenroutine("persdb_change_name", alt, -1L, [&] {
+        KatalogOffen k;
+        return findeNamePerson(k, alt);
+    });
+    if (vorhanden <= 0) {
+        if (vorhanden == 0) schale::ShowErrorMessage(48, 61);
+        return false;
+    }
+    if (persdb_exist(neu)) return false;
+    return Datenroutine("persdb_change_name", alt, false, [&] {
+        KatalogOffen k;
+        const long satz = findeNamePerson(k, alt);
+        std::string roh = LeseDS(k.tabelle.h(), satz);
+        if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+        const std::string person = feld(k, roh, F_PERSON);
+        Schreibe_Feld(k.tabelle.h(), F_NAME, "", ZuOEM(neu), roh);
+        SchreibeDS(k.tabelle.h(), satz, roh);
+        SchluesselLoeschen(k.namePerson, namePersonSchluessel(k.namePerson, alt, person), satz);
+        SchluesselEinfuegen(k.namePerson, namePersonSchluessel(k.namePerson, neu, person), satz);
+        SchluesselLoeschen(k.name, ZuOEM(alt), satz);
+        SchluesselEinfuegen(k.name, ZuOEM(neu), satz);
+        return true;
+    });
+}
+
+void EntfernePersDBZeile(long satz) {
+    KatalogOffen k;
+    std::string roh = LeseDS(k.tabelle.h(), satz);
+    if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+    if (roh.empty() || roh[0] == '*') return;
+    const std::string nr5 = feld(k, roh, F_NR);
+    const std::string name = ZuANSI(feld(k, roh, F_NAME));
+    const std::string person = feld(k, roh, F_PERSON);
+    roh[0] = '*';
+    SchreibeDS(k.tabelle.h(), satz, roh);
+    SchluesselLoeschen(k.nr, nr5, satz);
+    SchluesselLoeschen(k.name, ZuOEM(name), satz);
+    SchluesselLoeschen(k.person, person, satz);
+    SchluesselLoeschen(k.namePerson, namePersonSchluessel(k.namePerson, name, person), satz);
+}
+
+bool persdb_delete(const std::string& name) {
+    return Datenroutine("persdb_delete", name, false, [&] {
+        long satz = 0;
+        {
+            KatalogOffen k;
+            satz = findeNamePerson(k, name);
+        }
+        if (satz == 0) {
+            schale::ShowErrorMessage(48, 61);
+            return false;
+        }
+        EntfernePersDBZeile(satz);
+        return true;
+    });
+}
+
+bool ImportPersDB(const std::string& name) {
+    const long vorhanden = Datenroutine("ImportPersDB", name, -1L, [&] {
+        KatalogOffen k;
+        return findeNamePerson(k, name);
+    });
+    if (vorhanden != 0) {
+        if (vorhanden > 0) schale::AskMessage(37, 48, "");
+        return false;
+    }
+    const long nr = FreiePersDBNr();
+    if (nr == 0) return false;
+    return add_persdb(nr, AktuelleDatenbank(), name, PERSDB_IMPORT) == 0;
+}
+
+void ReorgPersDBKatalog() {
+    Datenroutine("ReorgPersDBKatalog", "", false, [] {
+        KatalogOffen k(IndexOffen::Geleert);
+        const int h = k.tabelle.h();
+        const long n = AnzahlDS(h);
+        long j = 1;
+        for (long i = 1; i <= n; ++i) {
+            const std::string roh = LeseDS(h, i);
+            if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+            if (roh[0] == '*') continue;
+            if (j != i) SchreibeDS(h, j, roh);
+            SchluesselEinfuegen(k.nr, feld(k, roh, F_NR), j);
+            ++j;
+        }
+        Kuerzen(h, j - 1);
+        for (long i = 1; i < j; ++i) {
+            const std::string roh = LeseDS(h, i);
+            if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+            const std::string name = ZuANSI(feld(k, roh, F_NAME));
+            const std::string person = feld(k, roh, F_PERSON);
+            SchluesselEinfuegen(k.namePerson, namePersonSchluessel(k.namePerson, name, person), i);
+            SchluesselEinfuegen(k.name, ZuOEM(name), i);
+            SchluesselEinfuegen(k.person, person, i);
+        }
+        return true;
+    });
+}
+
+void ListePersDB(platform::Maske&, platform::Liste& liste) {
+    Datenroutine("ListePersDB", AktuelleDatenbank(), false, [&] {
+        TabelleOffen tabelle(BLSKatalog().PersDBTabelle);
+        IndexOffen person(BLSKatalog().PersDBPersonIndex);
+        std::string s = AktuelleDatenbank();
+        long satz = Su_Schluessel(person.h(), s);
+        while (satz != 0 && Trimmen(s) == AktuelleDatenbank()) {
+            const std::string roh = LeseDS(tabelle.h(), satz);
+            if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+            if (roh[0] != '*')
+                liste.hinzufuegen(ZuANSI(RechtsTrimmen(DatenFeld_Lesen(tabelle.h(), 0, "NAME", roh))),
+                                  static_cast<std::int32_t>(satz));
+            satz = Su_Schluessel_Weiter(person.h(), s);
+        }
+        return true;
+    });
+}
+
+}  // namespace db

@@ -1,0 +1,46 @@
+// Personal databases: numbered sets of food and group tables (areas 1..10) and the catalogue table
+// that lists them (PersDBTabelle with indexes on number, name, person and name + person).
+#pragma once
+
+#include <string>
+
+namespace platform {
+class Maske;
+class Liste;
+}  // namespace platform
+
+namespace db {
+
+// Creation modes of add_persdb.
+inline constexpr int PERSDB_VORLAGE = -1;  // copy the template database 00001 (new data file)
+inline constexpr int PERSDB_LEER = 0;      // create empty tables
+inline constexpr int PERSDB_IMPORT = 2;    // copy from the export descriptor in ImportDeskriptor
+
+// Path of the export descriptor chosen for an import (kept by the main window's import command).
+extern std::string ImportDeskriptor;
+
+long FreiePersDBNr();
+// Creates the files of personal database `nr` for diary `person` under `name` and registers it.
+// Returns 0, or the failure number after everything was shown (61 disk full: the files are gone).
+int add_persdb(long nr, const std::string& person, const std::string& name, int modus);
+bool persdb_exist(const std::string& name);
+long persdb_nr_zu_name(const std::string& name);
+std::string persdb_name_zu_nr(long nr);
+bool persdb_change_name(const std::string& neu, const std::string& alt);
+bool persdb_delete(const std::string& name);
+bool ImportPersDB(const std::string& name);
+void ReorgPersDBKatalog();
+void ListePersDB(platform::Maske& maske, platform::Liste& liste);
+
+// The six files of an area of a personal database, in copy order: letter and extension.
+struct PersDBDatei {
+    char buchstabe;
+    const char* endung;
+};
+inline constexpr PersDBDatei PERSDB_DATEIEN[] = {{'d', ".DBF"}, {'n', ".NDX"}, {'g', ".NDX"},
+                                                 {'i', ".NDX"}, {'b', ".DBF"}, {'r', ".NDX"}};
+
+// Removes the catalogue row `satz` (already read as `roh`) with its four keys; used by LoeschePerson.
+void EntfernePersDBZeile(long satz);
+
+}  // namespace db

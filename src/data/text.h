@@ -1,0 +1,27 @@
+// Text helpers of the data layer: character sets, trimming, padding by characters, leading-number
+// values and fixed-width numbers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace db {
+
+// Character sets: table text is OEM (code page 850), memory text UTF-8.
+std::string ZuOEM(std::string text);
+std::string ZuANSI(std::string text);
+
+std::string Trimmen(const std::string& text);
+// Pads with blanks or cuts to `breite` characters (code points).
+std::string Auffuellen(const std::string& text, std::size_t breite);
+std::string RechtsTrimmen(const std::string& text);
+// Leading-number value of a text ("12ab" = 12, "" = 0).
+long ZahlWert(const std::string& text);
+double ZahlWertDezimal(const std::string& text);
+
+// Formats n with leading zeros to `stellen` digits ("00000", "00000000").
+std::string MitNullen(long n, int stellen);
+// True when `text` has exactly `stellen` characters, all digits.
+bool NurZiffern(const std::string& text, std::size_t stellen);
+
+}  // namespace db
