@@ -1,0 +1,947 @@
+#include "data/tagebuch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "data/dateien.h"
+#include "data/db.h"
+#include "data/katalog.h"
+#include "data/profile.h"
+#include "data/reorganisation.h"
+#include "data/schale.h"
+#include "engine/dbf_engine.h"
+
+namespace db {
+
+namespace {
+
+// Code points of a UTF-8 text, each as its bytes.
+std::vector<std::string> Zeichen(const std::string& text) {
+    std::vector<std::string> z;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        z.push_back(text.substr(i, n));
+        i += n;
+    }
+    return z;
+}
+
+std::string Verbinden(const std::vector<std::string>& z, std::size_t von, std::size_t bis) {
+    std::string s;
+    for (std::size_t i = von; i < bis && i < z.size(); ++i) s += z[i];
+    return s;
+}
+
+std::string OhneEndBlanks(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string Ganzzahltext(double wert) {
+    if (wert == std::trunc(wert) && std::fabs(wert) < 1e15)
+        return std::to_string(static_cast<long long>(wert));
+    char puffer[40];
+    std::snprintf(puffer, sizeof puffer, "%.15g", wert);
+    std::string t = puffer;
+    if (const auto p = t.find('.'); p != std::string::npos) t[p] = ',';
+    return t;
+}
+
+std::string Rechtsbuendig(const std::string& text, std::size_t breite) {
+    const auto n = Zeichen(text).size();
+    return n >= breite ? text : std::string(breite - n, ' ') + text;
+}
+
+// Numeric picture without decimals and without a leading zero ("###", "#####").
+std::string OhneNull(double wert) {
+    const double r = std::round(wert);
+    return r == 0 ? std::string{} : Ganzzahltext(r);
+}
+
+// "#####0.00#": two to three decimals, half away from zero.
+std::string ZweiBisDrei(double wert) {
+    char puffer[64];
+    std::snprintf(puffer, sizeof puffer, "%.3f", std::round(wert * 1000) / 1000);
+    std::string t = puffer;
+    if (t.back() == '0') t.pop_back();
+    if (const auto p = t.find('.'); p != std::string::npos) t[p] = ',';
+    return t;
+}
+
+}  // namespace
+
+bool Tagesliste::hinzufuegen(TagesEintrag e) {
+    if (eintraege.size() >= kapazitaet) return false;
+    eintraege.push_back(std::move(e));
+    return true;
+}
+
+void Tagesliste::entfernen(std::size_t index, std::int32_t tageszahl) {
+    if (index >= eintraege.size()) return;
+    if (eintraege[index].SatzNr != 0)
+        entfernt.push_back({eintraege[index].SatzNr, static_cast<double>(tageszahl)});
+    eintraege.erase(eintraege.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Tagesliste::allesEntfernen(std::int32_t tageszahl) {
+    while (!eintraege.empty()) entfernen(eintraege.size() - 1, tageszahl);
+}
+
+std::string Name_20(const std::string& text, int breite) {
+    if (text.empty()) return text;
+    const auto b = static_cast<std::size_t>(std::max(breite, 0));
+    std::string t = text;
+    auto z = Zeichen(OhneEndBlanks(t));
+    if (t.rfind("Vitamin", 0) == 0 && z.size() > b) t = "Vit." + Verbinden(z, 8, z.size()) + "    ";
+    z = Zeichen(OhneEndBlanks(t));
+    if (z.size() > b) {
+        if (b == 0) return {};
+        return Verbinden(z, 0, b - 1) + ".";
+    }
+    return Verbinden(z, 0, z.size()) + std::string(b - z.size(), ' ');
+}
+
+std::string Anzeigezeile(int menge, double einheit, const std::string& name, int namensbreite) {
+    std::string m = std::to_string(menge);
+    if (m.size() == 1) m += " ";
+    return m + " " + Name_20(name, namensbreite) + " a " + Rechtsbuendig(Ganzzahltext(einheit), 4) + " g ";
+}
+
+double GewichtAusText(const std::string& text, double standard) {
+    std::string t = text;
+    if (Zahlwert(t) == 0) t = Ganzzahltext(standard);
+    const auto komma = t.find(',');
+    if (komma != std::string::npos) {
+        const double ganz = static_cast<double>(detail::GanzzahlAmAnfang(t.substr(0, komma)));
+        const char z = komma + 1 < t.size() ? t[komma + 1] : '0';
+        return ganz + (z >= '0' && z <= '9' ? (z - '0') / 10.0 : 0.0);
+    }
+    return Zahlwert(t);
+}
+
+std::string Monatskuerzel(int monat) {
+    static const char* const namen[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
+                                        "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+    return monat >= 1 && monat <= 12 ? namen[monat - 1] : "";
+}
+
+std::vector<std::string> VorkommenZeilen(std::vector<Vorkommen> gruppen, const std::string& einheit) {
+    std::stable_sort(gruppen.begin(), gruppen.end(),
+                     [](const Vorkommen& a, const Vorkommen& b) { return a.menge > b.menge; });
+    std::vector<std::string> zeilen;
+    for (const auto& g : gruppen) {
+        auto name = Zeichen(g.name);
+        std::string n45 = Verbinden(name, 0, 45);
+        if (name.size() < 45) n45 += std::string(45 - name.size(), ' ');
+        zeilen.push_back(Rechtsbuendig(OhneNull(g.anzahl), 4) + "    " + n45 + "  " +
+                         Rechtsbuendig(OhneNull(g.gramm), 12) + " g  " +
+                         Rechtsbuendig(ZweiBisDrei(g.menge), 9) + " " + einheit);
+    }
+    return zeilen;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The diary on disk.
+//
+// Saving a day is the one place where the user's data changes, so it runs as a small transaction:
+//
+//   1. everything that can be refused is checked first (date, every food found by name, the totals);
+//   2. a journal "<diary>.SPJ" beside the diary records what the save will change: the record counts of
+//      the diary and the day table before the save, the live rows it will mark deleted (key and number)
+//      and the day row it will overwrite (its raw bytes);
+//   3. the rows are changed as the diary format wants it (old rows marked "*" and their keys removed, new
+//      rows appended with their keys, the day row rewritten or appended);
+//   4. the tables are closed and the journal is removed: that is the moment the save counts as done.
+//
+// A failure in step 3, or a process that dies there, leaves the journal behind. Undoing it (at once, and
+// again before the next load or save) cuts both tables back to their old record counts, removes the keys
+// of the appended rows, revives the old rows with their keys and restores the old day row, so the day is
+// exactly as before the save and every live row has its index key. Undoing is idempotent.
+
+namespace {
+
+namespace e = dbf_engine;
+
+constexpr std::size_t ZEILEN_JE_TAG = 80;
+constexpr std::size_t SAETZE_ZEITRAUM = 2000;
+constexpr int F_DATUM = 1, F_MAHLZEIT = 2, F_INDEX1 = 3, F_INDEX2 = 4, F_MENGE = 5, F_EINHEIT = 6;
+constexpr int T_DATUM = 1, T_GEWICHT = 2, T_BEMERKUNG = 3;
+
+// Day-table fields of the 37 nutrients, in nutrient order.
+constexpr std::array<const char*, 38> TAGESFELDER = {
+    "",       "KALORIEN", "PROTEIN", "FETT",     "KOHLE",  "CHOLEST", "BALLAST", "FP",    "WASSER", "CALCIUM",
+    "MAGNES", "NATRIUM",  "KALIUM",  "PHOSPHOR", "EISEN",  "FLUOR",   "JOD",     "ZINK",  "SELEN",  "KUPFER",
+    "MANGAN", "CHROM",    "MOLY",    "VITA",     "VITD",   "VITE",    "VITK",    "VITB1", "VITB2",  "NIACIN",
+    "VITB6",  "FOLS",     "PANTOT",  "BIOTIN",   "VITB12", "VITC",    "BROTEIN", "PURIN"};
+
+[[noreturn]] void Gemeldet() { throw schale::Laufzeitfehler(schale::AlreadyReported); }
+
+// Memo texts of the day table; without the engine's memo part every memo step fails as a missing file.
+std::string MemoLesen(int h, long block) {
+#if __has_include("engine/dbt/dbt.h")
+    int fehler = 0;
+    std::string text;
+    e::DBT_LeseMemo(h, fehler, std::to_string(block), text);
+    if (fehler != 0) {
+        schale::LogFile("DB", "Getmemo", std::to_string(block), fehler);
+        Gemeldet();
+    }
+    return text;
+#else
+    (void)h;
+    throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, "Getmemo " + std::to_string(block));
+#endif
+}
+
+long MemoSchreiben(int h, long block, const std::string& text) {
+#if __has_include("engine/dbt/dbt.h")
+    int fehler = 0;
+    std::string nr = std::to_string(block);
+    e::DBT_SchreibeMemo(h, fehler, nr, text);
+    if (fehler != 0) {
+        schale::LogFile("DB", "Putmemo", std::to_string(block), fehler);
+        Gemeldet();
+    }
+    return ZahlWert(nr);
+#else
+    (void)h;
+    (void)text;
+    throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, "Putmemo " + std::to_string(block));
+#endif
+}
+
+Tagessummen& summenRechner() {
+    static Tagessummen r;
+    return r;
+}
+
+struct TagebuchDateien {
+    std::string tabelle, index, tage, tageIndex, memo, journal;
+};
+
+TagebuchDateien Dateien() {
+    const std::string t = TagesName(AktuelleDatenbank());
+    return {DatenPfad(AktuelleDatenbank() + ".DBF"),
+            DatenPfad(AktuelleDatenbank() + ".NDX"),
+            DatenPfad(t + ".DBF"),
+            DatenPfad(t + ".NDX"),
+            DatenPfad(t + ".DBT"),
+            DatenPfad(AktuelleDatenbank() + ".SPJ")};
+}
+
+// A raw record that must be there (the helpers have reported a failed read).
+std::string Lesen(int h, long satz) {
+    std::string roh = LeseDS(h, satz);
+    if (LeseStatus != 0 || roh.empty()) Gemeldet();
+    return roh;
+}
+
+std::string Feld(int h, int nr, const std::string& roh) { return Trimmen(DatenFeld_Lesen(h, nr, "", roh)); }
+
+// Field numbers by name (exact, case-insensitive), from the open table's structure.
+int Feldnummer(int h, std::string_view name) {
+    const auto* daten = e::DBF_HandleDaten(h);
+    if (daten)
+        for (int i = 1; i <= daten->anzahlFelder; ++i) {
+            std::string n = daten->felder[static_cast<std::size_t>(i)].name;
+            n = n.substr(0, n.find('\0'));
+            if (GleicherName(RechtsTrimmen(n), name)) return i;
+        }
+    return 0;
+}
+
+int Dezimalen(int h, int nr) {
+    const auto* daten = e::DBF_HandleDaten(h);
+    return daten && nr > 0 && nr <= daten->anzahlFelder
+               ? daten->felder[static_cast<std::size_t>(nr)].dezimalen
+               : 0;
+}
+
+std::string ZahlText(double wert, int dezimalen) {
+    char puffer[64];
+    const auto r = std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::fixed, dezimalen);
+    return std::string(puffer, r.ptr);
+}
+
+FeldSatz GanzerSatz(int h, long satz) {
+    std::vector<std::string> werte;
+    LeseDS_Vektor(h, satz, werte);
+    if (LeseStatus != 0) Gemeldet();
+    FeldSatz s;
+    const auto* daten = e::DBF_HandleDaten(h);
+    for (std::size_t i = 1; daten && i < werte.size() && i <= static_cast<std::size_t>(daten->anzahlFelder);
+         ++i) {
+        std::string n = daten->felder[i].name;
+        s.setze(RechtsTrimmen(n.substr(0, n.find('\0'))), werte[i]);
+    }
+    return s;
+}
+
+void MarkiereGeloescht(int h, long satz) {
+    std::string roh = Lesen(h, satz);
+    if (roh[0] == '*') return;
+    roh[0] = '*';
+    SchreibeDS(h, satz, roh);
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* z = "0123456789ABCDEF";
+    std::string s;
+    for (unsigned char c : bytes) {
+        s += z[c >> 4];
+        s += z[c & 15];
+    }
+    return s;
+}
+
+std::string AusHex(const std::string& hex) {
+    std::string s;
+    auto wert = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        s += static_cast<char>(wert(hex[i]) * 16 + wert(hex[i + 1]));
+    return s;
+}
+
+// What a save is about to change; see the comment at the top of this section.
+struct Journal {
+    bool vollstaendig = false;
+    std::string tagesSchluessel;
+    long tagebuchVorher = 0;
+    long neueZeilen = 0;
+    std::vector<std::pair<std::string, long>> alteZeilen;  // key, record
+    long tageVorher = 0;
+    long tageszeile = 0;
+    std::string tageszeileRoh;
+
+    std::vector<std::string> zeilen() const {
+        std::vector<std::string> z{"[Speichern]",
+                                   "Tag=" + tagesSchluessel,
+                                   "Tagebuch=" + std::to_string(tagebuchVorher),
+                                   "Neu=" + std::to_string(neueZeilen),
+                                   "Tage=" + std::to_string(tageVorher),
+                                   "Tageszeile=" + std::to_string(tageszeile),
+                                   "Roh=" + Hex(tageszeileRoh)};
+        for (const auto& [k, r] : alteZeilen) z.push_back("Alt=" + k + " " + std::to_string(r));
+        z.push_back("Ende=1");
+        return z;
+    }
+
+    static std::optional<Journal> lesen(const std::string& pfad) {
+        if (!DateiVorhanden(pfad)) return std::nullopt;
+        std::unique_ptr<e::Datei> datei;
+        if (e::dateisystem().oeffnen(pfad, e::Zugriff::Lesen, e::Teilen::Standard, false, datei) != 0)
+            throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, pfad);
+        std::uint64_t groesse = 0;
+        datei->groesse(groesse);
+        std::string text(static_cast<std::size_t>(groesse), '\0');
+        std::size_t gelesen = 0;
+        if (datei->lesen(0, text.data(), text.size(), gelesen) != 0) throw schale::Laufzeitfehler(57, pfad);
+        text.resize(gelesen);
+        Journal j;
+        bool ende = false;
+        std::size_t a = 0;
+        while (a < text.size()) {
+            auto e2 = text.find('\n', a);
+            std::string zeile = text.substr(a, e2 == std::string::npos ? std::string::npos : e2 - a);
+            a = e2 == std::string::npos ? text.size() : e2 + 1;
+            while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == ' ')) zeile.pop_back();
+            const auto gleich = zeile.find('=');
+            if (gleich == std::string::npos) continue;
+            const std::string k = zeile.substr(0, gleich), v = zeile.substr(gleich + 1);
+            if (k == "Ende")
+                ende = true;
+            else if (k == "Tag")
+                j.tagesSchluessel = v;
+            else if (k == "Tagebuch")
+                j.tagebuchVorher = ZahlWert(v);
+            else if (k == "Neu")
+                j.neueZeilen = ZahlWert(v);
+            else if (k == "Tage")
+                j.tageVorher = ZahlWert(v);
+            else if (k == "Tageszeile")
+                j.tageszeile = ZahlWert(v);
+            else if (k == "Roh")
+                j.tageszeileRoh = AusHex(v);
+            else if (k == "Alt") {
+                const auto b = v.find(' ');
+                if (b != std::string::npos)
+                    j.alteZeilen.emplace_back(v.substr(0, b), ZahlWert(v.substr(b + 1)));
+            }
+        }
+        // A journal cut short was being written before anything else changed.
+        j.vollstaendig = ende && !j.tagesSchluessel.empty();
+        return j;
+    }
+};
+
+void Rueckgaengig(const Journal& j, const TagebuchDateien& d) {
+    {
+        TabelleOffen t(d.tabelle);
+        IndexOffen i(d.index);
+        for (long r = j.tagebuchVorher + 1; r <= j.tagebuchVorher + j.neueZeilen; ++r)
+            SchluesselLoeschen(i, j.tagesSchluessel, r);
+        if (AnzahlDS(t.h()) > j.tagebuchVorher) Kuerzen(t.h(), j.tagebuchVorher);
+        for (const auto& [k, r] : j.alteZeilen) {
+            if (r > j.tagebuchVorher) continue;
+            std::string roh = Lesen(t.h(), r);
+            if (roh[0] != ' ') {
+                roh[0] = ' ';
+                SchreibeDS(t.h(), r, roh);
+            }
+            SchluesselLoeschen(i, k, r);
+            SchluesselEinfuegen(i, k, r);
+        }
+    }
+    TabelleOffen t(d.tage);
+    IndexOffen i(d.tageIndex);
+    if (AnzahlDS(t.h()) > j.tageVorher) {
+        SchluesselLoeschen(i, j.tagesSchluessel, j.tageVorher + 1);
+        Kuerzen(t.h(), j.tageVorher);
+    }
+    if (j.tageszeile > 0 && j.tageszeile <= j.tageVorher && !j.tageszeileRoh.empty())
+        SchreibeDS(t.h(), j.tageszeile, j.tageszeileRoh);
+}
+
+}  // namespace
+
+std::int32_t DatumZuZahl(const std::string& text) {
+    const auto zahl = LeseDatum(text);
+    if (!zahl) throw schale::Laufzeitfehler(223, text);
+    return *zahl;
+}
+
+void SaetzeDatum(int index, const std::string& schluessel, std::vector<long>& saetze,
+                 std::size_t kapazitaet) {
+    std::string k = schluessel;
+    long r = Su_Schluessel(index, k);
+    while (r != 0 && saetze.size() < kapazitaet && Trimmen(k) == Trimmen(schluessel)) {
+        saetze.push_back(r);
+        r = Su_Schluessel_Weiter(index, k);
+    }
+}
+
+void SucheSaetzeZuDatum(int index, std::int32_t von, std::int32_t bis, std::vector<long>& saetze) {
+    saetze.clear();
+    for (std::int32_t d = von; d <= bis && saetze.size() < SAETZE_ZEITRAUM; ++d)
+        SaetzeDatum(index, TagesSchluessel(d), saetze, SAETZE_ZEITRAUM);
+}
+
+struct BLSNahrungsmittel::Bereich {
+    bool da = false;
+    std::unique_ptr<TabelleOffen> tabelle;
+    std::unique_ptr<IndexOffen> namen, schluessel;
+};
+
+BLSNahrungsmittel::BLSNahrungsmittel() : bereiche_(KombinationBereich + 1) {}
+BLSNahrungsmittel::~BLSNahrungsmittel() = default;
+
+BLSNahrungsmittel::Bereich* BLSNahrungsmittel::bereich(int nr) {
+    if (nr < 1 || nr > KombinationBereich) return nullptr;
+    auto& b = bereiche_[static_cast<std::size_t>(nr)];
+    if (!b) {
+        b = std::make_unique<Bereich>();
+        const auto& p = Pfade(nr, true);
+        b->da =
+            DateiVorhanden(p.Tabelle) && DateiVorhanden(p.NamenIndex) && DateiVorhanden(p.SchluesselIndex);
+        if (b->da) {
+            b->tabelle = std::make_unique<TabelleOffen>(p.Tabelle);
+            b->namen = std::make_unique<IndexOffen>(p.NamenIndex);
+            b->schluessel = std::make_unique<IndexOffen>(p.SchluesselIndex);
+        }
+    }
+    return b.get();
+}
+
+NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachName(int nr, const std::string& name) {
+    Bereich* b = bereich(nr);
+    if (!b) return {Status::NichtGefunden, {}};
+    if (!b->da) return {Status::DatenbankFehlt, {}};
+    const long r = SucheGenau(b->namen->h(), name);
+    if (r == 0) return {Status::NichtGefunden, {}};
+    return {Status::Gefunden, GanzerSatz(b->tabelle->h(), r)};
+}
+
+NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachSchluessel(int nr, const std::string& schluessel) {
+    Bereich* b = bereich(nr);
+    if (!b) return {Status::NichtGefunden, {}};
+    if (!b->da) return {Status::DatenbankFehlt, {}};
+    const long r = SucheGenau(b->schluessel->h(), schluessel);
+    if (r == 0) return {Status::NichtGefunden, {}};
+    return {Status::Gefunden, GanzerSatz(b->tabelle->h(), r)};
+}
+
+void SetzeTagessummen(Tagessummen rechner) { summenRechner() = std::move(rechner); }
+
+bool TagebuchWiederherstellen() {
+    return Datenroutine("TagebuchWiederherstellen", AktuelleDatenbank(), false, [] {
+        const auto d = Dateien();
+        const auto j = Journal::lesen(d.journal);
+        if (!j) return true;
+        if (j->vollstaendig) Rueckgaengig(*j, d);
+        LoescheDatei(d.journal);
+        return true;
+    });
+}
+
+namespace {
+
+double Standardgewicht() {
+    return Zahlwert(schale::ReadProfileString("Personendaten", "Gewicht", "", schale::AktuelleDateiPfad()));
+}
+
+Tageszeile LeseZeile(int tabelle, int index, int memo, std::int32_t tag) {
+    Tageszeile z;
+    z.gewicht = Standardgewicht();
+    const long r = SucheGenau(index, TagesSchluessel(tag));
+    if (r == 0) return z;
+    const std::string roh = Lesen(tabelle, r);
+    z.vorhanden = true;
+    const double g = Zahlwert(Feld(tabelle, T_GEWICHT, roh));
+    if (g > 0) z.gewicht = g;
+    const long block = ZahlWert(Feld(tabelle, T_BEMERKUNG, roh));
+    if (block > 0 && memo != 0) z.bemerkung = MemoLesen(memo, block);
+    return z;
+}
+
+}  // namespace
+
+Tageszeile LeseBemerkungGewicht(std::int32_t tag) {
+    return Datenroutine("LeseBemerkungGewicht", TagesSchluessel(tag), Tageszeile{}, [&] {
+        const auto d = Dateien();
+        if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex))
+            return Tageszeile{false, Standardgewicht(), ""};
+        TabelleOffen t(d.tage);
+        IndexOffen i(d.tageIndex);
+        const bool mitMemo = DateiVorhanden(d.memo);
+        std::unique_ptr<MemoOffen> m = mitMemo ? std::make_unique<MemoOffen>(d.memo) : nullptr;
+        return LeseZeile(t.h(), i.h(), m ? m->h() : 0, tag);
+    });
+}
+
+std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Liste& anzeige,
+                                            Tagesliste& liste, std::int32_t tag) {
+    liste.eintraege.clear();
+    anzeige.leeren();
+    schale::ShowStatusText(maske, 2, "");
+    const auto d = Dateien();
+    if (!DateiVorhanden(d.tabelle) || !DateiVorhanden(d.index)) {
+        schale::ShowErrorMessage(16, 1);
+        schale::ShowStatusText(maske, 1, "");
+        LeseStatus = -1;
+        return std::nullopt;
+    }
+    TagebuchWiederherstellen();
+    bool reorganisieren = false;
+    const bool ok = Datenroutine("BereitsGegessenes", TagesSchluessel(tag), false, [&] {
+        TabelleOffen t(d.tabelle);
+        IndexOffen i(d.index);
+        std::vector<long> saetze;
+        SaetzeDatum(i.h(), TagesSchluessel(tag), saetze, ZEILEN_JE_TAG);
+        BLSNahrungsmittel speisen;
+        for (const long r : saetze) {
+            const std::string roh = LeseDS(t.h(), r);
+            if (LeseStatus != 0 || roh.empty()) break;
+            if (roh[0] == '*') continue;
+            TagesEintrag e;
+            e.Mahlzeit = Feld(t.h(), F_MAHLZEIT, roh);
+            e.Bereich = static_cast<int>(ZahlWert(Feld(t.h(), F_INDEX1, roh)));
+            const std::string schluessel = Feld(t.h(), F_INDEX2, roh);
+            e.Menge = static_cast<int>(ZahlWert(Feld(t.h(), F_MENGE, roh)));
+            e.Einheit = Zahlwert(Feld(t.h(), F_EINHEIT, roh));
+            e.SatzNr = static_cast<std::int32_t>(r);
+            const auto treffer = speisen.sucheNachSchluessel(e.Bereich, schluessel);
+            if (treffer.status != NahrungsmittelSuche::Status::Gefunden) {
+                if (schale::ShowErrorMessage(36, 3) == platform::ID_NEIN) continue;
+                // The key goes with the row, so the index never points at a deleted row.
+                MarkiereGeloescht(t.h(), r);
+                SchluesselLoeschen(i, TagesSchluessel(tag), r);
+                reorganisieren = true;
+                continue;
+            }
+            e.Name = Trimmen(ZuANSI(treffer.satz.feld("NAMEN").value_or("")));
+            e.Anzeige = Anzeigezeile(e.Menge, e.Einheit, e.Name);
+            if (!liste.hinzufuegen(e)) break;
+            anzeige.hinzufuegen(e.Anzeige + e.Mahlzeit,
+                                static_cast<std::int32_t>(liste.eintraege.size() - 1));
+        }
+        return true;
+    });
+    if (reorganisieren && Reorganisation().tagebuch) Reorganisation().tagebuch();
+    schale::ShowStatusText(maske, 1, "");
+    if (!ok) return std::nullopt;
+    return LeseBemerkungGewicht(tag);
+}
+
+bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::string& gewicht,
+                     const std::string& bemerkung) {
+    const auto tag = LeseDatum(datum);
+    if (!tag) {
+        schale::ShowErrorMessage(64, 19);
+        return false;
+    }
+    const std::string schluessel = TagesSchluessel(*tag);
+    const auto d = Dateien();
+    if (!DateiVorhanden(d.tabelle) || !DateiVorhanden(d.index) || !DateiVorhanden(d.tage) ||
+        !DateiVorhanden(d.tageIndex)) {
+        schale::ShowErrorMessage(16, 1);
+        return false;
+    }
+    if (!TagebuchWiederherstellen()) return false;
+
+    std::vector<std::int32_t> neueSatzNr;
+    long geloescht = 0;
+    const bool ok = Datenroutine("SpeichereDaten", schluessel, false, [&] {
+        // 1. Refusals before anything is written.
+        BLSNahrungsmittel speisen;
+        std::vector<std::string> schluesselNeu;
+        for (const auto& e : liste.eintraege) {
+            if (e.Bereich == KombinationBereich) continue;
+            const auto treffer = speisen.sucheNachName(e.Bereich, e.Name);
+            if (treffer.status == NahrungsmittelSuche::Status::DatenbankFehlt) {
+                schale::ShowErrorMessage(16, 11);
+                return false;
+            }
+            if (treffer.status != NahrungsmittelSuche::Status::Gefunden) {
+                schale::MsgBox("Das Nahrungsmittel \"" + e.Name +
+                                   "\" wurde nicht gefunden.\nDer Tag wurde nicht gespeichert.",
+                               48);
+                return false;
+            }
+            schluesselNeu.push_back(Trimmen(treffer.satz.feld("INDEX").value_or("")));
+        }
+        std::array<double, 38> summen{};
+        if (!summenRechner() || !summenRechner()(liste.eintraege, speisen, summen)) {
+            schale::ShowErrorMessage(16, 51);
+            return false;
+        }
+
+        TabelleOffen t(d.tabelle);
+        IndexOffen i(d.index);
+        TabelleOffen tt(d.tage);
+        IndexOffen ti(d.tageIndex);
+
+        // 2. The journal.
+        Journal j;
+        j.tagesSchluessel = schluessel;
+        j.tagebuchVorher = AnzahlDS(t.h());
+        j.neueZeilen = static_cast<long>(schluesselNeu.size());
+        auto alt = [&](const std::string& k, long r) {
+            if (r <= 0 || r > j.tagebuchVorher) return;
+            if (Lesen(t.h(), r)[0] != '*') j.alteZeilen.emplace_back(k, r);
+        };
+        for (const auto& e : liste.eintraege) alt(schluessel, e.SatzNr);
+        for (const auto& e : liste.entfernt)
+            alt(TagesSchluessel(static_cast<std::int32_t>(e.Tageszahl)), e.SatzNr);
+        j.tageVorher = AnzahlDS(tt.h());
+        j.tageszeile = SucheGenau(ti.h(), schluessel);
+        if (j.tageszeile > 0) j.tageszeileRoh = Lesen(tt.h(), j.tageszeile);
+        SchreibeTextdatei(d.journal, j.zeilen());
+
+        // 3. The rows.
+        for (const auto& [k, r] : j.alteZeilen) {
+            MarkiereGeloescht(t.h(), r);
+            SchluesselLoeschen(i, k, r);
+        }
+        geloescht = static_cast<long>(j.alteZeilen.size());
+        std::size_t n = 0;
+        for (const auto& e : liste.eintraege) {
+            if (e.Bereich == KombinationBereich) {
+                neueSatzNr.push_back(0);
+                continue;
+            }
+            std::vector<std::string> werte(7);
+            werte[F_DATUM] = schluessel;
+            werte[F_MAHLZEIT] = e.Mahlzeit;
+            werte[F_INDEX1] = std::to_string(e.Bereich);
+            werte[F_INDEX2] = schluesselNeu[n++];
+            werte[F_MENGE] = std::to_string(e.Menge);
+            werte[F_EINHEIT] = ZahlText(e.Einheit, 0);
+            const long r = SchreibeDS_Vektor(t.h(), 6, werte, 0);
+            if (!SchluesselEinfuegen(i, schluessel, r)) {
+                schale::MsgBox("Fehler beim Speichern der Daten (SpeichereDaten)", 16);
+                Gemeldet();
+            }
+            neueSatzNr.push_back(static_cast<std::int32_t>(r));
+        }
+
+        std::string roh;
+        Schreibe_Feld(tt.h(), T_DATUM, "", schluessel, roh);
+        // The screen shows the weight with a decimal comma; the numeric field takes a point.
+        std::string kg = Trimmen(gewicht);
+        if (const auto komma = kg.find(','); komma != std::string::npos) kg[komma] = '.';
+        Schreibe_Feld(tt.h(), T_GEWICHT, "", kg, roh);
+        if (!bemerkung.empty()) {
+            MemoOffen m(d.memo);
+            const long block = MemoSchreiben(m.h(), 0, bemerkung);
+            Schreibe_Feld(tt.h(), T_BEMERKUNG, "", std::to_string(block), roh);
+        }
+        for (int s = 1; s <= 37; ++s) {
+            const int nr = Feldnummer(tt.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
+            if (nr > 0)
+                Schreibe_Feld(tt.h(), nr, "",
+                              ZahlText(summen[static_cast<std::size_t>(s)], Dezimalen(tt.h(), nr)), roh);
+        }
+        const long r = SchreibeDS(tt.h(), j.tageszeile, roh);
+        if (j.tageszeile == 0) SchluesselEinfuegen(ti, schluessel, r);
+
+        // 4. Removing the journal commits the save.
+        t.schliessen();
+        i.schliessen();
+        tt.schliessen();
+        ti.schliessen();
+        if (!LoescheDatei(d.journal)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, d.journal);
+        return true;
+    });
+    if (!ok) {
+        TagebuchWiederherstellen();
+        return false;
+    }
+    for (std::size_t k = 0; k < liste.eintraege.size() && k < neueSatzNr.size(); ++k)
+        liste.eintraege[k].SatzNr = neueSatzNr[k];
+    liste.entfernt.clear();
+    if (geloescht > 0)
+        schale::WriteProfileString("Datenbank", "GeloeschteSaetze",
+                                   MitNullen(LeseGeloeschteSaetzePriv() + geloescht, 7),
+                                   schale::AktuelleDateiPfad());
+    return true;
+}
+
+bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
+    const auto d = Dateien();
+    if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex) || !DateiVorhanden(d.memo)) {
+        schale::ShowErrorMessage(16, 1);
+        return false;
+    }
+    const std::string schluessel = TagesSchluessel(tag);
+    return Datenroutine("Bemerkung_Speichern", schluessel, false, [&] {
+        TabelleOffen t(d.tage);
+        IndexOffen i(d.tageIndex);
+        MemoOffen m(d.memo);
+        const long r = SucheGenau(i.h(), schluessel);
+        std::vector<std::string> werte(static_cast<std::size_t>(AnzahlDSFelder(t.h())) + 1);
+        if (r > 0) {
+            LeseDS_Vektor(t.h(), r, werte);
+            if (LeseStatus != 0) Gemeldet();
+        }
+        werte.resize(static_cast<std::size_t>(AnzahlDSFelder(t.h())) + 1);
+        werte[T_DATUM] = schluessel;
+        const long alt = ZahlWert(werte[T_BEMERKUNG]);
+        werte[T_BEMERKUNG] = std::to_string(MemoSchreiben(m.h(), alt > 0 ? alt : 0, bemerkung));
+        if (r > 0) werte[0] = Lesen(t.h(), r);
+        const long neu = SchreibeDS_Vektor(t.h(), static_cast<int>(werte.size() - 1), werte, r);
+        if (r == 0) SchluesselEinfuegen(i, schluessel, neu);
+        return true;
+    });
+}
+
+bool LoescheBemerkung(std::int32_t tag) {
+    const auto d = Dateien();
+    const std::string schluessel = TagesSchluessel(tag);
+    return Datenroutine("LoescheBemerkung", schluessel, false, [&] {
+        if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex) || !DateiVorhanden(d.memo)) return true;
+        TabelleOffen t(d.tage);
+        IndexOffen i(d.tageIndex);
+        const long r = SucheGenau(i.h(), schluessel);
+        if (r == 0) return true;
+        std::string roh = Lesen(t.h(), r);
+        const long block = ZahlWert(Feld(t.h(), T_BEMERKUNG, roh));
+        if (block <= 0) return true;
+        MemoOffen m(d.memo);
+        const long neu = MemoSchreiben(m.h(), block, "");
+        // The row follows the memo even when the engine moved the (now empty) text.
+        if (neu != block) {
+            Schreibe_Feld(t.h(), T_BEMERKUNG, "", std::to_string(neu), roh);
+            SchreibeDS(t.h(), r, roh);
+        }
+        return true;
+    });
+}
+
+double AbfrageGewicht(int tabelle, int index, const std::string& schluessel, double standard) {
+    try {
+        const long r = SucheGenau(index, schluessel);
+        std::string text;
+        if (r > 0) text = Feld(tabelle, T_GEWICHT, Lesen(tabelle, r));
+        return GewichtAusText(text, standard);
+    } catch (const schale::Laufzeitfehler& f) {
+        schale::LogFile("DB", "AbfrageGewicht", schluessel, f.nummer());
+        schale::ShowErrorMessage(16, 22);
+        return 0;
+    }
+}
+
+std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
+    const auto d = Dateien();
+    if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex)) {
+        schale::ShowErrorMessage(16, 1);
+        LeseStatus = -1;
+        return std::nullopt;
+    }
+    using Ergebnis = std::optional<std::array<double, 38>>;
+    return Datenroutine("LeseTageswerte", TagesSchluessel(tag), Ergebnis{}, [&]() -> Ergebnis {
+        TabelleOffen t(d.tage);
+        IndexOffen i(d.tageIndex);
+        const long r = SucheGenau(i.h(), TagesSchluessel(tag));
+        if (r == 0) return std::nullopt;
+        const std::string roh = Lesen(t.h(), r);
+        std::array<double, 38> werte{};
+        for (int s = 1; s <= 37; ++s) {
+            const int nr = Feldnummer(t.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
+            if (nr > 0) werte[static_cast<std::size_t>(s)] = Zahlwert(Feld(t.h(), nr, roh));
+        }
+        return werte;
+    });
+}
+
+bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, double sollwert,
+                          std::vector<AuswertungsPunkt>& punkte, bool beschriften) {
+    const auto d = Dateien();
+    if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex)) {
+        schale::ShowErrorMessage(16, 1);
+        return false;
+    }
+    return Datenroutine("LeseAuswertungsdaten", feld, false, [&] {
+        TabelleOffen t(d.tage);
+        IndexOffen i(d.tageIndex);
+        std::unique_ptr<MemoOffen> m = DateiVorhanden(d.memo) ? std::make_unique<MemoOffen>(d.memo) : nullptr;
+        const int nr = Feldnummer(t.h(), feld);
+        const auto n = static_cast<std::int32_t>(punkte.size());
+        for (std::int32_t k = 1; k <= n; ++k) {
+            const std::int32_t tag = letzterTag - n + k;
+            auto& p = punkte[static_cast<std::size_t>(k - 1)];
+            bool bemerkung = false;
+            const long r = SucheGenau(i.h(), TagesSchluessel(tag));
+            if (r > 0) {
+                const std::string roh = LeseDS(t.h(), r);
+                if (LeseStatus == 113) {
+                    t.schliessen();
+                    i.schliessen();
+                    ReorganisiereNachLesefehler(TAGEBUCH, false);
+                    return false;
+                }
+                if (LeseStatus != 0) Gemeldet();
+                const double wert = nr > 0 ? Zahlwert(Feld(t.h(), nr, roh)) : 0;
+                p.wert = sollwert == 0 ? (wert == 0 ? 0 : 400) : wert / sollwert * 100;
+                const long block = ZahlWert(Feld(t.h(), T_BEMERKUNG, roh));
+                // A remark emptied later keeps its block: only a text counts.
+                bemerkung = block > 0 && m && !MemoLesen(m->h(), block).empty();
+            }
+            if (beschriften) {
+                const auto datum = DatumAusTageszahl(tag);
+                p.tag = (datum.tag < 10 ? " " : "") + std::to_string(datum.tag);
+                p.monat = Monatskuerzel(datum.monat);
+                p.bemerkung = bemerkung;
+            }
+        }
+        return true;
+    });
+}
+
+std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divisor,
+                                               const std::string& einheit, std::int32_t von,
+                                               std::int32_t bis) {
+    const auto d = Dateien();
+    return Datenroutine("VorkommenInhaltsstoff", feld, std::vector<std::string>{}, [&] {
+        if (!DateiVorhanden(d.tabelle) || !DateiVorhanden(d.index) || !DateiVorhanden(d.tage) ||
+            !DateiVorhanden(d.tageIndex)) {
+            schale::ShowErrorMessage(16, 1);
+            Gemeldet();
+        }
+        TabelleOffen t(d.tabelle);
+        IndexOffen i(d.index);
+        TabelleOffen tt(d.tage);
+        IndexOffen ti(d.tageIndex);
+        const int tagesFeld = Feldnummer(tt.h(), feld);
+        std::vector<long> saetze;
+        SucheSaetzeZuDatum(i.h(), von, bis, saetze);
+        std::map<std::int32_t, double> tageswert;
+        auto wertDesTages = [&](std::int32_t tag) {
+            const auto it = tageswert.find(tag);
+            if (it != tageswert.end()) return it->second;
+            const long r = SucheGenau(ti.h(), TagesSchluessel(tag));
+            const double w = r > 0 && tagesFeld > 0 ? Zahlwert(Feld(tt.h(), tagesFeld, Lesen(tt.h(), r))) : 0;
+            return tageswert[tag] = w;
+        };
+        BLSNahrungsmittel speisen;
+        std::vector<Vorkommen> gruppen;
+        std::map<std::string, std::size_t> nachSchluessel;
+        for (const long r : saetze) {
+            const std::string roh = Lesen(t.h(), r);
+            if (roh[0] == '*') continue;
+            const auto tag = static_cast<std::int32_t>(ZahlWert(Feld(t.h(), F_DATUM, roh)));
+            if (wertDesTages(tag) == 0) continue;
+            const std::string schluessel = Feld(t.h(), F_INDEX2, roh);
+            const auto treffer = speisen.sucheNachSchluessel(
+                static_cast<int>(ZahlWert(Feld(t.h(), F_INDEX1, roh))), schluessel);
+            if (treffer.status != NahrungsmittelSuche::Status::Gefunden) continue;
+            const double je100 = Zahlwert(treffer.satz.feld(feld).value_or("")) / divisor;
+            if (je100 < 0.0001) continue;
+            const double gramm = ZahlWert(Feld(t.h(), F_MENGE, roh)) * Zahlwert(Feld(t.h(), F_EINHEIT, roh));
+            auto [it, neu] = nachSchluessel.try_emplace(schluessel, gruppen.size());
+            if (neu)
+                gruppen.push_back(
+                    {schluessel, Trimmen(ZuANSI(treffer.satz.feld("NAMEN").value_or(""))), 0, 0, 0});
+            auto& g = gruppen[it->second];
+            ++g.anzahl;
+            g.gramm += gramm;
+            g.menge += je100 / 100 * gramm;
+        }
+        return VorkommenZeilen(std::move(gruppen), einheit);
+    });
+}
+
+std::optional<Komponenten> LeseGericht(const std::string& name) {
+    using Ergebnis = std::optional<Komponenten>;
+    return Datenroutine("KombNahrungsmittel_Splitten", name, Ergebnis{}, [&]() -> Ergebnis {
+        const auto& p = Pfade(KombinationBereich, true);
+        if (!DateiVorhanden(p.Tabelle) || !DateiVorhanden(p.NamenIndex)) {
+            schale::ShowErrorMessage(16, 11);
+            return std::nullopt;
+        }
+        TabelleOffen t(p.Tabelle);
+        IndexOffen i(p.NamenIndex);
+        const long r = SucheGenau(i.h(), name);
+        if (r == 0) {
+            schale::AskMessage(19, 16, "");
+            return std::nullopt;
+        }
+        std::vector<std::string> w;
+        LeseDS_Vektor(t.h(), r, w);
+        if (LeseStatus != 0 || w.size() < 8) Gemeldet();
+        Komponenten k;
+        ZerlegeKombnahrungsmittel(w[3], w[4], w[5], w[7], k);
+        return k;
+    });
+}
+
+bool KombNahrungsmittel_Splitten(Tagesliste& liste, platform::Liste& anzeige, const std::string& name,
+                                 const std::string& mahlzeit, int namensbreite) {
+    const auto komponenten = LeseGericht(name);
+    if (!komponenten) return false;
+    return Datenroutine("KombNahrungsmittel_Splitten", name, false, [&] {
+        BLSNahrungsmittel speisen;
+        for (const auto& k : *komponenten) {
+            if (k.bereich == 0) continue;
+            const auto treffer = speisen.sucheNachSchluessel(k.bereich, k.schluessel);
+            if (treffer.status != NahrungsmittelSuche::Status::Gefunden) {
+                schale::AskMessage(19, 16, "");
+                return false;
+            }
+            TagesEintrag e;
+            e.Mahlzeit = mahlzeit.substr(0, 1);
+            e.Name = Trimmen(ZuANSI(treffer.satz.feld("NAMEN").value_or("")));
+            e.Menge = k.menge;
+            e.Einheit = k.gramm;
+            e.Bereich = k.bereich;
+            e.Anzeige = Anzeigezeile(e.Menge, e.Einheit, e.Name, namensbreite);
+            if (!liste.hinzufuegen(e)) return false;
+            anzeige.hinzufuegen(e.Anzeige + e.Mahlzeit,
+                                static_cast<std::int32_t>(liste.eintraege.size() - 1));
+        }
+        return true;
+    });
+}
+
+}  // namespace db

@@ -1,0 +1,407 @@
+// Loading and saving days of the diary on real files, including saves that fail at every step.
+#include <gtest/gtest.h>
+
+#include "../bestand.h"
+#include "../programmverzeichnis.h"
+#include "data/db.h"
+#include "data/tagebuch.h"
+#include "engine/dbf_engine.h"
+#include "tagebuch_bestand.h"
+
+namespace {
+
+namespace e = dbf_engine;
+using db::TagesEintrag;
+
+// Totals for the fixture: kcal and iron per 100 g as stored.
+bool Summen(const std::vector<TagesEintrag>& liste, db::NahrungsmittelSuche& suche,
+            std::array<double, 38>& s) {
+    for (const auto& e : liste) {
+        const auto t = suche.sucheNachName(e.Bereich, e.Name);
+        if (t.status != db::NahrungsmittelSuche::Status::Gefunden) return false;
+        s[1] += db::Zahlwert(t.satz.feld("KALORIEN").value_or("")) / 100 * e.Menge * e.Einheit;
+        s[14] += db::Zahlwert(t.satz.feld("EISEN").value_or("")) / 1000 / 100 * e.Menge * e.Einheit;
+    }
+    return true;
+}
+
+class Tagebuch : public ::testing::Test {
+protected:
+    test::Programmverzeichnis pv;
+    platform::FakeMaske maske{"Nahrung_Auswahl"};
+    platform::FakeListe anzeige;
+    const std::int32_t tag = db::Tageszahl(2026, 12, 21);
+    const std::string datum = "21.12.2026";
+    bool numerischeSchluessel = true;
+
+    void SetUp() override {
+        test::legeBLSBereichAn(
+            1, {"Brot"}, {{"B100000", 1, "Vollkornbrot", "50", ""}, {"B200000", 1, "Brötchen", "45", ""}});
+        test::legeBLSBereichAn(3, {"Käse"}, {{"M100000", 1, "Gouda", "30", ""}});
+        setzeWert(1, "B100000", "KALORIEN", "200");
+        setzeWert(1, "B100000", "EISEN", "2000");
+        setzeWert(3, "M100000", "KALORIEN", "350");
+        db::AktuelleDatenbank() = "00000001";
+        shell::global().Dateipfad = (pv.wurzel / "config" / "person.fod").string();
+        test::schreibe(shell::global().Dateipfad,
+                       "[Personendaten]\nGewicht=72.5\n[Datenbank]\nGeloeschteSaetze=0000000\n");
+        // The engine's check verifies numeric keys over a numeric field in full; the routines treat
+        // these and the character keys of length 5 that new data files get alike (see below).
+        test::legeTagebuchAn("00000001", numerischeSchluessel);
+        db::SetzeTagessummen(Summen);
+    }
+    void TearDown() override { db::SetzeTagessummen(nullptr); }
+
+    static void setzeWert(int bereich, const std::string& schluessel, const std::string& feld,
+                          const std::string& wert) {
+        const auto& b = db::BLSKatalog().Bereich[static_cast<std::size_t>(bereich)];
+        db::TabelleOffen t(b.Tabelle);
+        db::IndexOffen i(b.SchluesselIndex);
+        const long r = db::SucheGenau(i.h(), schluessel);
+        std::string roh = db::LeseDS(t.h(), r);
+        db::Schreibe_Feld(t.h(), 0, feld, wert, roh);
+        db::SchreibeDS(t.h(), r, roh);
+    }
+
+    static TagesEintrag eintrag(const std::string& mahlzeit, const std::string& name, int menge,
+                                double einheit, int bereich = 1) {
+        TagesEintrag e;
+        e.Mahlzeit = mahlzeit;
+        e.Name = name;
+        e.Menge = menge;
+        e.Einheit = einheit;
+        e.Bereich = bereich;
+        e.Anzeige = db::Anzeigezeile(menge, einheit, name);
+        return e;
+    }
+
+    // The day's entries as (meal, name, count, grams) after loading.
+    std::vector<std::string> laden(db::Tagesliste& liste) {
+        const auto zeile = db::BereitsGegessenes(maske, anzeige, liste, tag);
+        EXPECT_TRUE(zeile);
+        std::vector<std::string> z;
+        for (const auto& e : liste.eintraege)
+            z.push_back(e.Mahlzeit + " " + e.Name + " " + std::to_string(e.Menge) + "x" +
+                        std::to_string(static_cast<int>(e.Einheit)));
+        std::sort(z.begin(), z.end());
+        return z;
+    }
+
+    long anzahl(const std::string& tabelle) {
+        db::TabelleOffen t(db::DatenPfad(tabelle));
+        return db::AnzahlDS(t.h());
+    }
+
+    std::vector<std::string> pruefen() {
+        auto p =
+            e::DB_Pruefen({db::DatenPfad("00000001.DBF"), {{db::DatenPfad("00000001.NDX"), "DATUM"}}, {}});
+        const auto q =
+            e::DB_Pruefen({db::DatenPfad("10000001.DBF"), {{db::DatenPfad("10000001.NDX"), "DATUM"}}, {}});
+        p.insert(p.end(), q.begin(), q.end());
+        return p;
+    }
+
+    std::string profil(const std::string& a, const std::string& k) {
+        return db::schale::ReadProfileString(a, k, "", shell::global().Dateipfad);
+    }
+};
+
+TEST_F(Tagebuch, SaveAndLoadADay) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    liste.hinzufuegen(eintrag("A", "Gouda", 1, 30, 3));
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 1, 40));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, " 72,5", ""));
+    EXPECT_EQ(liste.eintraege[0].SatzNr, 1);
+    EXPECT_EQ(liste.eintraege[2].SatzNr, 3);
+    EXPECT_TRUE(pruefen().empty()) << pruefen().front();
+
+    db::Tagesliste neu;
+    EXPECT_EQ(laden(neu),
+              (std::vector<std::string>{"A Gouda 1x30", "F Vollkornbrot 1x40", "F Vollkornbrot 2x50"}));
+    ASSERT_EQ(anzeige.eintraege.size(), 3u);
+    EXPECT_EQ(anzeige.eintraege[0].first, "2  Vollkornbrot        a   50 g F");
+    EXPECT_EQ(maske.status.front(), "Nahrungsmittelliste wird eingelesen...");
+
+    const auto summen = db::LeseTageswerte(tag);
+    ASSERT_TRUE(summen);
+    EXPECT_DOUBLE_EQ((*summen)[1], 200 * 1.4 + 350 * 0.3);
+    EXPECT_DOUBLE_EQ((*summen)[14], 2.8);
+    EXPECT_FALSE(db::LeseTageswerte(tag + 1));
+    EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 72.5);
+}
+
+// New data files index DATUM with character keys of length 5.
+class TagebuchZeichenschluessel : public Tagebuch {
+protected:
+    void SetUp() override {
+        numerischeSchluessel = false;
+        Tagebuch::SetUp();
+    }
+};
+
+TEST_F(TagebuchZeichenschluessel, SaveTwiceAndLoad) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    liste.hinzufuegen(eintrag("A", "Gouda", 1, 30, 3));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", ""));
+    liste.eintraege[0].Menge = 1;
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "71", ""));
+    db::Tagesliste neu;
+    EXPECT_EQ(laden(neu), (std::vector<std::string>{"A Gouda 1x30", "F Vollkornbrot 1x50"}));
+    EXPECT_DOUBLE_EQ(db::LeseTageswerte(tag).value()[1], 200 * 0.5 + 350 * 0.3);
+    EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 71);
+}
+
+TEST_F(Tagebuch, SavingTwiceKeepsOnlyTheSecondRowsAndCountsTheFirst) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    liste.hinzufuegen(eintrag("M", "Gouda", 1, 30, 3));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", ""));
+    liste.eintraege[1].Menge = 3;
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "71", ""));
+    EXPECT_EQ(anzahl("00000001.DBF"), 4);
+    EXPECT_EQ(anzahl("10000001.DBF"), 1);
+    EXPECT_EQ(profil("Datenbank", "GeloeschteSaetze"), "0000002");
+    EXPECT_TRUE(pruefen().empty());
+    db::Tagesliste neu;
+    EXPECT_EQ(laden(neu), (std::vector<std::string>{"F Vollkornbrot 2x50", "M Gouda 3x30"}));
+    EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 71);
+}
+
+TEST_F(Tagebuch, EmptyDayMarksTheRemovedEntriesAndWritesZeroTotals) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    liste.hinzufuegen(eintrag("F", "Brötchen", 1, 45));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", ""));
+    liste.allesEntfernen(tag);
+    ASSERT_EQ(liste.entfernt.size(), 2u);
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "", ""));
+    EXPECT_TRUE(liste.entfernt.empty());
+    EXPECT_EQ(profil("Datenbank", "GeloeschteSaetze"), "0000002");
+    db::Tagesliste neu;
+    EXPECT_TRUE(laden(neu).empty());
+    const auto summen = db::LeseTageswerte(tag);
+    ASSERT_TRUE(summen);
+    EXPECT_EQ(*summen, (std::array<double, 38>{}));
+    EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 72.5);  // no weight: the person's standard weight
+    EXPECT_TRUE(pruefen().empty());
+}
+
+TEST_F(Tagebuch, RefusalsWriteNothing) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", ""));
+    const long zeilen = anzahl("00000001.DBF");
+
+    struct Fall {
+        std::string datum;
+        TagesEintrag zusatz;
+        bool summenOk;
+        std::string meldung;
+    };
+    for (const Fall& f :
+         {Fall{datum, eintrag("F", "Vollkorn", 1, 10), true, "\"Vollkorn\" wurde nicht gefunden"},
+          Fall{datum, eintrag("F", "Brötchen", 1, 10), false, "Fehler beim berechnen der Werte!"},
+          Fall{"31.04.2026", eintrag("F", "Brötchen", 1, 10), true, "Dieses Datum kann vom Programm"},
+          Fall{datum, eintrag("F", "Gouda", 1, 10, 4), true, "Datenbank nicht vorhanden !"}}) {
+        pv.plattform.meldung.meldungen.clear();
+        db::SetzeTagessummen(f.summenOk ? db::Tagessummen(Summen)
+                                        : [](auto&, auto&, auto&) { return false; });
+        db::Tagesliste l = liste;
+        l.hinzufuegen(f.zusatz);
+        EXPECT_FALSE(db::SpeichererDaten(l, f.datum, "70", ""));
+        ASSERT_FALSE(pv.meldungen().empty());
+        EXPECT_NE(pv.meldungen().front().find(f.meldung), std::string::npos) << pv.meldungen().front();
+        EXPECT_EQ(anzahl("00000001.DBF"), zeilen);
+        EXPECT_EQ(l.eintraege[0].SatzNr, 1);
+    }
+    EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 72);
+    EXPECT_TRUE(pruefen().empty());
+}
+
+TEST_F(Tagebuch, RowOfAVanishedFoodIsAskedAbout) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    liste.hinzufuegen(eintrag("F", "Brötchen", 1, 45));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", ""));
+    {  // the food's key disappears from its area
+        const auto& b = db::BLSKatalog().Bereich[1];
+        db::IndexOffen i(b.SchluesselIndex);
+        db::SchluesselLoeschen(i, "B200000", db::SucheGenau(i.h(), "B200000"));
+    }
+    pv.plattform.meldung.antworten = {platform::ID_NEIN};
+    db::Tagesliste neu;
+    EXPECT_EQ(laden(neu).size(), 1u);
+    EXPECT_EQ(pv.meldungen().at(0),
+              "Ein Eintrag konnte nicht gelesen werden!\nSoll dieser gelöscht werden ?");
+    EXPECT_TRUE(pruefen().empty());
+
+    pv.plattform.meldung.antworten = {platform::ID_JA};
+    EXPECT_EQ(laden(neu).size(), 1u);
+    EXPECT_TRUE(pruefen().empty());  // the row is marked deleted together with its key
+    pv.plattform.meldung.meldungen.clear();
+    EXPECT_EQ(laden(neu).size(), 1u);
+    EXPECT_TRUE(pv.meldungen().empty());
+}
+
+TEST_F(Tagebuch, MissingDiaryFiles) {
+    std::filesystem::remove(db::DatenPfad("00000001.NDX"));
+    db::Tagesliste liste;
+    EXPECT_FALSE(db::BereitsGegessenes(maske, anzeige, liste, tag));
+    EXPECT_EQ(pv.meldungen().at(0), "Persönliche Daten sind nicht vorhanden!");
+    EXPECT_EQ(db::LeseStatus, -1);
+    EXPECT_FALSE(db::SpeichererDaten(liste, datum, "70", ""));
+}
+
+// A save that fails at its Nth file operation, for every N until one succeeds: afterwards (and after
+// the next load) the day holds either its old or its new entries, every table is sound and every
+// live row has its index key.
+TEST_F(Tagebuch, SaveFailingAtEveryStepLosesNothing) {
+    db::Tagesliste alt;
+    alt.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    alt.hinzufuegen(eintrag("M", "Gouda", 1, 30, 3));
+    alt.hinzufuegen(eintrag("A", "Brötchen", 1, 45));
+    ASSERT_TRUE(db::SpeichererDaten(alt, datum, "72", "alte Bemerkung"));
+    db::Tagesliste vorher;
+    const auto alteZeilen = laden(vorher);
+
+    const auto daten = pv.wurzel / "DATEN";
+    const auto sicherung = pv.wurzel / "DATEN.vorher";
+    std::filesystem::copy(daten, sicherung);
+    const std::vector<std::string> neueZeilen{"F Vollkornbrot 5x50", "M Gouda 1x30", "Z Brötchen 2x45"};
+    bool geschafft = false;
+    for (long n = 1; n < 5000 && !geschafft; ++n) {
+        std::filesystem::remove_all(daten);
+        std::filesystem::copy(sicherung, daten);
+        db::Tagesliste l;
+        ASSERT_EQ(laden(l), alteZeilen);
+        for (std::size_t k = 0; k < l.eintraege.size(); ++k)
+            if (l.eintraege[k].Name == "Brötchen") l.entfernen(k, tag);
+        for (auto& e : l.eintraege)
+            if (e.Name == "Vollkornbrot") e.Menge = 5;
+        l.hinzufuegen(eintrag("Z", "Brötchen", 2, 45));
+
+        e::FehlerPlan plan;
+        plan.ausloeser = n;
+        plan.teilweise = true;
+        e::FehlerDateisystem fehlerhaft(e::echtesDateisystem(), plan);
+        bool ok = false;
+        {
+            e::DateisystemSicherung mitFehlern(fehlerhaft);
+            ok = db::SpeichererDaten(l, datum, "70", "neue Bemerkung");
+        }
+        geschafft = !plan.ausgeloest;
+
+        db::Tagesliste danach;
+        const auto zeilen = laden(danach);
+        const auto fehler = pruefen();
+        ASSERT_TRUE(fehler.empty()) << "after failing operation " << n << ": " << fehler.front();
+        EXPECT_FALSE(std::filesystem::exists(daten / "00000001.SPJ")) << n;
+        // Success means the new day, failure the old one: never a mixture, never a lost row.
+        ASSERT_EQ(zeilen, ok ? neueZeilen : alteZeilen)
+            << "failing operation " << n << (ok ? " (saved)" : "");
+    }
+    ASSERT_TRUE(geschafft);
+    db::Tagesliste ende;
+    EXPECT_EQ(laden(ende), neueZeilen);
+    EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 70);
+}
+
+TEST_F(Tagebuch, EvaluationDataAndWeights) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 1, 100));
+    ASSERT_TRUE(db::SpeichererDaten(liste, "19.12.2026", "70,5", ""));
+    db::Tagesliste leer;
+    ASSERT_TRUE(db::SpeichererDaten(leer, "21.12.2026", "0", ""));
+    std::vector<db::AuswertungsPunkt> punkte(4, db::AuswertungsPunkt{-1, "", "", false});
+    ASSERT_TRUE(db::LeseAuswertungsdaten(tag, "KALORIEN", 400, punkte));
+    EXPECT_EQ(punkte[0], (db::AuswertungsPunkt{-1, "18", "Dez", false}));  // no row: value unchanged
+    EXPECT_EQ(punkte[1], (db::AuswertungsPunkt{50, "19", "Dez", false}));
+    EXPECT_EQ(punkte[3], (db::AuswertungsPunkt{0, "21", "Dez", false}));
+    ASSERT_TRUE(db::LeseAuswertungsdaten(tag, "KALORIEN", 0, punkte));
+    EXPECT_EQ(punkte[1].wert, 400);
+    EXPECT_EQ(punkte[3].wert, 0);
+
+    db::TabelleOffen t(db::DatenPfad("10000001.DBF"));
+    db::IndexOffen i(db::DatenPfad("10000001.NDX"));
+    EXPECT_DOUBLE_EQ(db::AbfrageGewicht(t.h(), i.h(), db::TagesSchluessel(tag - 2), 60), 70.5);
+    EXPECT_DOUBLE_EQ(db::AbfrageGewicht(t.h(), i.h(), db::TagesSchluessel(tag), 60), 60);      // stored 0
+    EXPECT_DOUBLE_EQ(db::AbfrageGewicht(t.h(), i.h(), db::TagesSchluessel(tag - 1), 60), 60);  // no row
+}
+
+TEST_F(Tagebuch, NutrientOccurrenceGroupsByFood) {
+    db::Tagesliste a, b;
+    a.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    a.hinzufuegen(eintrag("M", "Gouda", 1, 30, 3));
+    ASSERT_TRUE(db::SpeichererDaten(a, "20.12.2026", "", ""));
+    b.hinzufuegen(eintrag("F", "Vollkornbrot", 1, 50));
+    ASSERT_TRUE(db::SpeichererDaten(b, "21.12.2026", "", ""));
+    const auto zeilen = db::VorkommenInhaltsstoff("EISEN", 1000, "mg", tag - 1, tag);
+    ASSERT_EQ(zeilen.size(), 1u);  // cheese has no iron
+    EXPECT_EQ(zeilen[0],
+              "   2    Vollkornbrot" + std::string(33, ' ') + "  " + "         150 g       3,00 mg");
+    EXPECT_TRUE(db::VorkommenInhaltsstoff("EISEN", 1000, "mg", tag - 5, tag - 2).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tagebuch, DishSplitIntoItsFoods) {
+    test::legeKombinationenAn(
+        {"Frühstück"}, {{"0000001", "Käsebrot", "B100000 M100000 ", "02 01 ", "0050 0030 ", 1, "01 03 "},
+                        {"0000002", "Kaputt", "B100000 X999999 ", "01 01 ", "0050 0030 ", 1, "01 03 "}});
+    db::Tagesliste liste;
+    ASSERT_TRUE(db::KombNahrungsmittel_Splitten(liste, anzeige, "Käsebrot", "Mittagessen"));
+    ASSERT_EQ(liste.eintraege.size(), 2u);
+    EXPECT_EQ(liste.eintraege[1].Name, "Gouda");
+    EXPECT_EQ(liste.eintraege[1].Bereich, 3);
+    EXPECT_EQ(liste.eintraege[0].SatzNr, 0);
+    EXPECT_EQ(anzeige.eintraege[0].first, "2  Vollkornbrot        a   50 g M");
+    const auto k = db::LeseGericht("Käsebrot");
+    ASSERT_TRUE(k);
+    EXPECT_EQ((*k)[1].schluessel, "M100000");
+    EXPECT_EQ((*k)[2].bereich, 0);
+
+    EXPECT_FALSE(db::KombNahrungsmittel_Splitten(liste, anzeige, "Kaputt", "Mittagessen"));
+    EXPECT_EQ(pv.meldungen().back(), "Datensatz konnte nicht gefunden werden!");
+    EXPECT_FALSE(db::KombNahrungsmittel_Splitten(liste, anzeige, "Käse", "Mittagessen"));
+    EXPECT_EQ(liste.eintraege.size(), 3u);  // the foods before the missing one stay
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tagebuch, RemarksOfADay) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 1, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "Viel Sport"));
+    EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "Viel Sport");
+
+    // A remark for a day without a row creates the row.
+    ASSERT_TRUE(db::Bemerkung_Speichern(tag - 1, "Erkältet"));
+    auto z = db::LeseBemerkungGewicht(tag - 1);
+    EXPECT_TRUE(z.vorhanden);
+    EXPECT_EQ(z.bemerkung, "Erkältet");
+    EXPECT_DOUBLE_EQ(z.gewicht, 72.5);
+    ASSERT_TRUE(db::Bemerkung_Speichern(tag, "Viel Sport, dann Kuchen und noch viel mehr Text als vorher"));
+    EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung,
+              "Viel Sport, dann Kuchen und noch viel mehr Text als vorher");
+    EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 72);
+
+    std::vector<db::AuswertungsPunkt> punkte(3);
+    ASSERT_TRUE(db::LeseAuswertungsdaten(tag, "KALORIEN", 100, punkte));
+    EXPECT_EQ(std::vector<bool>({punkte[0].bemerkung, punkte[1].bemerkung, punkte[2].bemerkung}),
+              (std::vector<bool>{false, true, true}));
+
+    ASSERT_TRUE(db::LoescheBemerkung(tag - 1));
+    EXPECT_EQ(db::LeseBemerkungGewicht(tag - 1).bemerkung, "");
+    ASSERT_TRUE(db::LeseAuswertungsdaten(tag, "KALORIEN", 100, punkte));
+    EXPECT_FALSE(punkte[1].bemerkung);  // an emptied remark is no remark
+    EXPECT_TRUE(db::LoescheBemerkung(tag - 10));
+    EXPECT_TRUE(pruefen().empty()) << pruefen().front();
+}
+
+}  // namespace
