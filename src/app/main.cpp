@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "data/anmeldung.h"
 #include "screens/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/qt_plattform.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     optionen.addOption(ini);
     optionen.process(app);
     if (optionen.isSet(ini)) shell::setzeIniDatei(optionen.value(ini).toStdString());
+
+    // The higher layers hand their start-up work down to the shell.
+    db::DatenHooksAnmelden();
 
     screens::QtPlattform plattform;
     screens::Hauptfenster fenster;

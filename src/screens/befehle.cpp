@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "data/datendatei.h"
 #include "platform/plattform.h"
 #include "screens/hauptfenster.h"
 #include "screens/masken.h"
@@ -113,6 +114,19 @@ void befehleAnmelden(Hauptfenster& fenster) {
     fenster.befehl("mnu_Modus", [] { shell::mnu_Modus_Click(); });
     fenster.befehl("mnu_stddb", [] { shell::mnu_stddb_Click(); });
     fenster.befehl("mnu_kal", [] { shell::mnu_kal_Click(); });
+    fenster.befehl("mnu_loesch", [&fenster] {
+        ausfuehren("mnu_loesch_Click", [&fenster] {
+            auto wahl = platform::plattform().dateiDialog->oeffnen(shell::loeschenDialog());
+            if (!wahl) return;   // cancel ends the command silently
+            if (shell::AskMessage(35, platform::MB_FRAGE | platform::MB_JANEIN, *wahl) != platform::ID_JA) return;
+            if (!db::LoeschePerson(*wahl)) return;   // refused or failed: the message was shown
+            if (*wahl == shell::global().Dateipfad) {
+                shell::aktuelleDateiGeloescht();
+                fenster.alleScreensVerwerfen();
+            }
+            shell::dateizaehlerNachLoeschen();
+        });
+    });
     fenster.befehl("mnu_oeffnen", [&fenster] {
         if (shell::mnu_oeffnen_Click()) fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
     });
