@@ -229,6 +229,19 @@ void teilenUndSperrenPruefen(Dateisystem& dfs, const std::string& name) {
     EXPECT_EQ(b->sperren(1, 1), F_GESPERRT);
     ASSERT_EQ(a->entsperren(1, 96), F_KEIN);
     EXPECT_EQ(b->sperren(1, 1), F_KEIN);
+    b.reset();
+
+    // Read-only opens can lock too: they exclude writers, not each other.
+    std::unique_ptr<Datei> r1, r2;
+    ASSERT_EQ(dfs.oeffnen(name, Zugriff::Lesen, Teilen::Alle, false, r1), F_KEIN);
+    ASSERT_EQ(dfs.oeffnen(name, Zugriff::Lesen, Teilen::Alle, false, r2), F_KEIN);
+    EXPECT_EQ(r1->sperren(0, BIS_ENDE), F_KEIN);
+    EXPECT_EQ(r2->sperren(0, BIS_ENDE), F_KEIN);
+    EXPECT_EQ(a->sperren(0, 1), F_GESPERRT);
+    ASSERT_EQ(r1->entsperren(0, BIS_ENDE), F_KEIN);
+    ASSERT_EQ(r2->entsperren(0, BIS_ENDE), F_KEIN);
+    EXPECT_EQ(a->sperren(0, 1), F_KEIN);
+    EXPECT_EQ(r1->sperren(0, 1), F_GESPERRT);
 }
 
 TEST(Teilen, RealFiles) {

@@ -86,6 +86,11 @@ TEST_F(Dbf, OpenModesAndTheirErrors) {
             schliessen(h);
         }
     }
+    // The extension is added when the file name itself has no dot, whatever the directories hold.
+    h = anlegen("daten.alt/Tagebuch ", {"C(2,A)"});
+    EXPECT_EQ(DBF_HandleDaten(h)->name, "daten.alt/Tagebuch.DBF");
+    EXPECT_TRUE(mfs.existiert("daten.alt/Tagebuch.DBF"));
+    schliessen(h);
     // Creating over an existing table replaces it.
     h = anlegen("M.DBF", {"C(3,B)"}, 2);
     EXPECT_EQ(DBF_HandleDaten(h)->felder[1].laenge, 3);

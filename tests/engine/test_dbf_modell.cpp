@@ -34,21 +34,25 @@ void vergleichen(int h, const Modell& modell) {
     }
 }
 
-class DbfModell : public EngineTest {};
+class DbfModell : public EngineTest {
+protected:
+    void zufallsfolge(const std::string& ort, int runden);
+};
 
 // Random appends, updates, deletion marks, truncations and reopenings, with an index on NAME kept
 // as the data layer keeps it (keys of live records only); after each batch the table must equal the
 // model and the check must find table and index sound.
-TEST_F(DbfModell, RandomOperationsMatchTheModel) {
+void DbfModell::zufallsfolge(const std::string& ort, int runden) {
+    const std::string tabelle = ort + "MODELL.DBF", index = ort + "MODELL.NDX";
     std::mt19937 zufall(20261221);
     auto zahl = [&](int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(zufall); };
     const char* namen[] = {"Apfel", "Birne", "Vollkornbrot", "Milch", "K\x84se", ""};
-    int h = anlegen("MODELL.DBF", kFelder);
+    int h = anlegen(tabelle, kFelder);
     int hx = 0;
     auto indexOeffnen = [&](int modus) {
         int fehler = 0, typ = 0, eindeutig = 0, laenge = 12, numerisch = 0;
         std::string ausdruck = "NAME";
-        NDX_Oeffnen(hx, fehler, "MODELL.NDX", typ, eindeutig, ausdruck, laenge, numerisch, modus);
+        NDX_Oeffnen(hx, fehler, index, typ, eindeutig, ausdruck, laenge, numerisch, modus);
         ASSERT_EQ(fehler, 0);
     };
     // The index follows a record's change: the old key goes, the new one comes, for live records.
@@ -65,7 +69,7 @@ TEST_F(DbfModell, RandomOperationsMatchTheModel) {
     };
     indexOeffnen(1);
     Modell modell;
-    for (int runde = 0; runde < 40; ++runde) {
+    for (int runde = 0; runde < runden; ++runde) {
         for (int schritt = 0; schritt < 25; ++schritt) {
             int fehler = 0;
             const int art = modell.empty() ? 0 : zahl(0, 9);
@@ -105,7 +109,7 @@ TEST_F(DbfModell, RandomOperationsMatchTheModel) {
             } else {  // reopen in another mode
                 schliessen(h);
                 const int modi[] = {0, 4, 48, 52};
-                h = oeffnen("MODELL.DBF", modi[zahl(0, 3)]);
+                h = oeffnen(tabelle, modi[zahl(0, 3)]);
             }
             if (::testing::Test::HasFatalFailure()) return;
         }
@@ -114,15 +118,34 @@ TEST_F(DbfModell, RandomOperationsMatchTheModel) {
         schliessen(h);
         int fehler = 0;
         NDX_Schliessen(hx, fehler);
-        EXPECT_EQ(DB_Pruefen({"MODELL.DBF", {{"MODELL.NDX", "NAME"}}, {}}), std::vector<std::string>{})
+        EXPECT_EQ(DB_Pruefen({tabelle, {{index, "NAME"}}, {}}), std::vector<std::string>{})
             << "round " << runde;
-        EXPECT_EQ(bytes("MODELL.DBF").size(), 161u + kSatzLaenge * modell.size());
-        h = oeffnen("MODELL.DBF", zahl(0, 1) ? 0 : 4);
+        std::unique_ptr<Datei> d;
+        std::uint64_t groesse = 0;
+        ASSERT_EQ(dateisystem().oeffnen(tabelle, Zugriff::Lesen, Teilen::Alle, false, d), F_KEIN);
+        ASSERT_EQ(d->groesse(groesse), F_KEIN);
+        EXPECT_EQ(groesse, 161u + kSatzLaenge * modell.size());
+        h = oeffnen(tabelle, zahl(0, 1) ? 0 : 4);
         indexOeffnen(zahl(0, 1) ? 0 : 4);
     }
     schliessen(h);
     int fehler = 0;
     NDX_Schliessen(hx, fehler);
+}
+
+TEST_F(DbfModell, RandomOperationsMatchTheModel) { zufallsfolge("", 40); }
+
+// The same on real files, which also runs truncation and commits through the operating system.
+TEST_F(DbfModell, RandomOperationsOnRealFiles) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(VITANOR_BINARY_DIR) / "test-tmp" / "dbf-modell";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        DateisystemSicherung echt(echtesDateisystem());
+        zufallsfolge(dir.string() + "/", 8);
+    }
+    fs::remove_all(dir);
 }
 
 // Every operation of a write sequence fails once in turn; the failing call must report it and the

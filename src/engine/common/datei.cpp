@@ -133,7 +133,7 @@ bool markerBelegt(int fd, Marker m) {
 
 class PosixDatei final : public Datei {
 public:
-    explicit PosixDatei(int fd) : fd_(fd) {
+    PosixDatei(int fd, bool schreibt) : fd_(fd), schreibt_(schreibt) {
         struct stat st {};
         if (::fstat(fd_, &st) == 0)
             kennung_ = (static_cast<std::uint64_t>(st.st_dev) << 40) ^ static_cast<std::uint64_t>(st.st_ino);
@@ -179,8 +179,11 @@ public:
         return ::ftruncate(fd_, static_cast<off_t>(laenge)) == 0 ? F_KEIN : errnoCode(errno);
     }
     int festschreiben() override { return ::fsync(fd_) == 0 ? F_KEIN : errnoCode(errno); }
+    // A read-only open cannot hold a write lock; its lock is shared with other readers and still
+    // keeps writers out.
     int sperren(std::uint64_t pos, std::uint64_t laenge) override {
-        return fcntlSperre(fd_, F_WRLCK, static_cast<off_t>(pos), bereich(pos, laenge), kSetzeSperre);
+        return fcntlSperre(fd_, schreibt_ ? F_WRLCK : F_RDLCK, static_cast<off_t>(pos), bereich(pos, laenge),
+                           kSetzeSperre);
     }
     int entsperren(std::uint64_t pos, std::uint64_t laenge) override {
         return fcntlSperre(fd_, F_UNLCK, static_cast<off_t>(pos), bereich(pos, laenge), kSetzeSperre);
@@ -214,6 +217,7 @@ private:
         return pos < static_cast<std::uint64_t>(kMarkerBasis) ? kMarkerBasis - static_cast<off_t>(pos) : 1;
     }
     int fd_;
+    bool schreibt_;
     std::uint64_t kennung_ = 0;
 };
 
@@ -281,7 +285,7 @@ public:
         int flags = (zugriff == Zugriff::Lesen ? O_RDONLY : O_RDWR) | O_CLOEXEC | (anlegen ? O_CREAT : 0);
         int fd = ::open(pfad.c_str(), flags, 0666);
         if (fd < 0) return errnoCode(errno);
-        auto d = std::make_unique<PosixDatei>(fd);
+        auto d = std::make_unique<PosixDatei>(fd, zugriff == Zugriff::LesenSchreiben);
         if (int f = d->teilenEinrichten(zugriff, teilen)) return f;
         // Emptied only after the sharing check, so a refused open leaves the other opener's data alone.
         if (anlegen)
@@ -375,6 +379,7 @@ struct SpeicherDateisystem::Knoten {
     struct Sperre {
         const void* halter;
         std::uint64_t von, bis;  // [von, bis)
+        bool geteilt;            // held by a read-only open: conflicts only with writers' locks
     };
     std::vector<Sperre> sperren;
     struct Oeffnung {
@@ -423,8 +428,8 @@ public:
     int sperren(std::uint64_t pos, std::uint64_t laenge) override {
         const std::uint64_t bis = laenge == BIS_ENDE ? UINT64_MAX : pos + laenge;
         for (const auto& s : k_->sperren)
-            if (s.halter != this && s.von < bis && pos < s.bis) return F_GESPERRT;
-        k_->sperren.push_back({this, pos, bis});
+            if (s.halter != this && s.von < bis && pos < s.bis && (schreibt_ || !s.geteilt)) return F_GESPERRT;
+        k_->sperren.push_back({this, pos, bis, !schreibt_});
         return F_KEIN;
     }
     int entsperren(std::uint64_t pos, std::uint64_t laenge) override {

@@ -39,7 +39,8 @@ public:
     virtual int kuerzen(std::uint64_t laenge) = 0;
     // Forces data and size to the disk.
     virtual int festschreiben() = 0;
-    // Exclusive byte-range lock, never waiting: 70 when another holder has an overlapping range.
+    // Byte-range lock, never waiting: 70 when another holder has an overlapping range. The lock of a
+    // read-only open is shared: it excludes writers' locks but not other readers'.
     virtual int sperren(std::uint64_t pos, std::uint64_t laenge) = 0;
     virtual int entsperren(std::uint64_t pos, std::uint64_t laenge) = 0;
 

@@ -818,7 +818,8 @@ void DBF_Kuerzen(int h, int& fehler, std::int32_t anzahl) {
         return;
     }
     d->geaendert = true;
-    fehler = d->datei->kuerzen(satzOffset(*d, anzahl + 1));
+    fehler = d->datei->kuerzen(d->kopf.kopfLaenge +
+                               std::uint64_t{d->kopf.satzLaenge} * static_cast<std::uint64_t>(anzahl));
 }
 
 void DBF_Info(int h, int& fehler, int& version, bool& mitMemo, std::int32_t& anzahlSaetze, int& anzahlFelder,

@@ -58,7 +58,7 @@ constexpr std::size_t K_BLOCKGROESSE = 20;
 constexpr std::uint8_t ENDE = 0x1A;
 constexpr std::uint32_t MAX_TEXT_IV = 32767;
 constexpr int MAX_BLOECKE = 32;
-constexpr std::size_t LESE_BLOECKE = 8;   // dBASE III memos are read this many blocks at a time
+constexpr std::size_t LESE_BLOECKE = 8;  // dBASE III memos are read this many blocks at a time
 
 struct DbtHandle {
     std::array<std::uint8_t, BLOCK> kopf{};
@@ -74,7 +74,7 @@ struct DbtHandle {
     std::uint32_t letzteLaenge = 0;
 
     std::unique_ptr<Datei> datei;
-    std::uint32_t blockgroesse = BLOCK;   // dBASE IV: from the header, checked on opening
+    std::uint32_t blockgroesse = BLOCK;  // dBASE IV: from the header, checked on opening
 
     std::uint32_t naechster() const { return le32(&kopf[K_NAECHSTER]); }
     void setzeNaechster(std::uint32_t b) {
@@ -153,14 +153,15 @@ std::uint64_t aufrunden(std::uint64_t bytes, std::uint64_t block) { return (byte
 
 int leseIII(DbtHandle& d, std::int64_t b, std::string& text) {
     const std::uint32_t naechster = d.naechster();
-    if (b < 1 || b >= naechster) return F_SATZNR;   // nothing has been written there
+    if (b < 1 || b >= naechster) return F_SATZNR;  // nothing has been written there
     std::uint64_t g = 0;
     if (int f = groesse(d, g)) return f;
     text.clear();
     std::array<std::uint8_t, LESE_BLOECKE * BLOCK> puffer;
     std::uint32_t bloecke = 0;
     for (std::uint64_t k = static_cast<std::uint64_t>(b); k < naechster && k * BLOCK < g;) {
-        const std::size_t anzahl = static_cast<std::size_t>(std::min<std::uint64_t>(LESE_BLOECKE, naechster - k));
+        const std::size_t anzahl =
+            static_cast<std::size_t>(std::min<std::uint64_t>(LESE_BLOECKE, naechster - k));
         std::size_t n = 0;
         if (int f = lesen(d, k * BLOCK, puffer.data(), anzahl * BLOCK, n)) return f;
         if (n == 0) break;
@@ -176,7 +177,7 @@ int leseIII(DbtHandle& d, std::int64_t b, std::string& text) {
         k += anzahl;
     }
     d.letzteLaenge = static_cast<std::uint32_t>(BLOCK * bloecke);
-    return F_SATZNR;   // no terminator before the used blocks (or the file) end
+    return F_SATZNR;  // no terminator before the used blocks (or the file) end
 }
 
 // Reads the 8-byte block header of a dBASE IV memo at block `b`: 0 and its total length, or 113.
@@ -197,7 +198,8 @@ int leseIV(DbtHandle& d, std::int64_t b, std::string& text) {
     std::uint32_t laenge = 0;
     if (int f = leseKopfIV(d, b, laenge)) return f;
     std::string t(laenge - 8, '\0');
-    if (int f = lesenGenau(d, static_cast<std::uint64_t>(b) * d.blockgroesse + 8, t.data(), t.size())) return f;
+    if (int f = lesenGenau(d, static_cast<std::uint64_t>(b) * d.blockgroesse + 8, t.data(), t.size()))
+        return f;
     text = std::move(t);
     d.letzteLaenge = laenge;
     return F_KEIN;
@@ -245,13 +247,14 @@ int schreibeIII(DbtHandle& d, std::string& blocknr, const std::string& text) {
 }
 
 int schreibeIV(DbtHandle& d, std::string& blocknr, const std::string& text) {
-    if (text.size() > MAX_TEXT_IV) return F_LAENGE;   // it could not be read back
+    if (text.size() > MAX_TEXT_IV) return F_LAENGE;  // it could not be read back
     const std::uint32_t laenge = static_cast<std::uint32_t>(text.size() + 8);
     const std::uint64_t n = aufrunden(laenge, d.blockgroesse);
     std::uint64_t g = 0;
     if (int f = groesse(d, g)) return f;
     std::uint64_t start = 0;
-    if (const std::int64_t b = blockWert(blocknr); b > 0 && static_cast<std::uint64_t>(b) * d.blockgroesse + 8 <= g) {
+    if (const std::int64_t b = blockWert(blocknr);
+        b > 0 && static_cast<std::uint64_t>(b) * d.blockgroesse + 8 <= g) {
         std::uint32_t alt = 0;
         const int f = leseKopfIV(d, b, alt);
         if (f != F_KEIN && f != F_SATZNR) return f;
@@ -296,9 +299,10 @@ int oeffnen(DbtHandle& d, const Modus& m, int& typ, int& bloecke) {
         // Other tools write the table's name into dBASE III headers too, marking them with version
         // byte 3 at offset 16; the name then says nothing about the format.
         const bool alsDrei = d.kopf[K_VERSION] == 3;
-        const bool vier = (d.naechster() > 1 && n == 2 && block1[0] == 0xFF && block1[1] == 0xFF) ||
-                          (groesseImKopf > BLOCK && groesseImKopf < 16384) ||
-                          (!alsDrei && !gespeichert.empty() && gleichOhneFall(gespeichert, basisName(d.name)));
+        const bool vier =
+            (d.naechster() > 1 && n == 2 && block1[0] == 0xFF && block1[1] == 0xFF) ||
+            (groesseImKopf > BLOCK && groesseImKopf < 16384) ||
+            (!alsDrei && !gespeichert.empty() && gleichOhneFall(gespeichert, basisName(d.name)));
         d.typ = vier ? 4 : 3;
         if (vier) {
             if (groesseImKopf / BLOCK > MAX_BLOECKE) return F_SATZNR;
@@ -362,8 +366,10 @@ void DBT_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& bl
         return;
     }
     DbtHandle neu;
-    const std::string basis = name.substr(name.find_last_of("\\/") == std::string::npos ? 0 : name.find_last_of("\\/") + 1);
-    neu.name = basis.find('.') == std::string::npos ? trimmen(name) + ".DBT" : name;
+    const auto trenner = name.find_last_of("\\/");
+    const bool mitEndung =
+        name.find('.', trenner == std::string::npos ? 0 : trenner + 1) != std::string::npos;
+    neu.name = mitEndung ? name : trimmen(name) + ".DBT";
     neu.modus = modus;
     neu.nurLesen = m.nurLesen;
     neu.sperren = m.sperren;
@@ -435,7 +441,7 @@ void DBT_Schliessen(int& h, int& fehler, int modus) {
     int f = F_KEIN;
     if (modus < 2 && !d->sperren && !d->nurLesen && d->kopfGeaendert) f = kopfSchreiben(*d);
     if (f != F_KEIN && modus != 1) {
-        fehler = f;   // the handle stays open, so the caller may try again
+        fehler = f;  // the handle stays open, so the caller may try again
         return;
     }
     dateinummerFreigeben(d->dateinummer);
@@ -454,7 +460,7 @@ std::vector<std::string> DBT_Pruefen(int h, int& fehler, const std::vector<std::
     std::vector<std::string> probleme;
     if (d->sperren)
         if (int f = kopfLesen(*d)) return {"Kopf nicht lesbar: " + fehlerText(f)};
-    std::map<std::uint64_t, std::pair<std::uint64_t, std::string>> belegt;   // start -> (end, reference)
+    std::map<std::uint64_t, std::pair<std::uint64_t, std::string>> belegt;  // start -> (end, reference)
     std::string text;
     for (const std::string& v : verweise) {
         const std::int64_t b = blockWert(v);
@@ -463,10 +469,12 @@ std::vector<std::string> DBT_Pruefen(int h, int& fehler, const std::vector<std::
             probleme.push_back("Verweis \"" + v + "\": " + fehlerText(f));
             continue;
         }
-        const std::uint64_t start = static_cast<std::uint64_t>(b), ende = start + std::max<std::uint64_t>(1, belegteBloecke(*d));
+        const std::uint64_t start = static_cast<std::uint64_t>(b),
+                            ende = start + std::max<std::uint64_t>(1, belegteBloecke(*d));
         auto [it, neu] = belegt.try_emplace(start, ende, v);
-        if (!neu) probleme.push_back("Verweis \"" + v + "\": Block " + std::to_string(start) + " auch von \"" +
-                                     it->second.second + "\" verwendet");
+        if (!neu)
+            probleme.push_back("Verweis \"" + v + "\": Block " + std::to_string(start) + " auch von \"" +
+                               it->second.second + "\" verwendet");
     }
     // Neighbours in block order must not overlap.
     for (auto it = belegt.begin(); it != belegt.end() && std::next(it) != belegt.end(); ++it) {

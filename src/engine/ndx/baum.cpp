@@ -56,15 +56,6 @@ void seiteBauen(const Layout& lay, Seite& s, const std::uint8_t* liste, int n, s
 
 }  // namespace
 
-int vergleicheSchluessel(const Layout& lay, const Suchwert& such, const std::uint8_t* schluessel) {
-    if (lay.numerisch()) return vergleicheZahl(such.zahl, leDouble(schluessel));
-    const std::size_t l = static_cast<std::size_t>(lay.laenge());
-    const std::size_t n = std::min(such.text.size(), l);
-    const int c = n ? std::memcmp(such.text.data(), schluessel, n) : 0;
-    if (c != 0) return c < 0 ? -1 : 1;
-    return such.text.size() < l ? -1 : (such.text.size() > l ? 1 : 0);
-}
-
 int Baum::pruefeVerweis(std::uint32_t nr, int ebene) const {
     if (ebene > MAX_TIEFE || nr < 1 || nr >= kopf_.frei()) return F_INDEX_DEFEKT;
     for (int i = 1; i < ebene; ++i)
@@ -87,10 +78,11 @@ int Baum::seiteHolen(int ebene, std::uint32_t nr) {
 // Record number of the last entry of the rightmost leaf below page `nr` (inner entries written by
 // other tools carry record number 0 and stand for that entry).
 int Baum::letzterSatz(std::uint32_t nr, int ebene, std::uint32_t& satz) {
-    Seite s;
     for (int tiefe = ebene; tiefe <= MAX_TIEFE; ++tiefe) {
         if (nr < 1 || nr >= kopf_.frei()) return F_INDEX_DEFEKT;
-        if (int f = quelle_.holen(nr, s)) return f;
+        const Seite* seite = nullptr;
+        if (int f = quelle_.ansehen(nr, seite)) return f;
+        const Seite& s = *seite;
         const std::uint32_t k = Layout::anzahl(s);
         if (k > static_cast<std::uint32_t>(lay_.maximum())) return F_INDEX_DEFEKT;
         if (!lay_.innen(s)) {
@@ -105,9 +97,14 @@ int Baum::letzterSatz(std::uint32_t nr, int ebene, std::uint32_t& satz) {
 int Baum::vergleiche(const Ebene& e, int i, int ebene, int code, const Suchwert& such, std::uint32_t satznr,
                      int& c) {
     switch (code) {
-        case -2: c = -1; return F_KEIN;   // every entry counts as greater
-        case 2: c = 1; return F_KEIN;     // every entry counts as smaller
-        default: break;
+        case -2:
+            c = -1;
+            return F_KEIN;  // every entry counts as greater
+        case 2:
+            c = 1;
+            return F_KEIN;  // every entry counts as smaller
+        default:
+            break;
     }
     c = vergleicheSchluessel(lay_, such, lay_.schluessel(e.daten, i));
     if (c == 0 && code == 3) c = 1;
@@ -164,22 +161,6 @@ int Baum::absteigen(int code, const Suchwert& such, std::uint32_t satznr, bool& 
     }
 }
 
-bool Baum::hinterEnde() const {
-    if (pfad_.tiefe == 0) return true;
-    const Ebene& e = pfad_[pfad_.tiefe];
-    return e.pos < 1 || e.pos > static_cast<int>(Layout::anzahl(e.daten));
-}
-
-const std::uint8_t* Baum::schluessel() const {
-    const Ebene& e = pfad_[pfad_.tiefe];
-    return lay_.schluessel(e.daten, e.pos);
-}
-
-std::uint32_t Baum::satz() const {
-    const Ebene& e = pfad_[pfad_.tiefe];
-    return lay_.satz(e.daten, e.pos);
-}
-
 // One more page visited by a step; the first visit asks the source for its page bound.
 int Baum::verbrauchen(std::uint64_t& budget, bool& bekannt) {
     if (!bekannt) {
@@ -202,7 +183,7 @@ int Baum::weiter() {
         const int k = static_cast<int>(Layout::anzahl(e.daten));
         const int grenze = e.innen ? k + 1 : k;
         if (e.pos + 1 > grenze) {
-            if (l == 1) {   // climbing changed no page of the path: it still names the last entry
+            if (l == 1) {  // climbing changed no page of the path: it still names the last entry
                 pfad_.tiefe = tiefeVorher;
                 return F_INDEX_ENDE;
             }
@@ -273,14 +254,14 @@ int Baum::einfuegen(const std::uint8_t* eintrag) {
     std::array<std::uint8_t, (42 + 1) * 108 + 4> liste;
     std::array<std::uint8_t, 108> neu;
     std::memcpy(neu.data(), eintrag, E);
-    std::uint32_t folgeZeiger = 0;   // inner levels: the new page, placed right after the separator
+    std::uint32_t folgeZeiger = 0;  // inner levels: the new page, placed right after the separator
 
     struct NeueSeite {
         std::uint32_t nr;
         Seite daten;
     };
     std::vector<NeueSeite> neueSeiten;
-    int obersteGeaendert = pfad_.tiefe;   // changed existing pages: levels obersteGeaendert..tiefe
+    int obersteGeaendert = pfad_.tiefe;  // changed existing pages: levels obersteGeaendert..tiefe
     const std::uint32_t freiVorher = kopf_.frei(), wurzelVorher = kopf_.wurzel();
 
     for (int l = pfad_.tiefe;; --l) {
@@ -325,7 +306,7 @@ int Baum::einfuegen(const std::uint8_t* eintrag) {
             std::memcpy(neu.data(), trenn, E);
         }
         setzeLe32(neu.data() + E_KIND, altNr);
-        setzeLe32(neu.data() + E_SATZ, 0);   // inner entries carry record number 0, as dBASE writes them
+        setzeLe32(neu.data() + E_SATZ, 0);  // inner entries carry record number 0, as dBASE writes them
         folgeZeiger = rechts.nr;
         neueSeiten.push_back(rechts);
 
@@ -353,13 +334,13 @@ int Baum::einfuegen(const std::uint8_t* eintrag) {
 int Baum::loeschen() {
     if (pfad_.tiefe == 0 || hinterEnde()) return F_SCHLUESSEL_FEHLT;
     const std::size_t E = static_cast<std::size_t>(lay_.eintrag());
-    std::vector<int> geaendert;   // levels to write, deepest first
+    std::vector<int> geaendert;  // levels to write, deepest first
     const std::uint32_t wurzelVorher = kopf_.wurzel();
 
     // What the level above must do for the page just handled.
-    bool entfernen = true;          // remove the entry at the path position
-    std::uint32_t neuesKind = 0;    // replace the pointer at the path position
-    bool maxNeu = false;            // the subtree's largest entry changed to `maxEintrag`
+    bool entfernen = true;        // remove the entry at the path position
+    std::uint32_t neuesKind = 0;  // replace the pointer at the path position
+    bool maxNeu = false;          // the subtree's largest entry changed to `maxEintrag`
     std::array<std::uint8_t, 108> maxEintrag;
 
     for (int l = pfad_.tiefe; l >= 1; --l) {
@@ -376,7 +357,7 @@ int Baum::loeschen() {
                              static_cast<std::size_t>(k - pos) * E);
                 Layout::setzeAnzahl(s, static_cast<std::uint32_t>(k - 1));
                 schlussSlot(lay_, s, k - 1, 0);
-                if (k - 1 == 0 && l > 1) {   // the leaf drops out: its parent unlinks it
+                if (k - 1 == 0 && l > 1) {  // the leaf drops out: its parent unlinks it
                     entfernen = true;
                     maxNeu = false;
                     continue;
@@ -404,7 +385,7 @@ int Baum::loeschen() {
                         kopf_.setzeWurzel(rest);
                         break;
                     }
-                    neuesKind = rest;   // the page is bypassed
+                    neuesKind = rest;  // the page is bypassed
                     continue;
                 }
                 geaendert.push_back(l);
@@ -443,7 +424,7 @@ struct Rahmen {
     Seite daten;
     int k;
     bool innen;
-    int naechstes;   // next slot to descend into (inner) or 0 (leaf, done)
+    int naechstes;  // next slot to descend into (inner) or 0 (leaf, done)
 };
 
 }  // namespace
@@ -492,15 +473,15 @@ public:
     Pruefer(const Kopf& kopf, SeitenQuelle& quelle) : kopf_(kopf), lay_(kopf), quelle_(quelle) {}
 
     Pruefung los() {
-        if (kopf_.schaden() != 0) melden("Kopf: Schadensmarke gesetzt (Byte 22 = " +
-                                         std::to_string(kopf_.schaden()) + ")");
+        if (kopf_.schaden() != 0)
+            melden("Kopf: Schadensmarke gesetzt (Byte 22 = " + std::to_string(kopf_.schaden()) + ")");
         if (layoutPruefen(kopf_) != F_KEIN) {
             melden("Kopf: unzulässige Schlüssellänge, Eintragsgröße oder Schlüsselzahl je Seite");
             return std::move(ergebnis_);
         }
         if (wurzelPruefen(kopf_) != F_KEIN) {
-            melden("Kopf: Wurzelseite " + std::to_string(kopf_.wurzel()) + " außerhalb der belegten Seiten (" +
-                   std::to_string(kopf_.frei()) + ")");
+            melden("Kopf: Wurzelseite " + std::to_string(kopf_.wurzel()) +
+                   " außerhalb der belegten Seiten (" + std::to_string(kopf_.frei()) + ")");
             return std::move(ergebnis_);
         }
         seite(kopf_.wurzel(), 1, nullptr, nullptr);
@@ -562,8 +543,10 @@ private:
 
         for (int i = 1; i <= k; ++i) {
             const std::uint8_t* e = lay_.eintragZeiger(s, i);
-            if (i > 1 && !kleiner(lay_.eintragZeiger(s, i - 1), e)) melden(ort(nr, i) + ": Reihenfolge verletzt");
-            if (unten && !kleiner(unten, e)) melden(ort(nr, i) + ": nicht größer als der linke Trennschlüssel");
+            if (i > 1 && !kleiner(lay_.eintragZeiger(s, i - 1), e))
+                melden(ort(nr, i) + ": Reihenfolge verletzt");
+            if (unten && !kleiner(unten, e))
+                melden(ort(nr, i) + ": nicht größer als der linke Trennschlüssel");
             if (oben && vergleiche(e, oben) > 0) melden(ort(nr, i) + ": größer als der Trennschlüssel");
             if (!innen && le32(e + E_KIND) != 0) melden(ort(nr, i) + ": Verweis in einer Blattseite");
             if (!innen && le32(e + E_SATZ) == 0) melden(ort(nr, i) + ": Satznummer 0");
@@ -574,7 +557,8 @@ private:
             for (int i = 1; i <= k; ++i) {
                 const std::uint8_t* e = lay_.eintragZeiger(s, i);
                 if (hatLetzten_) {
-                    const int c = vergleicheGespeichert(lay_, letzter_.data() + E_SCHLUESSEL, e + E_SCHLUESSEL);
+                    const int c =
+                        vergleicheGespeichert(lay_, letzter_.data() + E_SCHLUESSEL, e + E_SCHLUESSEL);
                     if (c > 0 || (c == 0 && le32(letzter_.data() + E_SATZ) >= le32(e + E_SATZ)))
                         melden(ort(nr, i) + ": nicht größer als der vorige Eintrag");
                     else if (c == 0 && kopf_.eindeutig())

@@ -7,8 +7,10 @@
 // by visiting each page at most once. A page number is valid when 1 <= n < next free page.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +25,8 @@ public:
     virtual ~SeitenQuelle() = default;
     // Page `nr`; a page beyond the end of the file is an empty page.
     virtual int holen(std::uint32_t nr, Seite& s) = 0;
+    // The same without a copy; the page stays valid until the next call to the source.
+    virtual int ansehen(std::uint32_t nr, const Seite*& s) = 0;
     virtual int ablegen(std::uint32_t nr, const Seite& s) = 0;
     // The header in memory changed (root or next free page) and must reach the file before any
     // existing page refers to a new one.
@@ -39,25 +43,36 @@ struct Suchwert {
 
 struct Ebene {
     std::uint32_t seite = 0;
-    int pos = 0;   // 1-based; k + 1 = rightmost pointer (inner) or past the last entry (leaf)
+    int pos = 0;  // 1-based; k + 1 = rightmost pointer (inner) or past the last entry (leaf)
     bool innen = false;
     Seite daten{};
 };
 
 struct Pfad {
-    int tiefe = 0;   // 0: no current path
-    std::array<Ebene, MAX_TIEFE + 1> ebene{};   // levels 1..tiefe, 1 = root
+    int tiefe = 0;                             // 0: no current path
+    std::array<Ebene, MAX_TIEFE + 1> ebene{};  // levels 1..tiefe, 1 = root
     Ebene& operator[](int i) { return ebene[static_cast<std::size_t>(i)]; }
     const Ebene& operator[](int i) const { return ebene[static_cast<std::size_t>(i)]; }
 };
 
 // Comparison of a search key with a stored key: < 0, 0, > 0. Character keys by byte value, where a
 // shorter text that starts the stored key is smaller; numeric keys by value.
-int vergleicheSchluessel(const Layout& lay, const Suchwert& such, const std::uint8_t* schluessel);
+inline int vergleicheSchluessel(const Layout& lay, const Suchwert& such, const std::uint8_t* schluessel) {
+    if (lay.numerisch()) {
+        const double d = leDouble(schluessel);
+        return such.zahl < d ? -1 : (such.zahl > d ? 1 : 0);
+    }
+    const std::size_t l = static_cast<std::size_t>(lay.laenge());
+    const std::size_t n = std::min(such.text.size(), l);
+    const int c = n ? std::memcmp(such.text.data(), schluessel, n) : 0;
+    if (c != 0) return c < 0 ? -1 : 1;
+    return such.text.size() < l ? -1 : (such.text.size() > l ? 1 : 0);
+}
 
 class Baum {
 public:
-    Baum(Kopf& kopf, SeitenQuelle& quelle, Pfad& pfad) : kopf_(kopf), lay_(kopf), quelle_(quelle), pfad_(pfad) {}
+    Baum(Kopf& kopf, SeitenQuelle& quelle, Pfad& pfad)
+        : kopf_(kopf), lay_(kopf), quelle_(quelle), pfad_(pfad) {}
 
     // Descends from the root for the direction codes -3 (exact: key and record number), -2 (first),
     // 0 (first entry >= key), 2 (last) and 3 (first entry > key). The path ends in a leaf at the
@@ -72,9 +87,16 @@ public:
 
     bool positioniert() const { return pfad_.tiefe > 0; }
     // The leaf position is past its last entry (or the page is empty).
-    bool hinterEnde() const;
-    const std::uint8_t* schluessel() const;
-    std::uint32_t satz() const;
+    bool hinterEnde() const {
+        if (pfad_.tiefe == 0) return true;
+        const Ebene& e = pfad_[pfad_.tiefe];
+        return e.pos < 1 || e.pos > static_cast<int>(Layout::anzahl(e.daten));
+    }
+    // The entry at the leaf position (only when not hinterEnde()).
+    const std::uint8_t* schluessel() const {
+        return lay_.schluessel(pfad_[pfad_.tiefe].daten, pfad_[pfad_.tiefe].pos);
+    }
+    std::uint32_t satz() const { return lay_.satz(pfad_[pfad_.tiefe].daten, pfad_[pfad_.tiefe].pos); }
 
     // Inserts `eintrag` (entry size bytes, child 0) before the leaf position of the path left by
     // absteigen(-3). Splits as needed; drops the path.
@@ -103,10 +125,10 @@ using Besuch = std::function<bool(const std::uint8_t* schluessel, std::uint32_t 
 int durchlaufen(const Kopf& kopf, SeitenQuelle& quelle, const Besuch& besuch);
 
 struct Pruefung {
-    std::vector<std::string> probleme;   // empty: the tree is sound
+    std::vector<std::string> probleme;  // empty: the tree is sound
     std::uint64_t eintraege = 0;
     int tiefe = 0;
-    std::uint32_t seiten = 0;   // pages reachable from the root
+    std::uint32_t seiten = 0;  // pages reachable from the root
 };
 
 // Checks the header and the whole tree: page numbers, key counts, depth, order of the entries within

@@ -4,15 +4,18 @@
 // Cache: MAXBUFS slots for the current index only (the index used last). A page is found through a
 // map from page number to slot, valid only when the slot still holds that page. Free slots are
 // used first, then round robin. With deferred writes a changed page stays dirty in its slot and is
-// written when it is replaced, when another index takes the cache, or at close; without, it is
+// handed on when it is replaced, when another index takes the cache, or at close; without, it is
 // written to the file first and enters the cache clean, so the cache never holds what the file does
-// not (a failed write leaves cache and file agreeing).
+// not (a failed write leaves cache and file agreeing). Below the cache each handle that does not
+// lock keeps a window of file pieces (Lesefenster).
 #include "engine/ndx/ndx.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/common/engine.h"
 #include "engine/ndx/baum.h"
@@ -27,6 +30,117 @@ using ndx::Pfad;
 using ndx::Seite;
 using ndx::SEITE;
 
+// Copies of the file in 32 KiB pieces, for handles that do not lock. The page cache holds only
+// MAXBUFS pages; an ordered walk, a run of seeks or a build over a larger index would otherwise move
+// each page through the file one by one. Read, it never holds what the file does not: a write
+// through the handle updates it, a write through another handle of this program on the same file
+// empties it. With deferred writes a page leaving the page cache waits here and reaches the file
+// when its piece leaves the window or the handle writes everything out (before the header).
+class Lesefenster {
+public:
+    static constexpr std::size_t STUECK = 64 * SEITE;
+    static constexpr std::size_t MAX_STUECKE = 128;  // 4 MiB per index
+
+    int lesen(Datei& d, std::uint32_t nr, Seite& s) {
+        Stueck* p = nullptr;
+        if (int f = stueck(d, nr, p)) return f;
+        std::memcpy(s.data(), p->daten.data() + versatz(nr), SEITE);
+        return F_KEIN;
+    }
+
+    // A page a deferred handle changed: written to the file later.
+    int ablegen(Datei& d, std::uint32_t nr, const Seite& s) {
+        Stueck* p = nullptr;
+        if (int f = stueck(d, nr, p)) return f;
+        std::memcpy(p->daten.data() + versatz(nr), s.data(), SEITE);
+        const std::size_t i = versatz(nr) / SEITE;
+        p->von = std::min(p->von, i);
+        p->bis = std::max(p->bis, i + 1);
+        return F_KEIN;
+    }
+
+    // A page just written to the file by the handle.
+    void geschrieben(std::uint32_t nr, const Seite& s) {
+        if (auto it = karte_.find(stueckNr(nr)); it != karte_.end())
+            std::memcpy(stuecke_[it->second].daten.data() + versatz(nr), s.data(), SEITE);
+    }
+
+    int zurueckschreiben(Datei& d) {
+        for (Stueck& p : stuecke_)
+            if (int f = schreiben(d, p)) return f;
+        return F_KEIN;
+    }
+
+private:
+    static constexpr std::uint64_t KEINS = ~std::uint64_t{0};
+    struct Stueck {
+        std::uint64_t nr = KEINS;
+        bool benutzt = false;
+        std::size_t von = SIZE_MAX, bis = 0;  // pages waiting for the file
+        std::vector<std::uint8_t> daten;
+    };
+
+    static std::uint64_t stueckNr(std::uint32_t nr) {
+        return static_cast<std::uint64_t>(nr) * SEITE / STUECK;
+    }
+    static std::size_t versatz(std::uint32_t nr) {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(nr) * SEITE % STUECK);
+    }
+
+    int schreiben(Datei& d, Stueck& p) {
+        if (p.bis == 0) return F_KEIN;
+        const std::size_t n = (p.bis - p.von) * SEITE;
+        if (int f = mitWiederholung([&] {
+                return d.schreiben(p.nr * STUECK + p.von * SEITE, p.daten.data() + p.von * SEITE, n);
+            }))
+            return f;
+        p.von = SIZE_MAX;
+        p.bis = 0;
+        return F_KEIN;
+    }
+
+    // The piece holding page `nr`, read when missing; a piece used since the clock hand passed it
+    // last stays, a waiting one is written before it goes.
+    int stueck(Datei& d, std::uint32_t nr, Stueck*& p) {
+        const std::uint64_t st = stueckNr(nr);
+        if (auto it = karte_.find(st); it != karte_.end()) {
+            p = &stuecke_[it->second];
+            p->benutzt = true;
+            return F_KEIN;
+        }
+        std::size_t i;
+        if (stuecke_.size() < MAX_STUECKE) {
+            i = stuecke_.size();
+            stuecke_.emplace_back();
+            stuecke_[i].daten.resize(STUECK);
+        } else {
+            while (stuecke_[zeiger_].benutzt) {
+                stuecke_[zeiger_].benutzt = false;
+                zeiger_ = (zeiger_ + 1) % stuecke_.size();
+            }
+            i = zeiger_;
+            if (int f = schreiben(d, stuecke_[i])) return f;
+            zeiger_ = (zeiger_ + 1) % stuecke_.size();
+            karte_.erase(stuecke_[i].nr);
+        }
+        p = &stuecke_[i];
+        p->nr = KEINS;
+        std::size_t gelesen = 0;
+        if (int f = mitWiederholung([&] { return d.lesen(st * STUECK, p->daten.data(), STUECK, gelesen); }))
+            return f;
+        std::fill(p->daten.begin() + static_cast<std::ptrdiff_t>(std::min(gelesen, STUECK)), p->daten.end(),
+                  0);
+        p->nr = st;
+        p->benutzt = true;
+        karte_[st] = i;
+        return F_KEIN;
+    }
+
+    std::unordered_map<std::uint64_t, std::size_t> karte_;
+    std::vector<Stueck> stuecke_;
+    std::size_t zeiger_ = 0;
+};
+
 struct NdxHandle {
     Kopf kopf;
     bool aufgeschoben = false;
@@ -34,15 +148,18 @@ struct NdxHandle {
     int dateinummer = -1;
     int modus = 0;
     bool sperren = false;
-    bool geaendert = false;       // dirty cached pages or header not yet written
-    bool kopfGeaendert = false;   // header in memory newer than the file's
+    bool geaendert = false;      // dirty cached pages or header not yet written
+    bool kopfGeaendert = false;  // header in memory newer than the file's
     bool nurLesen = false;
-    int letzterZaehler = -1;      // change counter seen last
+    int letzterZaehler = -1;  // change counter seen last
 
     std::unique_ptr<Datei> datei;
     std::unique_ptr<Pfad> pfad;
+    std::unique_ptr<Lesefenster> fenster;  // handles that do not lock only
+    std::string nameKlein;                 // the name folded, to find other handles of the file
+    std::uint64_t seitenInDatei = 0;       // as far as known: at opening, and after own writes
     // The entry returned last (raw key bytes), and whether the path must be re-found before a step.
-    std::string letzterSchluessel;
+    std::array<std::uint8_t, ndx::MAX_LAENGE> letzterSchluessel{};
     std::uint32_t letzterSatz = 0;
     bool hatPosition = false;
     bool ungueltig = false;
@@ -58,7 +175,7 @@ SlotTabelle<NdxHandle>& handles() {
 constexpr std::uint32_t KARTE_MAX = 1u << 20;
 
 struct Puffer {
-    std::uint32_t nr = 0;   // 0: slot holds nothing (page 0 is never cached)
+    std::uint32_t nr = 0;  // 0: slot holds nothing (page 0 is never cached)
     bool schmutzig = false;
     Seite daten{};
 };
@@ -68,8 +185,8 @@ struct Cache {
     int besitzer = 0;
     std::vector<Puffer> puffer;
     std::size_t benutzt = 0;
-    std::size_t letzter = SIZE_MAX;   // slot replaced last
-    std::vector<std::uint32_t> karte;   // page -> slot + 1
+    std::size_t letzter = SIZE_MAX;    // slot replaced last
+    std::vector<std::uint32_t> karte;  // page -> slot + 1
 
     Puffer* finden(std::uint32_t nr) {
         if (nr >= karte.size() || karte[nr] == 0) return nullptr;
@@ -85,7 +202,7 @@ struct Cache {
 
 Cache& cache() {
     static Cache c;
-    const Einstellungen& e = einstellungen();
+    static const Einstellungen& e = einstellungen();
     if (c.generation != e.generation) {
         c = Cache{};
         c.generation = e.generation;
@@ -95,6 +212,10 @@ Cache& cache() {
 }
 
 int seiteLesen(NdxHandle& h, std::uint32_t nr, Seite& s) {
+    if (!h.sperren) {
+        if (!h.fenster) h.fenster = std::make_unique<Lesefenster>();
+        return h.fenster->lesen(*h.datei, nr, s);
+    }
     std::size_t gelesen = 0;
     const int f = mitWiederholung(
         [&] { return h.datei->lesen(static_cast<std::uint64_t>(nr) * SEITE, s.data(), SEITE, gelesen); });
@@ -103,14 +224,46 @@ int seiteLesen(NdxHandle& h, std::uint32_t nr, Seite& s) {
     return F_KEIN;
 }
 
+// Other handles of this program on the same file lose their window when this one changes the file.
+void andereFensterVerwerfen(NdxHandle& h) {
+    for (int i = 1; i <= handles().groesse(); ++i) {
+        NdxHandle* andere = handles().offen(i);
+        if (andere && andere != &h && andere->fenster && andere->nameKlein == h.nameKlein)
+            andere->fenster.reset();
+    }
+}
+
 int seiteSchreiben(NdxHandle& h, std::uint32_t nr, const Seite& s) {
-    return mitWiederholung(
-        [&] { return h.datei->schreiben(static_cast<std::uint64_t>(nr) * SEITE, s.data(), SEITE); });
+    if (int f = mitWiederholung(
+            [&] { return h.datei->schreiben(static_cast<std::uint64_t>(nr) * SEITE, s.data(), SEITE); }))
+        return f;
+    if (h.fenster) h.fenster->geschrieben(nr, s);
+    h.seitenInDatei = std::max<std::uint64_t>(h.seitenInDatei, static_cast<std::uint64_t>(nr) + 1);
+    andereFensterVerwerfen(h);
+    return F_KEIN;
+}
+
+// A changed page leaving the page cache: to the file, or for deferred handles into the window.
+int seiteAbgeben(NdxHandle& h, std::uint32_t nr, const Seite& s) {
+    if (!h.aufgeschoben) return seiteSchreiben(h, nr, s);
+    if (!h.fenster) h.fenster = std::make_unique<Lesefenster>();
+    if (int f = h.fenster->ablegen(*h.datei, nr, s)) return f;
+    h.seitenInDatei = std::max<std::uint64_t>(h.seitenInDatei, static_cast<std::uint64_t>(nr) + 1);
+    andereFensterVerwerfen(h);
+    return F_KEIN;
 }
 
 int kopfSchreiben(NdxHandle& h) {
     if (int f = seiteSchreiben(h, 0, h.kopf.roh)) return f;
     h.kopfGeaendert = false;
+    // Other handles of this program on the file that hold no changes of their own follow the new
+    // header (root, pages in use) and find their position again.
+    for (int i = 1; i <= handles().groesse(); ++i) {
+        NdxHandle* andere = handles().offen(i);
+        if (!andere || andere == &h || andere->nameKlein != h.nameKlein || andere->geaendert) continue;
+        andere->kopf = h.kopf;
+        andere->ungueltig = true;
+    }
     return F_KEIN;
 }
 
@@ -134,7 +287,7 @@ int einlagern(NdxHandle& h, std::uint32_t nr, const Seite& s, bool schmutzig) {
         i = c.letzter == SIZE_MAX ? 0 : (c.letzter + 1) % c.puffer.size();
         Puffer& opfer = c.puffer[i];
         if (opfer.schmutzig)
-            if (int f = seiteSchreiben(h, opfer.nr, opfer.daten)) return f;
+            if (int f = seiteAbgeben(h, opfer.nr, opfer.daten)) return f;
         c.letzter = i;
     }
     if (nr >= c.karte.size()) c.karte.resize(std::max<std::size_t>(nr + 1, c.karte.size() * 2), 0);
@@ -144,15 +297,17 @@ int einlagern(NdxHandle& h, std::uint32_t nr, const Seite& s, bool schmutzig) {
 }
 
 // Writes the dirty pages and the header of `h`, which owns the cache.
-int zurueckschreiben(NdxHandle& h) {
+int zurueckschreiben(NdxHandle& h, bool besitzer) {
     if (!h.geaendert) return F_KEIN;
     Cache& c = cache();
-    for (std::size_t i = 0; i < c.benutzt; ++i) {
+    for (std::size_t i = 0; besitzer && i < c.benutzt; ++i) {
         Puffer& p = c.puffer[i];
         if (!p.schmutzig) continue;
-        if (int f = seiteSchreiben(h, p.nr, p.daten)) return f;
+        if (int f = seiteAbgeben(h, p.nr, p.daten)) return f;
         p.schmutzig = false;
     }
+    if (h.fenster)
+        if (int f = h.fenster->zurueckschreiben(*h.datei)) return f;
     if (h.kopfGeaendert)
         if (int f = kopfSchreiben(h)) return f;
     h.geaendert = false;
@@ -164,7 +319,7 @@ int aktuellMachen(int slot) {
     Cache& c = cache();
     if (c.besitzer == slot) return F_KEIN;
     if (NdxHandle* alt = handles().offen(c.besitzer))
-        if (int f = zurueckschreiben(*alt)) return f;
+        if (int f = zurueckschreiben(*alt, true)) return f;
     c.verwerfen();
     c.besitzer = slot;
     return F_KEIN;
@@ -183,6 +338,17 @@ public:
         return einlagern(h_, nr, s, false);
     }
 
+    int ansehen(std::uint32_t nr, const Seite*& s) override {
+        if (Puffer* p = cache().finden(nr)) {
+            s = &p->daten;
+            return F_KEIN;
+        }
+        if (int f = holen(nr, eigene_)) return f;
+        Puffer* p = cache().finden(nr);
+        s = p ? &p->daten : &eigene_;
+        return F_KEIN;
+    }
+
     int ablegen(std::uint32_t nr, const Seite& s) override {
         h_.geaendert = true;
         if (h_.aufgeschoben) return einlagern(h_, nr, s, true);
@@ -197,14 +363,13 @@ public:
     }
 
     int seitenGrenze(std::uint64_t& grenze) override {
-        std::uint64_t bytes = 0;
-        if (int f = mitWiederholung([&] { return h_.datei->groesse(bytes); })) return f;
-        grenze = bytes / SEITE + 1 + cache().puffer.size();
+        grenze = h_.seitenInDatei + cache().puffer.size();
         return F_KEIN;
     }
 
 private:
     NdxHandle& h_;
+    Seite eigene_;  // pages the cache cannot hold
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -235,7 +400,7 @@ double zahlWert(std::string_view t) {
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) z += t[i++];
         const std::size_t n = z.size();
         ziffern();
-        if (z.size() == n) {   // no exponent digits: the number ended before the letter
+        if (z.size() == n) {  // no exponent digits: the number ended before the letter
             z.resize(vorher);
             i = j;
         }
@@ -259,6 +424,14 @@ std::string_view trimmen(std::string_view t) {
     return t.substr(a, t.find_last_not_of(' ') - a + 1);
 }
 
+// Pages in the file, the bound of every step's walk (other programs may have added some).
+int seitenZaehlen(NdxHandle& h) {
+    std::uint64_t bytes = 0;
+    if (int f = mitWiederholung([&] { return h.datei->groesse(bytes); })) return f;
+    h.seitenInDatei = std::max(h.seitenInDatei, (bytes + SEITE - 1) / SEITE);
+    return F_KEIN;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Operation frame: the handle, its whole-file lock for shared handles, the header re-read.
 
@@ -279,6 +452,7 @@ struct Vorgang {
         if (int f = kopfLesen(*h, k)) return f;
         if (k.schaden() != 0) return F_INDEX_DEFEKT;
         if (int f = ndx::kopfPruefen(k)) return f;
+        if (int f = seitenZaehlen(*h)) return f;
         if (k.zaehler() != h->letzterZaehler) {
             // Another program changed the tree: the path may name pages that are no longer so.
             h->letzterZaehler = k.zaehler();
@@ -321,13 +495,15 @@ int positionieren(Vorgang& v, std::string& schluessel, std::int32_t& satznr, int
     const Layout lay(h.kopf);
     const bool schritt = richtung == 1 || richtung == -1;
 
-    if (cache().besitzer != v.slot || h.ungueltig) {
+    if (h.ungueltig || cache().besitzer != v.slot) {
         if (int f = aktuellMachen(v.slot)) return f;
         if (schritt) {
             // Continue from the entry returned last, wherever the tree has moved it.
             if (!h.hatPosition) return F_SCHLUESSEL_FEHLT;
-            const auto* roh = reinterpret_cast<const std::uint8_t*>(h.letzterSchluessel.data());
-            const ndx::Suchwert such{h.letzterSchluessel, lay.numerisch() ? ndx::leDouble(roh) : 0.0};
+            const std::uint8_t* roh = h.letzterSchluessel.data();
+            const ndx::Suchwert such{
+                {reinterpret_cast<const char*>(roh), static_cast<std::size_t>(lay.laenge())},
+                lay.numerisch() ? ndx::leDouble(roh) : 0.0};
             bool d = false;
             int f = baum.absteigen(-3, such, h.letzterSatz, d);
             if (f == F_KEIN && !exaktGefunden(baum, lay, such, h.letzterSatz)) f = F_SCHLUESSEL_FEHLT;
@@ -364,18 +540,18 @@ int positionieren(Vorgang& v, std::string& schluessel, std::int32_t& satznr, int
             f = F_INDEX_ENDE;
     }
     if (f) {
-        h.ungueltig = true;   // the path moved: the next step starts again from the last entry
+        h.ungueltig = true;  // the path moved: the next step starts again from the last entry
         return f;
     }
 
     const std::uint8_t* k = baum.schluessel();
-    h.letzterSchluessel.assign(reinterpret_cast<const char*>(k), static_cast<std::size_t>(lay.laenge()));
+    std::memcpy(h.letzterSchluessel.data(), k, static_cast<std::size_t>(lay.laenge()));
     h.letzterSatz = baum.satz();
     h.hatPosition = true;
     h.ungueltig = false;
     satznr = static_cast<std::int32_t>(baum.satz());
     if (!lay.numerisch()) {
-        schluessel = h.letzterSchluessel;
+        schluessel.assign(reinterpret_cast<const char*>(k), static_cast<std::size_t>(lay.laenge()));
     } else {
         const double wert = ndx::leDouble(k);
         if (trimmen(schluessel).empty() || wert != such.zahl) schluessel = zahlText(wert, !schritt);
@@ -426,6 +602,7 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
         if (int f = kopfLesen(h, h.kopf)) return f;
         if (h.kopf.schaden() != 0) return F_INDEX_DEFEKT;
         if (int f = ndx::kopfPruefen(h.kopf)) return f;
+        if (int f = seitenZaehlen(h)) return f;
         a.typ = a.numerisch = h.kopf.typ();
         a.eindeutig = h.kopf.roh[ndx::K_EINDEUTIG];
         a.laenge = h.kopf.laenge();
@@ -466,6 +643,7 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
     }
     if (int f = kopfSchreiben(h)) return f;
     DB_DateiFestschreiben(datei);
+    if (int f = seitenZaehlen(h)) return f;
     a.typ = a.numerisch = h.kopf.typ();
     a.eindeutig = h.kopf.eindeutig() ? 1 : 0;
     a.laenge = h.kopf.laenge();
@@ -475,8 +653,8 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
 
 }  // namespace
 
-void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& eindeutig, std::string& ausdruck,
-                 int& laenge, int& numerisch, int modus) {
+void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& eindeutig,
+                 std::string& ausdruck, int& laenge, int& numerisch, int modus) {
     h = 0;
     if (!einstellungen().initialisiert && DB_Init(fehler)) return;
     auto& tabelle = handles();
@@ -492,7 +670,13 @@ void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& ei
         return;
     }
     NdxHandle neu;
-    neu.name = name.find('.') == std::string::npos ? std::string(trimmen(name)) + ".NDX" : name;
+    const auto trenner = name.find_last_of("\\/");
+    const bool mitEndung =
+        name.find('.', trenner == std::string::npos ? 0 : trenner + 1) != std::string::npos;
+    neu.name = mitEndung ? name : std::string(trimmen(name)) + ".NDX";
+    neu.nameKlein = neu.name;
+    for (char& c : neu.nameKlein)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     neu.modus = modus;
     neu.nurLesen = m.nurLesen;
     neu.sperren = m.sperren;
@@ -595,7 +779,7 @@ void NDX_Loeschen(int h, int& fehler, const std::string& schluessel, std::int32_
     std::int32_t n = satznr;
     bool doppelt = false;
     if (int f = positionieren(v, s, n, -3, doppelt)) {
-        fehler = f == F_INDEX_ENDE ? F_SCHLUESSEL_FEHLT : f;   // an empty index holds no such entry
+        fehler = f == F_INDEX_ENDE ? F_SCHLUESSEL_FEHLT : f;  // an empty index holds no such entry
         return;
     }
     CacheQuelle quelle(*hd);
@@ -614,12 +798,7 @@ void NDX_Schliessen(int& h, int& fehler) {
     }
     int f = F_KEIN;
     Cache& c = cache();
-    if (hd->geaendert && !hd->sperren) {
-        if (c.besitzer == h)
-            f = zurueckschreiben(*hd);
-        else if (hd->kopfGeaendert)
-            f = kopfSchreiben(*hd);
-    }
+    if (hd->geaendert && !hd->sperren) f = zurueckschreiben(*hd, c.besitzer == h);
     if (c.besitzer == h) {
         c.verwerfen();
         c.besitzer = 0;
@@ -637,7 +816,8 @@ void NDX_Kopfdaten(int h, int& fehler, NDX_Info& info) {
         return;
     }
     const Kopf& k = v.h->kopf;
-    info = NDX_Info{k.laenge(), k.numerisch(), k.eindeutig(), ausdruckAusKopf(k), k.wurzel(), k.frei(), k.maximum()};
+    info = NDX_Info{k.laenge(), k.numerisch(), k.eindeutig(), ausdruckAusKopf(k),
+                    k.wurzel(), k.frei(),      k.maximum()};
     fehler = F_KEIN;
 }
 

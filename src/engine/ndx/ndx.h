@@ -28,8 +28,8 @@ namespace dbf_engine {
 // Create: `eindeutig` 1 = unique, `ausdruck` the key expression (at most 220 characters), `laenge`
 // the key length 1..100 (8 for numeric keys), `numerisch` non-zero = numeric keys. All of them and
 // `typ` (0 character, 1 numeric) are returned as stored. A name without "." gets ".NDX".
-void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& eindeutig, std::string& ausdruck,
-                 int& laenge, int& numerisch, int modus);
+void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& eindeutig,
+                 std::string& ausdruck, int& laenge, int& numerisch, int modus);
 
 // Search or step; `schluessel` and `satznr` receive the entry found (restored on error):
 //    0  first entry >= schluessel; character keys: 122 unless it starts with schluessel
@@ -61,8 +61,8 @@ struct NDX_Info {
     bool eindeutig = false;
     std::string ausdruck;
     std::uint32_t wurzel = 0;
-    std::uint32_t seiten = 0;    // next free page (header included)
-    int maximum = 0;             // keys per page
+    std::uint32_t seiten = 0;  // next free page (header included)
+    int maximum = 0;           // keys per page
 };
 void NDX_Kopfdaten(int h, int& fehler, NDX_Info& info);
 

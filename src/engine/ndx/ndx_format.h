@@ -23,20 +23,22 @@
 //   OFFSET SIZE  MEANING
 //        0    4  number of keys k (at most the maximum of the header)
 //        4  k*E  entries of entry size E, in ascending order of (key, record number)
-//   4 + k*E   4  inner pages only: the rightmost child pointer (first 4 bytes of entry slot k + 1)
+//   4 + k*E   4  inner pages only: the rightmost child pointer (first 4 bytes of entry slot k + 1);
+//                the rest of that slot is written as zero bytes (readers take a record number there)
 //   The rest of the page is not significant (written as blanks).
 //
 // ENTRY
 //   OFFSET SIZE  MEANING
 //        0    4  child page: 0 in a leaf; in an inner page the page holding the keys <= this key
-//        4    4  record number (>= 1 in leaves; inner entries written by other tools may hold 0)
+//        4    4  record number: >= 1 in leaves; 0 in inner entries, as dBASE writes them (entries
+//                read from other tools' files may carry one)
 //        8    L  key: character keys as bytes (ordered by byte value), numeric keys as a double
 //    8 + L    -  padding up to E, not significant
 //
 // A page is an inner page when it has keys and the child pointer of its first entry is not 0.
-// In an inner page the key of entry i is the largest entry of the subtree of its child; everything in
-// the subtree of child i + 1 (or of the rightmost pointer) is greater. The tree is at most 25 levels
-// deep.
+// In an inner page the key of entry i is the largest key of the subtree of its child; everything in
+// the subtree of child i + 1 (or of the rightmost pointer) is greater, or equal with a greater record
+// number. The tree is at most 25 levels deep.
 #pragma once
 
 #include <array>
@@ -120,8 +122,8 @@ inline int kopfPruefen(const Kopf& k) {
 class Layout {
 public:
     Layout() = default;
-    explicit Layout(const Kopf& k) : laenge_(k.laenge()), eintrag_(k.eintrag()), maximum_(k.maximum()),
-                                     numerisch_(k.numerisch()) {}
+    explicit Layout(const Kopf& k)
+        : laenge_(k.laenge()), eintrag_(k.eintrag()), maximum_(k.maximum()), numerisch_(k.numerisch()) {}
 
     int laenge() const { return laenge_; }
     int eintrag() const { return eintrag_; }

@@ -85,9 +85,9 @@ TEST_F(DbtFormat, Dbase3BlocksKeepTheTerminatorAndReuseFittingPlaces) {
     int h = anlegen("BL");
     struct Schritt {
         const char* name;
-        std::string alt;   // block number text passed in
+        std::string alt;  // block number text passed in
         std::size_t laenge;
-        std::string neu;   // block number expected back
+        std::string neu;  // block number expected back
         std::uint32_t naechster;
     } schritte[] = {
         {"511 characters: one block", "", 511, "         1", 2},
@@ -106,9 +106,11 @@ TEST_F(DbtFormat, Dbase3BlocksKeepTheTerminatorAndReuseFittingPlaces) {
         EXPECT_EQ(le32(&bytes("BL.DBT")[0]), s.naechster) << s.name;
         inhalt[blocknr] = text;
     }
-    inhalt.erase("         1");   // block 1 was rewritten by step 3; step 4 left it alone
-    for (const auto& [blocknr, text] : inhalt) EXPECT_EQ(lesen(h, blocknr), std::make_pair(0, text)) << blocknr;
-    EXPECT_EQ(lesen(h, "1").second, std::string(300, 'a' + 300 % 26)) << "the moved memo's old place is left as it was";
+    inhalt.erase("         1");  // block 1 was rewritten by step 3; step 4 left it alone
+    for (const auto& [blocknr, text] : inhalt)
+        EXPECT_EQ(lesen(h, blocknr), std::make_pair(0, text)) << blocknr;
+    EXPECT_EQ(lesen(h, "1").second, std::string(300, 'a' + 300 % 26))
+        << "the moved memo's old place is left as it was";
     schliessen(h);
 }
 
@@ -234,7 +236,13 @@ TEST_F(DbtFormat, FormatDetectionOnOpening) {
         {"own name, 33 blocks", kopf(2, 33 * 512, "ERKENN", false), 113, 0, 0},
         {"own name, block size not a multiple of 512", kopf(2, 700, "ERKENN", false), 113, 0, 0},
         {"own name, block size 0", kopf(2, 0, "ERKENN", false), 0, 4, 1},
-        {"own name, marked dBASE III", [&] { auto b = kopf(2, 512, "erkenn", false); b[16] = 3; return b; }(), 0, 3, 0},
+        {"own name, marked dBASE III",
+         [&] {
+             auto b = kopf(2, 512, "erkenn", false);
+             b[16] = 3;
+             return b;
+         }(),
+         0, 3, 0},
         {"short header", std::vector<std::uint8_t>(100, 0), 113, 0, 0},
     };
     for (const auto& f : faelle) {
@@ -318,8 +326,8 @@ TEST_F(DbtFehler, CloseWithoutTheHeaderAndBadHandles) {
 TEST_F(DbtFehler, CheckNamesBadAndSharedReferences) {
     int h = anlegen("PR");
     std::string a, b, c;
-    ASSERT_EQ(schreiben(h, a, std::string(700, 'a')), 0);   // blocks 1-2
-    ASSERT_EQ(schreiben(h, b, "b"), 0);                      // block 3
+    ASSERT_EQ(schreiben(h, a, std::string(700, 'a')), 0);  // blocks 1-2
+    ASSERT_EQ(schreiben(h, b, "b"), 0);                    // block 3
     int fehler = -1;
     EXPECT_TRUE(DBT_Pruefen(h, fehler, {a, b, "", "         0"}).empty());
     EXPECT_EQ(fehler, 0);
@@ -360,7 +368,7 @@ TEST_F(MemoUmgebung, RandomWritesReadBackAndNeverOverlap) {
         int h = anlegen(name, typ, bloecke, 1 + (typ == 4 ? 4 : 0));
         std::mt19937 rng(7);
         std::map<std::string, std::string> modell;
-        std::vector<std::string> felder(40);   // the memo fields of 40 records
+        std::vector<std::string> felder(40);  // the memo fields of 40 records
         for (int i = 0; i < 600; ++i) {
             std::string& feld = felder[rng() % felder.size()];
             const std::size_t laenge = rng() % 4 == 0 ? rng() % 5000 : rng() % 600;
@@ -371,13 +379,15 @@ TEST_F(MemoUmgebung, RandomWritesReadBackAndNeverOverlap) {
             if (feld != alt) modell.erase(alt);
             modell[feld] = text;
         }
-        for (const auto& [blocknr, text] : modell) ASSERT_EQ(lesen(h, blocknr), std::make_pair(0, text)) << blocknr;
+        for (const auto& [blocknr, text] : modell)
+            ASSERT_EQ(lesen(h, blocknr), std::make_pair(0, text)) << blocknr;
         int fehler = -1;
         EXPECT_EQ(DBT_Pruefen(h, fehler, felder), std::vector<std::string>{});
         schliessen(h);
         h = oeffnen(name, fehler);
         ASSERT_EQ(fehler, 0);
-        for (const auto& [blocknr, text] : modell) ASSERT_EQ(lesen(h, blocknr), std::make_pair(0, text)) << blocknr;
+        for (const auto& [blocknr, text] : modell)
+            ASSERT_EQ(lesen(h, blocknr), std::make_pair(0, text)) << blocknr;
         schliessen(h);
     }
 }
@@ -409,7 +419,7 @@ TEST_F(MemoUmgebung, EveryFailedWriteIsReportedAndEarlierMemosStayReadable) {
                     if (fehler != 0) {
                         fehlgeschlagen = true;
                         EXPECT_EQ(feld, alt) << "a failed write leaves the field alone";
-                        fertig.erase(alt);   // it may have been overwritten in place
+                        fertig.erase(alt);  // it may have been overwritten in place
                     } else {
                         if (feld != alt) fertig.erase(alt);
                         fertig[feld] = text;
@@ -429,7 +439,8 @@ TEST_F(MemoUmgebung, EveryFailedWriteIsReportedAndEarlierMemosStayReadable) {
             int h = oeffnen("AUS", fehler);
             ASSERT_EQ(fehler, 0);
             if (!teilweise) {
-                for (const auto& [blocknr, text] : fertig) EXPECT_EQ(lesen(h, blocknr), std::make_pair(0, text));
+                for (const auto& [blocknr, text] : fertig)
+                    EXPECT_EQ(lesen(h, blocknr), std::make_pair(0, text));
             }
             schliessen(h);
         }
@@ -478,19 +489,22 @@ TEST_F(DbtAustausch, OurMemosReadThereAndTheirsHere) {
             ASSERT_EQ(fehler, 0);
         }
         DBT_Schliessen(h, fehler, 0);
-        std::string skript = "my $m = XBase::Memo->new('" + unsere + "', dbf_version => " + std::to_string(typ) +
-                             ") or die XBase::Memo->errstr;\n";
+        std::string skript = "my $m = XBase::Memo->new('" + unsere + "', dbf_version => " +
+                             std::to_string(typ) + ") or die XBase::Memo->errstr;\n";
         for (const auto& f : felder) skript += "print $m->read_record(" + f + " - 1), \"|\";\n";
         EXPECT_EQ(perl(skript), texte[0] + "|" + texte[1] + "|" + texte[2] + "|");
 
         const std::string ihre = (dir_ / ("ihr" + std::to_string(typ) + ".dbt")).string();
-        const std::string ausgabe = perl(
-            "XBase::Memo->new()->create(name => '" + ihre + "', version => " + std::to_string(typ) +
-            ", dbf_filename => 'ihr" + std::to_string(typ) + "') or die 'create';\n"
-            "my $m = XBase::Memo->new('" + ihre + "', dbf_version => " + std::to_string(typ) + ") or die;\n"
-            "print $m->write_record(-1, 'M', 'Erster') + 1, ' ';\n"
-            "print $m->write_record(-1, 'M', 'x' x 1200) + 1, ' ';\n"
-            "print $m->write_record(-1, 'M', 'Dritter') + 1;\n");
+        const std::string ausgabe =
+            perl("XBase::Memo->new()->create(name => '" + ihre + "', version => " + std::to_string(typ) +
+                 ", dbf_filename => 'ihr" + std::to_string(typ) +
+                 "') or die 'create';\n"
+                 "my $m = XBase::Memo->new('" +
+                 ihre + "', dbf_version => " + std::to_string(typ) +
+                 ") or die;\n"
+                 "print $m->write_record(-1, 'M', 'Erster') + 1, ' ';\n"
+                 "print $m->write_record(-1, 'M', 'x' x 1200) + 1, ' ';\n"
+                 "print $m->write_record(-1, 'M', 'Dritter') + 1;\n");
         std::istringstream zahlen(ausgabe);
         std::vector<std::string> bloecke3(3);
         for (auto& b : bloecke3) {

@@ -17,8 +17,11 @@ TEST_F(NdxFormat, NewHeaderPerKeyLength) {
         int laenge;
         bool numerisch;
         int eintrag, maximum, gespeicherteLaenge;
-    } faelle[] = {{10, false, 20, 25, 10}, {8, false, 16, 31, 8}, {100, false, 108, 4, 100},
-                  {1, false, 12, 42, 1},   {3, true, 16, 31, 8}};
+    } faelle[] = {{10, false, 20, 25, 10},
+                  {8, false, 16, 31, 8},
+                  {100, false, 108, 4, 100},
+                  {1, false, 12, 42, 1},
+                  {3, true, 16, 31, 8}};
     for (const auto& f : faelle) {
         const std::string name = "L" + std::to_string(f.laenge) + (f.numerisch ? "N" : "C") + ".NDX";
         int h = anlegen(name, f.laenge, f.numerisch, true, 1, "DATUM");
@@ -141,8 +144,10 @@ TEST_F(NdxGefuellt, StepsBothWaysAndStopAtTheEnds) {
     EXPECT_EQ(e.fehler, 123);
     EXPECT_EQ(e.schluessel, "unchanged");
     EXPECT_EQ(e.satz, 77);
-    EXPECT_EQ(vor, (Eintraege{{taste("MEHL", 8), 1}, {taste("MEHL", 8), 4}, {taste("MILCH", 8), 2},
-                              {taste("QUARK", 8), 9}}));
+    EXPECT_EQ(
+        vor,
+        (Eintraege{
+            {taste("MEHL", 8), 1}, {taste("MEHL", 8), 4}, {taste("MILCH", 8), 2}, {taste("QUARK", 8), 9}}));
     EXPECT_EQ(positionieren(h_, "", 1).fehler, 123) << "still at the end";
     EXPECT_EQ(positionieren(h_, "", -1).satz, 2);
     ASSERT_EQ(positionieren(h_, "x", -2).fehler, 0);
@@ -186,13 +191,11 @@ TEST_F(NdxSuche, NumericKeys) {
         std::string gefunden;
         std::int32_t satz;
     } faelle[] = {
-        {"45000", 0, 0, "45000", 1},       // the caller's text when the value is the one found
-        {"44999", 0, 0, " 45000", 1},      // a search returns non-negative values with a blank
-        {"45001", 0, 0, " 45001.5", 4},
-        {"-10", 0, 0, "-3.5", 3},
-        {"45003", 0, 123, "45003", 0},     // nothing at or after the value
-        {"45000", 3, 0, " 45001.5", 4},
-        {"", 2, 0, " 45002", 2},
+        {"45000", 0, 0, "45000", 1},   // the caller's text when the value is the one found
+        {"44999", 0, 0, " 45000", 1},  // a search returns non-negative values with a blank
+        {"45001", 0, 0, " 45001.5", 4},   {"-10", 0, 0, "-3.5", 3},
+        {"45003", 0, 123, "45003", 0},  // nothing at or after the value
+        {"45000", 3, 0, " 45001.5", 4},   {"", 2, 0, " 45002", 2},
         {" 45000 ", -3, 0, " 45000 ", 5},
     };
     for (const auto& f : faelle) {
@@ -377,21 +380,21 @@ TEST_F(NdxBeschaedigt, HostilePagesGiveErrorsNotCrashes) {
         const char* problem;
     };
     std::vector<Fall> faelle;
-    {   // An inner page pointing to itself.
+    {  // An inner page pointing to itself.
         auto b = datei(1, 2);
         anzahl(b, 1, 1);
         eintrag(b, 1, 1, 1, 5, "AAAA");
         setzeLe32(&b[512 + 4 + 12], 1);
         faelle.push_back({"self", b, "verweist auf sich selbst"});
     }
-    {   // A child beyond the pages in use.
+    {  // A child beyond the pages in use.
         auto b = datei(1, 2);
         anzahl(b, 1, 1);
         eintrag(b, 1, 1, 7, 5, "AAAA");
         setzeLe32(&b[512 + 4 + 12], 9);
         faelle.push_back({"outside", b, "außerhalb"});
     }
-    {   // A chain of 30 inner pages.
+    {  // A chain of 30 inner pages.
         auto b = datei(1, 32);
         for (std::uint32_t p = 1; p <= 30; ++p) {
             anzahl(b, p, 1);
@@ -402,7 +405,7 @@ TEST_F(NdxBeschaedigt, HostilePagesGiveErrorsNotCrashes) {
         eintrag(b, 31, 1, 0, 1, "MMMM");
         faelle.push_back({"too deep", b, "tiefer als 25"});
     }
-    {   // Two pages pointing at each other.
+    {  // Two pages pointing at each other.
         auto b = datei(1, 3);
         for (std::uint32_t p : {1u, 2u}) {
             anzahl(b, p, 1);
@@ -411,12 +414,12 @@ TEST_F(NdxBeschaedigt, HostilePagesGiveErrorsNotCrashes) {
         }
         faelle.push_back({"cycle", b, "mehrfach"});
     }
-    {   // More keys than a page holds.
+    {  // More keys than a page holds.
         auto b = datei(1, 2);
         anzahl(b, 1, 0xFFFFFFFF);
         faelle.push_back({"key count", b, "höchstens 42"});
     }
-    {   // A DAG: every pointer of the root and its children leads to the same empty page.
+    {  // A DAG: every pointer of the root and its children leads to the same empty page.
         auto b = datei(1, 4);
         for (std::uint32_t p : {1u, 2u}) {
             anzahl(b, p, 42);
@@ -497,7 +500,8 @@ TEST_F(NdxTeilen, SharedHandlesSeeEachOthersChanges) {
     ASSERT_EQ(positionieren(a, "A3", 0).satz, 4);
     ASSERT_EQ(einfuegen(b, taste("A30X", 6), 99), 0);
     EXPECT_EQ(positionieren(a, "", 1).schluessel, taste("A30", 6));
-    EXPECT_EQ(positionieren(a, "", 1).schluessel, taste("A30X", 6)) << "the other handle's key, seen by a step";
+    EXPECT_EQ(positionieren(a, "", 1).schluessel, taste("A30X", 6))
+        << "the other handle's key, seen by a step";
     ASSERT_EQ(loeschen(a, taste("A31", 6), 32), 0);
     EXPECT_EQ(positionieren(b, "A31", 0).fehler, 122);
     EXPECT_TRUE(pruefen(b).empty());
@@ -527,6 +531,32 @@ TEST_F(NdxTeilen, ALockHeldElsewhereIsRetriedThenGivesUp) {
     EXPECT_EQ(positionieren(h, "A", 0).satz, 1);
     EXPECT_EQ(einfuegen(h, taste("B", 6), 2), 0);
     schliessen(h);
+}
+
+}  // namespace
+}  // namespace dbf_engine::test
+
+namespace dbf_engine::test {
+namespace {
+
+TEST_F(NdxTeilen, TwoHandlesOfThisProgramOnOneFile) {
+    for (int modus : {0, 4}) {
+        SCOPED_TRACE(modus);
+        int a = anlegen("ZWEI", 8, false, false, 2);
+        schliessen(a);
+        int fehler = -1;
+        a = oeffnen("ZWEI.NDX", fehler, modus);
+        int b = oeffnen("zwei.ndx", fehler, 8);
+        ASSERT_EQ(fehler, 0);
+        EXPECT_EQ(positionieren(b, "", -2).fehler, 123);
+        for (int i = 0; i < 400; ++i) ASSERT_EQ(einfuegen(a, taste("K" + std::to_string(i), 8), i + 1), 0);
+        for (int i = 0; i < 400; i += 37) EXPECT_EQ(positionieren(b, "K" + std::to_string(i), 0).satz, i + 1);
+        for (int i = 0; i < 400; i += 2) ASSERT_EQ(loeschen(a, taste("K" + std::to_string(i), 8), i + 1), 0);
+        EXPECT_EQ(positionieren(b, "K10", 0).schluessel, taste("K101", 8)) << "K10 and K100 are gone";
+        EXPECT_EQ(alle(b).size(), 200u);
+        schliessen(a);
+        schliessen(b);
+    }
 }
 
 }  // namespace

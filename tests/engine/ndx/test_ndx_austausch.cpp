@@ -21,8 +21,9 @@ class NdxAustausch : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::system("perl -MXBase -e1 2>/dev/null") != 0) GTEST_SKIP() << "Perl XBase not installed";
-        verzeichnis_ = fs::path(VITANOR_BINARY_DIR) / "test-tmp" /
-                       (std::string("ndx-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        verzeichnis_ =
+            fs::path(VITANOR_BINARY_DIR) / "test-tmp" /
+            (std::string("ndx-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(verzeichnis_);
         fs::create_directories(verzeichnis_);
         DB_Zuruecksetzen();
@@ -35,10 +36,11 @@ protected:
     // Every (key, record) XBase::Index reads from `datei`, one "key<TAB>record" line each.
     std::string perlLiest(const std::string& datei) {
         const fs::path skript = verzeichnis_ / "lies.pl";
-        std::ofstream(skript) << "use XBase::Index;\n"
-                              << "my $i = XBase::Index->new('" << datei << "') or die XBase::Index->errstr;\n"
-                              << "$i->prepare_select or die $i->errstr;\n"
-                              << "while (my ($k, $v) = $i->fetch) { $k =~ s/\\s+$//; print \"$k\\t$v\\n\"; }\n";
+        std::ofstream(skript)
+            << "use XBase::Index;\n"
+            << "my $i = XBase::Index->new('" << datei << "') or die XBase::Index->errstr;\n"
+            << "$i->prepare_select or die $i->errstr;\n"
+            << "while (my ($k, $v) = $i->fetch) { $k =~ s/\\s+$//; print \"$k\\t$v\\n\"; }\n";
         std::string aus;
         if (FILE* p = popen(("perl " + skript.string() + " 2>&1").c_str(), "r")) {
             char puffer[4096];
@@ -69,14 +71,16 @@ TEST_F(NdxAustausch, OurCharacterAndNumericIndexesReadThere) {
         std::map<std::pair<long, std::string>, int> soll;
         for (int i = 0; i < 600; ++i) {
             const long wert = 45000 + (i * 7919) % 600;
-            const std::string text = f.numerisch ? std::to_string(wert) : taste("N" + std::to_string(wert), f.laenge);
+            const std::string text =
+                f.numerisch ? std::to_string(wert) : taste("N" + std::to_string(wert), f.laenge);
             NDX_Einfuegen(h, fehler, text, i + 1);
             ASSERT_EQ(fehler, 0);
             soll[{f.numerisch ? wert : 0, text}] = i + 1;
         }
         for (int i = 0; i < 600; i += 3) {
             const long wert = 45000 + (i * 7919) % 600;
-            const std::string text = f.numerisch ? std::to_string(wert) : taste("N" + std::to_string(wert), f.laenge);
+            const std::string text =
+                f.numerisch ? std::to_string(wert) : taste("N" + std::to_string(wert), f.laenge);
             NDX_Loeschen(h, fehler, text, i + 1);
             ASSERT_EQ(fehler, 0);
             soll.erase({f.numerisch ? wert : 0, text});

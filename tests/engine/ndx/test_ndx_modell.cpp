@@ -52,7 +52,8 @@ protected:
         }
         const int n = std::uniform_int_distribution<int>(1, std::min(v.laenge, 4))(rng);
         std::string s;
-        for (int i = 0; i < n; ++i) s += static_cast<char>('A' + std::uniform_int_distribution<int>(0, 3)(rng));
+        for (int i = 0; i < n; ++i)
+            s += static_cast<char>('A' + std::uniform_int_distribution<int>(0, 3)(rng));
         return taste(s, v.laenge);
     }
 
@@ -95,14 +96,14 @@ TEST_P(NdxModell, RandomOperationsAgreeWithAnOrderedSet) {
     int h = anlegen("MODELL", v.laenge, v.numerisch, v.eindeutig, modus);
     Modell m(Ordnung{v.numerisch});
     std::mt19937 rng(20261221);
-    std::optional<Eintrag> aktuell;   // the entry returned last by a search or step
+    std::optional<Eintrag> aktuell;  // the entry returned last by a search or step
 
     auto wahl = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    for (int runde = 0; runde < 40; ++runde) {
+    for (int runde = 0; runde < 100; ++runde) {
         for (int schritt = 0; schritt < 100; ++schritt) {
             const int art = wahl(20);
             const std::string wo = "round " + std::to_string(runde) + " step " + std::to_string(schritt);
-            if (art < 9) {   // insert
+            if (art < 9) {  // insert
                 const std::string s = zufallsSchluessel(rng);
                 const Eintrag e = eintrag(s, 1 + wahl(3000));
                 int erwartet = 0;
@@ -112,7 +113,7 @@ TEST_P(NdxModell, RandomOperationsAgreeWithAnOrderedSet) {
                 }
                 ASSERT_EQ(einfuegen(h, s, e.satz), erwartet) << wo << " " << s;
                 if (erwartet == 0) m.insert(e);
-            } else if (art < 13) {   // delete, mostly something present
+            } else if (art < 13) {  // delete, mostly something present
                 if (!m.empty() && wahl(5) > 0) {
                     auto it = std::next(m.begin(), wahl(static_cast<int>(m.size())));
                     ASSERT_EQ(loeschen(h, it->text, it->satz), 0) << wo;
@@ -122,15 +123,16 @@ TEST_P(NdxModell, RandomOperationsAgreeWithAnOrderedSet) {
                     ASSERT_EQ(loeschen(h, e.text, e.satz), m.count(e) ? 0 : 122) << wo;
                     m.erase(e);
                 }
-            } else if (art < 16) {   // seek (code 0) or first after equal keys (code 3)
+            } else if (art < 16) {  // seek (code 0) or first after equal keys (code 3)
                 std::string s = zufallsSchluessel(rng);
                 const bool nachGleichen = wahl(3) == 0;
-                if (!v.numerisch && !nachGleichen) s.resize(1 + wahl(v.laenge));   // a prefix
+                if (!v.numerisch && !nachGleichen) s.resize(1 + wahl(v.laenge));  // a prefix
                 const Eintrag such = eintrag(s, 0);
-                auto it = nachGleichen ? m.upper_bound({such.text, such.zahl, INT32_MAX}) : m.lower_bound(such);
+                auto it =
+                    nachGleichen ? m.upper_bound({such.text, such.zahl, INT32_MAX}) : m.lower_bound(such);
                 auto e = positionieren(h, s, nachGleichen ? 3 : 0);
-                const bool passt = it != m.end() &&
-                                   (v.numerisch || nachGleichen || it->text.compare(0, s.size(), s) == 0);
+                const bool passt =
+                    it != m.end() && (v.numerisch || nachGleichen || it->text.compare(0, s.size(), s) == 0);
                 if (passt) {
                     erwarteTreffer(e, *it, wo);
                     aktuell = *it;
@@ -139,7 +141,7 @@ TEST_P(NdxModell, RandomOperationsAgreeWithAnOrderedSet) {
                     EXPECT_EQ(e.fehler, nachGleichen || v.numerisch || m.empty() ? 123 : 122) << wo;
                     EXPECT_EQ(e.schluessel, s) << wo;
                 }
-            } else if (art < 17) {   // first or last
+            } else if (art < 17) {  // first or last
                 const bool erstes = wahl(2) == 0;
                 auto e = positionieren(h, "", erstes ? -2 : 2);
                 if (m.empty()) {
@@ -149,7 +151,7 @@ TEST_P(NdxModell, RandomOperationsAgreeWithAnOrderedSet) {
                     erwarteTreffer(e, z, wo);
                     aktuell = z;
                 }
-            } else {   // a few steps from the last entry returned
+            } else {  // a few steps from the last entry returned
                 const int richtung = wahl(2) ? 1 : -1;
                 for (int i = 0; i < 1 + wahl(30); ++i) {
                     auto e = positionieren(h, "", richtung);
@@ -169,7 +171,7 @@ TEST_P(NdxModell, RandomOperationsAgreeWithAnOrderedSet) {
             }
         }
         vergleicheGanz(h, m);
-        if (runde % 10 == 9) {   // what was written must also be what is read after reopening
+        if (runde % 10 == 9) {  // what was written must also be what is read after reopening
             schliessen(h);
             int fehler = -1;
             h = oeffnen("MODELL.NDX", fehler, v.aufgeschoben ? 4 : 0);
