@@ -36,9 +36,11 @@ TEST(Bilder, SindGueltige24BitBmpMitDenErwartetenNamen) {
         EXPECT_EQ(le16(bmp, 28), 24);
         EXPECT_EQ(bmp.size(), 54u + (bild.breite() * 3u + 3) / 4 * 4 * bild.hoehe());
     }
-    for (const char* n : {"Hintergr.bmp", "gewicht.bmp", "G_MEN1.bmp", "G_MEN5.bmp", "G_WMEN1.bmp",
-                          "G_WMEN5.bmp", "leiste.bmp", "bereich01.bmp", "bereich11.bmp", "Auswert2.bmp",
-                          "auswert1.bmp", "graf1.bmp", "graf1_d.bmp"}) {
+    for (const char* n :
+         {"Hintergr.bmp",  "gewicht.bmp",  "G_MEN1.bmp",      "G_MEN5.bmp",      "G_WMEN1.bmp",
+          "G_WMEN5.bmp",   "leiste.bmp",   "bereich01.bmp",   "bereich11.bmp",   "Auswert2.bmp",
+          "auswert1.bmp",  "graf1.bmp",    "graf1_d.bmp",     "quelle.bmp",      "drucken.bmp",
+          "maennlich.bmp", "weiblich.bmp", "taetigkeit1.bmp", "taetigkeit4.bmp", "datei.bmp"}) {
         EXPECT_TRUE(namen.contains(n)) << n;
     }
 }

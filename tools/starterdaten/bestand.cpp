@@ -165,11 +165,11 @@ Tabelle katalog() {
 
 }  // namespace
 
-std::string feldName(const std::string& spezifikation) {
-    const auto auf = spezifikation.find('(');
-    const auto komma = spezifikation.find(',', auf);
+std::string feldName(const std::string& definition) {
+    const auto auf = definition.find('(');
+    const auto komma = definition.find(',', auf);
     const auto anfang = komma == std::string::npos ? auf + 1 : komma + 1;
-    return getrimmt(spezifikation.substr(anfang, spezifikation.find_first_of(",)", anfang) - anfang));
+    return getrimmt(definition.substr(anfang, definition.find_first_of(",)", anfang) - anfang));
 }
 
 std::string schluesselAusdruck(const TabellenDef& tabelle, const IndexDef& index) {

@@ -34,7 +34,7 @@ struct IndexDef {
 
 struct TabellenDef {
     std::string datei;                // relative to the program directory
-    std::vector<std::string> felder;  // field specifications as DBF_Anlegen takes them
+    std::vector<std::string> felder;  // field definitions as DBF_Anlegen takes them
     std::vector<IndexDef> indexe;
     std::string memo;  // memo file, "" without; the memo field holds the memo's text
     int memoFeld = 0;
@@ -48,7 +48,7 @@ struct Tabelle {
     std::vector<Satz> saetze;
 };
 
-// A reference table of data/referenz: field specifications one per line, CSV with the field names.
+// A reference table of data/referenz: field definitions one per line, CSV with the field names.
 struct Referenz {
     std::string felderDatei, csvDatei;  // relative to the data directory
     TabellenDef def;                    // without fields: they come from the .felder file
@@ -60,8 +60,8 @@ Tabelle referenzLesen(const std::string& datenVerzeichnis, const Referenz& refer
 // All tables built from checked sources, in a fixed order.
 std::vector<Tabelle> bestand(const Quellen& quellen);
 
-// The field name of a specification such as "NUMERIC(8,FETT)" or "MEMO(TEXT)".
-std::string feldName(const std::string& spezifikation);
+// The field name of a field definition such as "NUMERIC(8,FETT)" or "MEMO(TEXT)".
+std::string feldName(const std::string& definition);
 // The key expression of an index: its fields' names joined by "+" ("NAME+PERSON").
 std::string schluesselAusdruck(const TabellenDef& tabelle, const IndexDef& index);
 

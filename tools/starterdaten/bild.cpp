@@ -22,6 +22,15 @@ void le32(std::vector<std::uint8_t>& v, std::uint32_t wert) {
 Bild::Bild(int breite, int hoehe, Rgb hintergrund)
     : breite_(breite), hoehe_(hoehe), pixel_(static_cast<std::size_t>(breite * hoehe), hintergrund) {}
 
+Bild Bild::ausschnitt(int x, int y, int breite, int hoehe) const {
+    Bild teil(breite, hoehe);
+    for (int j = 0; j < hoehe; ++j) {
+        for (int i = 0; i < breite; ++i)
+            teil.pixel_[static_cast<std::size_t>(j * breite + i)] = punkt(x + i, y + j);
+    }
+    return teil;
+}
+
 void Bild::mischen(int x, int y, Rgb farbe, double anteil) {
     if (x < 0 || y < 0 || x >= breite_ || y >= hoehe_ || anteil <= 0) return;
     Rgb& p = pixel_[static_cast<std::size_t>(y * breite_ + x)];

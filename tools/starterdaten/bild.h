@@ -19,6 +19,8 @@ public:
     int breite() const { return breite_; }
     int hoehe() const { return hoehe_; }
     Rgb punkt(int x, int y) const { return pixel_[static_cast<std::size_t>(y * breite_ + x)]; }
+    // The part of the picture with top left corner (x, y) and the given size.
+    Bild ausschnitt(int x, int y, int breite, int hoehe) const;
 
     // Covers every pixel whose area lies inside `innen` (sampled 4 × 4 per pixel) with `farbe`,
     // weighted by the covered share; only the box [x0, x1) × [y0, y1) is visited.

@@ -128,12 +128,6 @@ Bild leiste() {
     return b;
 }
 
-Bild einzeln(const Zeichner& z) {
-    Bild b(ZELLE_GROESSE, ZELLE_GROESSE, {192, 192, 192});
-    z(b, 0, 0);
-    return b;
-}
-
 // Figures of the weight classes: the body widens from class 1 to 5, the ground turns from blue
 // over green (normal) to red.
 Bild gewichtsfigur(int klasse, bool weiblich) {
@@ -285,12 +279,25 @@ std::vector<std::pair<std::string, Bild>> alleBilder() {
         bilder.emplace_back("G_MEN" + std::to_string(k) + ".bmp", gewichtsfigur(k, false));
         bilder.emplace_back("G_WMEN" + std::to_string(k) + ".bmp", gewichtsfigur(k, true));
     }
-    bilder.emplace_back("leiste.bmp", leiste());
+    // The strip, and each of its cells as a picture of its own.
+    const Bild streifen = leiste();
+    auto zelle = [&streifen](int k) {
+        return streifen.ausschnitt(k * ZELLE_RASTER + 2, 1, ZELLE_GROESSE, ZELLE_GROESSE);
+    };
     for (int k = 0; k < 11; ++k) {
         char name[24];
         std::snprintf(name, sizeof name, "bereich%02d.bmp", k + 1);
-        bilder.emplace_back(name, einzeln(BEREICHE[k]));
+        bilder.emplace_back(name, zelle(k));
     }
+    bilder.emplace_back("quelle.bmp", zelle(Z_QUELLE));
+    bilder.emplace_back("drucken.bmp", zelle(Z_DRUCKEN));
+    bilder.emplace_back("maennlich.bmp", zelle(Z_MAENNLICH));
+    bilder.emplace_back("weiblich.bmp", zelle(Z_WEIBLICH));
+    for (int stufe = 1; stufe <= 4; ++stufe) {
+        bilder.emplace_back("taetigkeit" + std::to_string(stufe) + ".bmp", zelle(Z_TAETIGKEIT + stufe - 1));
+    }
+    bilder.emplace_back("datei.bmp", zelle(Z_DATEI));
+    bilder.emplace_back("leiste.bmp", streifen);
     bilder.emplace_back("Auswert2.bmp", skala(420, {100, 200, 300, 400}));
     bilder.emplace_back("auswert1.bmp", skala(620, {100, 120, 200, 300, 400}));
     bilder.emplace_back("graf1.bmp", schalter(false));

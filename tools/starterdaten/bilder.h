@@ -10,7 +10,9 @@
 namespace starterdaten {
 
 // Cells of the shared picture strip "leiste.bmp": cell k starts at x = k × 24 + 2 and is 23 × 23
-// pixels (y = 1); cells 0..10 are the areas 1..11.
+// pixels (y = 1); cells 0..10 are the areas 1..11. Every cell is also shipped as a file of its own
+// ("bereich01.bmp" .. "bereich11.bmp", "quelle.bmp", "drucken.bmp", "maennlich.bmp", "weiblich.bmp",
+// "taetigkeit1.bmp" .. "taetigkeit4.bmp", "datei.bmp").
 inline constexpr int ZELLE_RASTER = 24;
 inline constexpr int ZELLE_GROESSE = 23;
 enum Zelle : int {
