@@ -2,6 +2,8 @@
 // a personal area and the combination area.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "bestand.h"
 #include "data/nahrungsmittel.h"
 #include "data/persdb.h"
@@ -242,6 +244,56 @@ TEST_F(Nahrungsmittel, LesenHinterDemEndeReorganisiertDenBereich) {
     db::LeseNahrungsmittel(auswahl, liste, 2, 1, true);
     EXPECT_EQ(reorganisiert.size(), 1u);
     db::Reorganisation() = {};
+}
+
+// Every operation, successful or failed, leaves no engine slot open behind it.
+TEST_F(Nahrungsmittel, JedeOperationSchliesstWasSieOeffnet) {
+    tagebuch({{"B100000", false}});
+    const auto ohneIndex = [&](const char* datei, auto&& f) {
+        const auto pfad = pv.blsii(datei);
+        const std::string inhalt = test::lies(pfad);
+        test::fs::remove(pfad);
+        f();
+        test::schreibe(pfad, inhalt);
+    };
+    const std::pair<const char*, std::function<void()>> operationen[] = {
+        {"LeseNahrungsmittel", [&] { db::LeseNahrungsmittel(auswahl, liste, 1, 1, true); }},
+        {"LeseNahrungsmittel ohne Gruppenindex",
+         [&] { ohneIndex("dbgrp1.ndx", [&] { db::LeseNahrungsmittel(auswahl, liste, 1, 1, true); }); }},
+        {"ListeGruppen", [&] { db::ListeGruppen(auswahl, liste, 1, 1); }},
+        {"KombiGruppen", [&] { db::KombiGruppen(liste); }},
+        {"MengeUndEinheitEintragen persönlich",
+         [&] {
+             auswahl.felder = {{"Nahrungsmittel", "Forelle"}};
+             db::MengeUndEinheitEintragen(auswahl, 1, 1);
+         }},
+        {"MengeUndEinheitEintragen ohne Einheitenindex",
+         [&] {
+             auswahl.felder = {{"Nahrungsmittel", "Hering"}};
+             ohneIndex("portion.ndx", [&] { db::MengeUndEinheitEintragen(auswahl, 1, 0); });
+         }},
+        {"SucheEigendefNa", [&] { db::SucheEigendefNa(1, "Fischstäbchen"); }},
+        {"GruppeExistiert", [&] { db::GruppeExistiert(1, true, "Seefisch"); }},
+        {"ExistiertErfNaInPers", [&] { db::ExistiertErfNaInPers("B100000"); }},
+        {"ExistiertErfNaInKomb", [&] { db::ExistiertErfNaInKomb("B100000"); }},
+        {"GerichtExistiert", [&] { db::GerichtExistiert("Fischteller"); }},
+        {"FreiePersDBNr", [&] { db::FreiePersDBNr(); }},
+        {"persdb_exist", [&] { db::persdb_exist("Standard"); }},
+        {"persdb_change_name", [&] { db::persdb_change_name("Neu", "Standard"); }},
+        {"persdb_change_name ohne Namensindex",
+         [&] { ohneIndex("pdbname.ndx", [&] { db::persdb_change_name("Standard", "Neu"); }); }},
+        {"ListePersDB", [&] { db::ListePersDB(auswahl, liste); }},
+        {"add_persdb", [&] { db::add_persdb(3, "00000001", "Sport", db::PERSDB_LEER); }},
+        {"persdb_delete", [&] { db::persdb_delete("Sport"); }},
+        {"ReorgPersDBKatalog", [&] { db::ReorgPersDBKatalog(); }},
+        {"ReorgPersDBKatalog ohne Personenindex",
+         [&] { ohneIndex("pdbpers.ndx", [] { db::ReorgPersDBKatalog(); }); }},
+    };
+    for (const auto& [name, operation] : operationen) {
+        SCOPED_TRACE(name);
+        operation();
+        test::keineOffenenHandles();
+    }
 }
 
 }  // namespace
