@@ -89,6 +89,11 @@ void Tagesliste::allesEntfernen(std::int32_t tageszahl) {
     while (!eintraege.empty()) entfernen(eintraege.size() - 1, tageszahl);
 }
 
+void Tagesliste::mahlzeitEntfernen(const std::string& mahlzeit, std::int32_t tageszahl) {
+    for (std::size_t i = eintraege.size(); i-- > 0;)
+        if (eintraege[i].Mahlzeit == mahlzeit) entfernen(i, tageszahl);
+}
+
 std::string Name_20(const std::string& text, int breite) {
     if (text.empty()) return text;
     const auto b = static_cast<std::size_t>(std::max(breite, 0));
@@ -168,6 +173,7 @@ constexpr std::size_t ZEILEN_JE_TAG = 80;
 constexpr std::size_t SAETZE_ZEITRAUM = 2000;
 constexpr int F_DATUM = 1, F_MAHLZEIT = 2, F_INDEX1 = 3, F_INDEX2 = 4, F_MENGE = 5, F_EINHEIT = 6;
 constexpr int T_DATUM = 1, T_GEWICHT = 2, T_BEMERKUNG = 3;
+constexpr double GEWICHT_MIN = 8.0, GEWICHT_MAX = 220.0;
 
 // Day-table fields of the 37 nutrients, in nutrient order.
 constexpr std::array<const char*, 38> TAGESFELDER = {
@@ -311,6 +317,7 @@ struct Journal {
     long tagebuchVorher = 0;
     long neueZeilen = 0;
     std::vector<std::pair<std::string, long>> alteZeilen;  // key, record
+    // tagebuchVorher -1: a change of the day table alone (a remark); the diary is left as it is.
     long tageVorher = 0;
     long tageszeile = 0;
     std::string tageszeileRoh;
@@ -377,7 +384,7 @@ struct Journal {
 };
 
 void Rueckgaengig(const Journal& j, const TagebuchDateien& d) {
-    {
+    if (j.tagebuchVorher >= 0) {
         TabelleOffen t(d.tabelle);
         IndexOffen i(d.index);
         for (long r = j.tagebuchVorher + 1; r <= j.tagebuchVorher + j.neueZeilen; ++r)
@@ -520,6 +527,40 @@ Tageszeile LeseBemerkungGewicht(std::int32_t tag) {
     });
 }
 
+bool ErzeugeListenEintragAusDB(int tabelle, const IndexOffen& index, std::int32_t tag,
+                               platform::Liste& anzeige, Tagesliste& liste) {
+    bool reorganisieren = false;
+    std::vector<long> saetze;
+    SaetzeDatum(index.h(), TagesSchluessel(tag), saetze, ZEILEN_JE_TAG);
+    BLSNahrungsmittel speisen;
+    for (const long r : saetze) {
+        const std::string roh = LeseDS(tabelle, r);
+        if (LeseStatus != 0 || roh.empty()) break;
+        if (roh[0] == '*') continue;
+        TagesEintrag e;
+        e.Mahlzeit = Feld(tabelle, F_MAHLZEIT, roh);
+        e.Bereich = static_cast<int>(ZahlWert(Feld(tabelle, F_INDEX1, roh)));
+        const std::string schluessel = Feld(tabelle, F_INDEX2, roh);
+        e.Menge = static_cast<int>(ZahlWert(Feld(tabelle, F_MENGE, roh)));
+        e.Einheit = Zahlwert(Feld(tabelle, F_EINHEIT, roh));
+        e.SatzNr = static_cast<std::int32_t>(r);
+        const auto treffer = speisen.sucheNachSchluessel(e.Bereich, schluessel);
+        if (treffer.status != NahrungsmittelSuche::Status::Gefunden) {
+            if (schale::ShowErrorMessage(36, 3) == platform::ID_NEIN) continue;
+            // The key goes with the row, so the index never points at a deleted row.
+            MarkiereGeloescht(tabelle, r);
+            SchluesselLoeschen(index, TagesSchluessel(tag), r);
+            reorganisieren = true;
+            continue;
+        }
+        e.Name = Trimmen(ZuANSI(treffer.satz.feld("NAMEN").value_or("")));
+        e.Anzeige = Anzeigezeile(e.Menge, e.Einheit, e.Name);
+        if (!liste.hinzufuegen(e)) break;
+        anzeige.hinzufuegen(e.Anzeige + e.Mahlzeit, static_cast<std::int32_t>(liste.eintraege.size() - 1));
+    }
+    return reorganisieren;
+}
+
 std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Liste& anzeige,
                                             Tagesliste& liste, std::int32_t tag) {
     liste.eintraege.clear();
@@ -537,35 +578,7 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
     const bool ok = Datenroutine("BereitsGegessenes", TagesSchluessel(tag), false, [&] {
         TabelleOffen t(d.tabelle);
         IndexOffen i(d.index);
-        std::vector<long> saetze;
-        SaetzeDatum(i.h(), TagesSchluessel(tag), saetze, ZEILEN_JE_TAG);
-        BLSNahrungsmittel speisen;
-        for (const long r : saetze) {
-            const std::string roh = LeseDS(t.h(), r);
-            if (LeseStatus != 0 || roh.empty()) break;
-            if (roh[0] == '*') continue;
-            TagesEintrag e;
-            e.Mahlzeit = Feld(t.h(), F_MAHLZEIT, roh);
-            e.Bereich = static_cast<int>(ZahlWert(Feld(t.h(), F_INDEX1, roh)));
-            const std::string schluessel = Feld(t.h(), F_INDEX2, roh);
-            e.Menge = static_cast<int>(ZahlWert(Feld(t.h(), F_MENGE, roh)));
-            e.Einheit = Zahlwert(Feld(t.h(), F_EINHEIT, roh));
-            e.SatzNr = static_cast<std::int32_t>(r);
-            const auto treffer = speisen.sucheNachSchluessel(e.Bereich, schluessel);
-            if (treffer.status != NahrungsmittelSuche::Status::Gefunden) {
-                if (schale::ShowErrorMessage(36, 3) == platform::ID_NEIN) continue;
-                // The key goes with the row, so the index never points at a deleted row.
-                MarkiereGeloescht(t.h(), r);
-                SchluesselLoeschen(i, TagesSchluessel(tag), r);
-                reorganisieren = true;
-                continue;
-            }
-            e.Name = Trimmen(ZuANSI(treffer.satz.feld("NAMEN").value_or("")));
-            e.Anzeige = Anzeigezeile(e.Menge, e.Einheit, e.Name);
-            if (!liste.hinzufuegen(e)) break;
-            anzeige.hinzufuegen(e.Anzeige + e.Mahlzeit,
-                                static_cast<std::int32_t>(liste.eintraege.size() - 1));
-        }
+        reorganisieren = ErzeugeListenEintragAusDB(t.h(), i, tag, anzeige, liste);
         return true;
     });
     if (reorganisieren && Reorganisation().tagebuch) Reorganisation().tagebuch();
@@ -574,11 +587,24 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
     return LeseBemerkungGewicht(tag);
 }
 
+void LoescheTagesEintraege(Tagesliste& liste, std::int32_t tag) { liste.allesEntfernen(tag); }
+
 bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::string& gewicht,
                      const std::string& bemerkung) {
     const auto tag = LeseDatum(datum);
     if (!tag) {
         schale::ShowErrorMessage(64, 19);
+        return false;
+    }
+    // The weight field holds kilograms with one decimal within the person data screen's limits; empty
+    // or 0 means no weight for the day.
+    std::string kg = Trimmen(gewicht);
+    if (const auto komma = kg.find(','); komma != std::string::npos) kg[komma] = '.';
+    bool zahl = !kg.empty() && kg.find_first_not_of("0123456789.") == std::string::npos &&
+                std::count(kg.begin(), kg.end(), '.') <= 1 && kg != ".";
+    const double kilo = zahl ? Zahlwert(kg) : 0;
+    if (!kg.empty() && (!zahl || (kilo != 0 && (kilo < GEWICHT_MIN || kilo > GEWICHT_MAX)))) {
+        schale::ShowErrorMessage(48, 67);
         return false;
     }
     const std::string schluessel = TagesSchluessel(*tag);
@@ -669,8 +695,6 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         std::string roh;
         Schreibe_Feld(tt.h(), T_DATUM, "", schluessel, roh);
         // The screen shows the weight with a decimal comma; the numeric field takes a point.
-        std::string kg = Trimmen(gewicht);
-        if (const auto komma = kg.find(','); komma != std::string::npos) kg[komma] = '.';
         Schreibe_Feld(tt.h(), T_GEWICHT, "", kg, roh);
         if (!bemerkung.empty()) {
             MemoOffen m(d.memo);
@@ -715,11 +739,20 @@ bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
         return false;
     }
     const std::string schluessel = TagesSchluessel(tag);
-    return Datenroutine("Bemerkung_Speichern", schluessel, false, [&] {
+    const bool ok = Datenroutine("Bemerkung_Speichern", schluessel, false, [&] {
+        if (!TagebuchWiederherstellen()) return false;
         TabelleOffen t(d.tage);
         IndexOffen i(d.tageIndex);
         MemoOffen m(d.memo);
         const long r = SucheGenau(i.h(), schluessel);
+        // A new day row and its key come together or not at all (see the journal of a save).
+        Journal j;
+        j.tagesSchluessel = schluessel;
+        j.tagebuchVorher = -1;
+        j.tageVorher = AnzahlDS(t.h());
+        j.tageszeile = r;
+        if (r > 0) j.tageszeileRoh = Lesen(t.h(), r);
+        SchreibeTextdatei(d.journal, j.zeilen());
         std::vector<std::string> werte(static_cast<std::size_t>(AnzahlDSFelder(t.h())) + 1);
         if (r > 0) {
             LeseDS_Vektor(t.h(), r, werte);
@@ -732,8 +765,14 @@ bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
         if (r > 0) werte[0] = Lesen(t.h(), r);
         const long neu = SchreibeDS_Vektor(t.h(), static_cast<int>(werte.size() - 1), werte, r);
         if (r == 0) SchluesselEinfuegen(i, schluessel, neu);
+        t.schliessen();
+        i.schliessen();
+        m.schliessen();
+        if (!LoescheDatei(d.journal)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, d.journal);
         return true;
     });
+    if (!ok) TagebuchWiederherstellen();
+    return ok;
 }
 
 bool LoescheBemerkung(std::int32_t tag) {
@@ -773,6 +812,7 @@ double AbfrageGewicht(int tabelle, int index, const std::string& schluessel, dou
 }
 
 std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
+    TagebuchWiederherstellen();
     const auto d = Dateien();
     if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex)) {
         schale::ShowErrorMessage(16, 1);
@@ -797,6 +837,7 @@ std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
 
 bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, double sollwert,
                           std::vector<AuswertungsPunkt>& punkte, bool beschriften) {
+    TagebuchWiederherstellen();
     const auto d = Dateien();
     if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex)) {
         schale::ShowErrorMessage(16, 1);
@@ -842,6 +883,7 @@ bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, doub
 std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divisor,
                                                const std::string& einheit, std::int32_t von,
                                                std::int32_t bis) {
+    TagebuchWiederherstellen();
     const auto d = Dateien();
     return Datenroutine("VorkommenInhaltsstoff", feld, std::vector<std::string>{}, [&] {
         if (!DateiVorhanden(d.tabelle) || !DateiVorhanden(d.index) || !DateiVorhanden(d.tage) ||

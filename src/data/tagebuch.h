@@ -204,6 +204,8 @@ struct Tagesliste {
     bool hinzufuegen(TagesEintrag e);  // false when full
     void entfernen(std::size_t index, std::int32_t tageszahl);
     void allesEntfernen(std::int32_t tageszahl);
+    // "&Alles löschen" with one meal shown: only the entries of that meal letter.
+    void mahlzeitEntfernen(const std::string& mahlzeit, std::int32_t tageszahl);
 };
 
 // Text fitted to exactly `breite` characters (code points): "Vitamin..." names are shortened first,
@@ -280,6 +282,13 @@ struct Tageszeile {
     std::string bemerkung;
 };
 
+class IndexOffen;
+
+// The day list of `tag` from its diary rows (files open); a row whose food has gone is offered for
+// deletion. True when a row was deleted (the diary wants reorganising).
+bool ErzeugeListenEintragAusDB(int tabelle, const IndexOffen& index, std::int32_t tag,
+                               platform::Liste& anzeige, Tagesliste& liste);
+
 // Loads a day into the day list and its list control; nullopt when the personal data is missing
 // (error 1 shown, LeseStatus -1). Repairs an interrupted save first.
 std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Liste& anzeige,
@@ -290,6 +299,10 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
 // or when the date is invalid; a failure while writing leaves the day as it was before the save.
 bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::string& gewicht,
                      const std::string& bemerkung);
+
+// LoescheTagesEintraege: every entry of the day list goes to the removed entries, whose rows the next
+// save marks deleted (the diary changes only when a day is saved).
+void LoescheTagesEintraege(Tagesliste& liste, std::int32_t tag);
 
 // Undoes a save that was interrupted (the journal beside the diary); true when nothing is pending.
 bool TagebuchWiederherstellen();

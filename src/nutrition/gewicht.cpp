@@ -8,6 +8,9 @@
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/meldung.h"
+#include "nutrition/sollwerte.h"
+#include "nutrition/tabellen.h"
+#include "shell/zustand.h"
 
 namespace lib {
 
@@ -106,6 +109,30 @@ std::optional<Bewertung> Gewichtsbewertung::berechne(double gewicht, int groesse
     return Bewertung{methode, klasse, Urteil(methode, klasse), Bild(geschlecht, klasse)};
 }
 
+namespace {
+
+// Stands in for Gewicht.dbf when it is missing: every look-up fails and is reported.
+class OhneTabelle final : public NormalgewichtTabelle {
+public:
+    std::optional<std::string> norm(int, char) override { return std::nullopt; }
+};
+
+}  // namespace
+
+std::optional<Bewertung> GEWICHT_BERECH(Gewichtsbewertung& bewertung, double gewicht, int groesseCm,
+                                        const std::string& geburtsdatum, const std::string& geschlecht) {
+    const auto& g = shell::global();
+    const auto alter =
+        AlterFuerBewertung(geburtsdatum, g.person.Geburtsdatum, platform::plattform().uhr->heute());
+    if (!alter) return std::nullopt;
+    const char mw = geschlecht == "weiblich" ? 'W' : 'M';
+    const bool broca = g.gewichtssystem == shell::Gewichtssystem::BROCA;
+    auto tabelle = *alter < 19 && groesseCm < 166 ? GewichtTabelle::oeffnen() : nullptr;
+    OhneTabelle ohne;
+    return bewertung.berechne(gewicht, groesseCm, *alter, mw, broca,
+                              tabelle ? static_cast<NormalgewichtTabelle&>(*tabelle) : ohne);
+}
+
 double Maximum(const std::vector<double>& werte, int n) {
     double m = werte.at(1);
     for (int i = 2; i <= n; ++i) m = std::max(m, werte.at(static_cast<std::size_t>(i)));
@@ -143,6 +170,26 @@ std::optional<Beobachtungszeitraum> Zeitraum(int code, const std::string& abDatu
         default:
             return std::nullopt;
     }
+}
+
+ZeitraumErgebnis GewichtszeitraumSpeichern(int code, const std::string& abDatum, Profil& profil) {
+    if (code == 5) {
+        const auto tag = db::LeseDatum(abDatum);
+        if (!tag || *tag > db::Tageszahl(platform::plattform().uhr->heute())) {
+            ZeigeFehler(19, platform::MB_INFORMATION);
+            return ZeitraumErgebnis::DatumAbgelehnt;
+        }
+    }
+    bool ok = profil.schreiben("Gewicht", "Zeitraum", std::to_string(code));
+    if (ok && code == 5) ok = profil.schreiben("Gewicht", "Ab Datum", abDatum);
+    if (!ok) {
+        ZeigeFehler(26, platform::MB_AUSRUF);
+        return ZeitraumErgebnis::SchreibenFehlgeschlagen;
+    }
+    auto& v = shell::global().vorgaben;
+    v.GewichtZeitraum = code;
+    if (code == 5) v.GewichtAbDatum = abDatum;
+    return ZeitraumErgebnis::Gespeichert;
 }
 
 namespace {

@@ -51,6 +51,12 @@ public:
     bool abgeschaltet = false;
 };
 
+// GEWICHT_BERECH as the person data screen calls it: the entered weight and height, the entered birth
+// date (else the stored one; with neither nothing happens) and the sex caption ("männlich"/"weiblich");
+// the method follows the setting GewichtSys. The table is opened when the table method needs it.
+std::optional<Bewertung> GEWICHT_BERECH(Gewichtsbewertung& bewertung, double gewicht, int groesseCm,
+                                        const std::string& geburtsdatum, const std::string& geschlecht);
+
 // Over elements 1..n of a 1-based array (element 0 unused).
 double Maximum(const std::vector<double>& werte, int n);
 double Minimum(const std::vector<double>& werte, int n, int ohneNull);
@@ -64,6 +70,15 @@ struct Beobachtungszeitraum {
 
 // Period of the weight curve for code 1..5 (code 5 from `abDatum`, at most the last 50 days).
 std::optional<Beobachtungszeitraum> Zeitraum(int code, const std::string& abDatum, std::int32_t heute);
+
+class Profil;
+
+// "&OK" of the observation-period dialog ("Gewichtsbeobachtung"): code 5 with a date after today (or no
+// date) is refused with error 19 and nothing is written; otherwise "Zeitraum" (and for 5 "Ab Datum") of
+// section "Gewicht" are written, a failed write shows error 26. True when the dialog may close with the
+// new period in force.
+enum class ZeitraumErgebnis { Gespeichert, DatumAbgelehnt, SchreibenFehlgeschlagen };
+ZeitraumErgebnis GewichtszeitraumSpeichern(int code, const std::string& abDatum, Profil& profil);
 
 struct Punkt {
     int x = 0;

@@ -283,6 +283,20 @@ Stoffwerte Beitrag(const Satz& satz, double gramm) {
     return werte;
 }
 
+std::optional<Stoffwerte> NahrungsmittelInhalt(db::NahrungsmittelSuche& suche, int bereich,
+                                               const std::string& schluessel, double gramm) {
+    const auto treffer = suche.sucheNachSchluessel(bereich, schluessel);
+    if (treffer.status == db::NahrungsmittelSuche::Status::DatenbankFehlt) {
+        ZeigeFehler(11, platform::MB_STOP);
+        return std::nullopt;
+    }
+    if (treffer.status == db::NahrungsmittelSuche::Status::NichtGefunden) {
+        ZeigeFrage(19, platform::MB_STOP);
+        return std::nullopt;
+    }
+    return NahrungsmittelWerte(treffer.satz, gramm);
+}
+
 std::optional<Stoffwerte> PortionWerte(const db::Komponenten& komponenten, db::NahrungsmittelSuche& suche) {
     Stoffwerte summe{};
     for (const auto& k : komponenten) {

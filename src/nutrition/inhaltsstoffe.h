@@ -92,6 +92,12 @@ std::optional<Stoffwerte> NahrungsmittelWerte(const Satz& satz, double gramm);
 // Contents without rounding and with all 37 nutrients, as the day totals sum them.
 Stoffwerte Beitrag(const Satz& satz, double gramm);
 
+// Contents of `gramm` of the food with `schluessel` in area `bereich` (the nutrient contents window):
+// nullopt after "Datenbank nicht vorhanden !", "Datensatz konnte nicht gefunden werden!" or a value too
+// large, each shown.
+std::optional<Stoffwerte> NahrungsmittelInhalt(db::NahrungsmittelSuche& suche, int bereich,
+                                               const std::string& schluessel, double gramm);
+
 // Contents of one portion of a dish: its components in stored order up to the first without an area,
 // each amount rounded to whole grams and computed as for a single food. nullopt after a failure
 // (already shown: a missing table, a missing component, a value too large).

@@ -13,10 +13,6 @@ Protokollierer& protokoll() {
 }
 }  // namespace
 
-int Zeige(const std::string& text, int stil) {
-    return platform::plattform().meldung->zeigen(text, PRODUKT, stil);
-}
-
 int ZeigeFehler(int nummer, int stil) { return shell::ShowErrorMessage(stil, nummer); }
 
 int ZeigeFrage(int nummer, int stil, const std::string& extra) {

@@ -6,11 +6,6 @@
 
 namespace lib {
 
-constexpr const char* PRODUKT = "Vitanor";
-
-// Message box with the product title as caption.
-int Zeige(const std::string& text, int stil);
-
 // Entries of the error catalogue and of the question-and-information catalogue; `extra` fills the
 // entry's slot. Return the button pressed.
 int ZeigeFehler(int nummer, int stil);

@@ -7,6 +7,7 @@
 #include "data/tagebuch.h"
 #include "nutrition/gewicht.h"
 #include "nutrition/meldung.h"
+#include "shell/fehler.h"
 #include "shell/profil.h"
 #include "shell/zustand.h"
 
@@ -291,7 +292,10 @@ SollwertStatus SollwerteBerechnen(const Person& person, bool automatik, Profil& 
     }
     const platform::Datum heute = platform::plattform().uhr->heute();
     const auto geburt = db::LeseDatum(person.geburtsdatum);
-    const int alter = geburt ? Lebensalter(db::DatumAusTageszahl(*geburt), heute) : 1;
+    // Without a birth date there is no age group: the load's failure path reports it.
+    if (!geburt)
+        throw shell::Laufzeitfehler(shell::UNGUELTIGES_DATUM, "Geburtsdatum: " + person.geburtsdatum);
+    const int alter = Lebensalter(db::DatumAusTageszahl(*geburt), heute);
     const int g = Altersgruppe(alter);
     const char s = Geschlechtsbuchstabe(person.geschlecht);
 

@@ -107,6 +107,7 @@ std::optional<std::string> GewichtTabelle::norm(int groesseCm, char geschlecht) 
 std::unique_ptr<Tagestabelle> Tagestabelle::oeffnen() {
     const auto& v = shell::global().vorgaben;
     if (v.AktuelleDatenbank.empty()) return nullptr;
+    db::TagebuchWiederherstellen();  // never read a day an interrupted save left half written
     const std::string name = "1" + v.AktuelleDatenbank.substr(1);
     const auto& g = shell::global();
     auto t = IndizierteTabelle::oeffnen(g.unterProgramm("DATEN", name + ".DBF"),

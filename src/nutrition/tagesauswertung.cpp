@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 #include "nutrition/meldung.h"
+#include "nutrition/sollwerte.h"
+#include "shell/fehler.h"
 
 namespace lib {
 
@@ -54,6 +57,12 @@ bool WerteBerechnen(const std::vector<db::TagesEintrag>& eintraege, db::Nahrungs
                 summen[static_cast<std::size_t>(n)] += beitrag[static_cast<std::size_t>(n)];
         }
         return true;
+    } catch (const shell::Laufzeitfehler& f) {
+        if (f.nummer() != shell::AlreadyReported) {
+            Protokolliere("lib", "WerteBerechnen", f.kontext(), f.nummer());
+            ZeigeFehler(22, platform::MB_STOP);
+        }
+        return false;
     } catch (const std::exception& ex) {
         Protokolliere("lib", "WerteBerechnen", ex.what(), 0);
         ZeigeFehler(22, platform::MB_STOP);
@@ -87,14 +96,24 @@ Tagesgrafik::Ergebnis Tagesgrafik::hinzufuegen(const std::string& name, const St
                                                const std::function<void(const std::string&)>& zuHoch) {
     const int n = InhaltsstoffNummer(name);
     if (n == 0) return Ergebnis::KeinStoff;
+    const int vorher = zaehler;
+    const bool warVoll = voll;
     if (++zaehler == 9) {
         zaehler = 1;
         voll = true;
     }
     const int slot = zaehler - 1;
+    std::optional<double> v;
+    try {
+        v = tageswert(n);
+    } catch (...) {
+        // A day record that cannot be read takes the click back.
+        zaehler = vorher;
+        voll = warVoll;
+        throw;
+    }
     auto& b = balken[static_cast<std::size_t>(slot)];
     b.legende = Legende(name);
-    const auto v = tageswert(n);
     if (!v) {
         b.menge.clear();
         b.wert = 0;
@@ -144,6 +163,30 @@ void Tagesgrafik::leeren() {
     balken = {};
     zaehler = 0;
     voll = false;
+}
+
+std::optional<std::array<std::string, 8>> StandardLegende(Profil& profil) {
+    std::array<std::string, 8> namen;
+    for (int k = 0; k < 8; ++k) {
+        std::string n = profil.lesen("Standard-Legende", std::to_string(k));
+        n.erase(0, n.find_first_not_of(' '));
+        namen[static_cast<std::size_t>(k)] = n;
+    }
+    if (namen[0].empty()) {
+        ZeigeFrage(33, platform::MB_INFORMATION);
+        return std::nullopt;
+    }
+    return namen;
+}
+
+Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag) {
+    auto gelesen = std::make_shared<std::optional<std::optional<std::array<double, 38>>>>();
+    return [tag, gelesen](int n) -> std::optional<double> {
+        if (!*gelesen) *gelesen = db::LeseTageswerte(tag);
+        const auto& werte = **gelesen;
+        if (!werte) return std::nullopt;
+        return (*werte)[static_cast<std::size_t>(n)];
+    };
 }
 
 std::optional<std::string> AendereDatum(const std::string& datum, int tage) {

@@ -87,6 +87,14 @@ private:
                    const std::function<void(const std::string&)>& zuHoch);
 };
 
+class Profil;
+
+// Keys "0" to "7" of section "Standard-Legende"; nullopt when key "0" cannot be read (message 33 shown).
+std::optional<std::array<std::string, 8>> StandardLegende(Profil& profil);
+
+// The day's totals as the chart reads them: the day table is read once, on the first question.
+Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag);
+
 // The date text moved by `tage` days, "DD.MM.YYYY"; nullopt for an invalid date.
 std::optional<std::string> AendereDatum(const std::string& datum, int tage);
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "nutrition/gewicht.h"
 #include "nutrition/sollwerte.h"
+#include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
+#include "shell/fehler.h"
+#include "shell/zustand.h"
 
 namespace {
 
@@ -129,6 +133,8 @@ TEST_F(SollwerteLaden, FailuresOfTheLoad) {
     const auto st = laden(true);
     EXPECT_EQ(st.ergebnis, SollwertStatus::Ergebnis::LadenFehlgeschlagen);
     EXPECT_FALSE(st.automatik);
+    person.geburtsdatum = "31.02.1980";
+    EXPECT_THROW(laden(false), shell::Laufzeitfehler);
     EXPECT_EQ(SollwerteBerechnen(person, false, profil, nullptr, oeffnen, ergebnis).ergebnis,
               SollwertStatus::Ergebnis::Abgebrochen);
     ASSERT_EQ(tp.meldung.meldungen.size(), 1u);
@@ -414,6 +420,34 @@ TEST(Personendaten, ChecksBeforeTheStandardValues) {
               "Ganz schön faul..!\nBitte entscheiden Sie sich wenigstens für eine leichte Tätigkeit.");
     EXPECT_EQ(tp.meldung.meldungen[1].text, "Männchen oder Weibchen...?");
     EXPECT_EQ(tp.meldung.meldungen[2].text, "Ohne Altersangabe lassen sich keine Solldaten errechnen!");
+}
+
+TEST(Gewichtsbeobachtung, PeriodKeys) {
+    platform::TestPlattform tp;
+    testfix::MapProfil profil;
+    EXPECT_EQ(GewichtszeitraumSpeichern(5, "22.12.2026", profil), ZeitraumErgebnis::DatumAbgelehnt);
+    EXPECT_EQ(GewichtszeitraumSpeichern(5, "31.11.2026", profil), ZeitraumErgebnis::DatumAbgelehnt);
+    EXPECT_TRUE(profil.werte.empty());
+    ASSERT_EQ(tp.meldung.meldungen.size(), 2u);
+    EXPECT_EQ(tp.meldung.meldungen[0].text, "Dieses Datum kann vom Programm nicht verwaltet werden!");
+    EXPECT_EQ(GewichtszeitraumSpeichern(5, "21.12.2026", profil), ZeitraumErgebnis::Gespeichert);
+    EXPECT_EQ(profil.lesen("Gewicht", "Zeitraum"), "5");
+    EXPECT_EQ(profil.lesen("Gewicht", "Ab Datum"), "21.12.2026");
+    EXPECT_EQ(GewichtszeitraumSpeichern(2, "", profil), ZeitraumErgebnis::Gespeichert);
+    EXPECT_EQ(profil.lesen("Gewicht", "Zeitraum"), "2");
+    shell::globalZuruecksetzen();
+}
+
+TEST(Standardlegende, KeysOfTheDataFile) {
+    platform::TestPlattform tp;
+    testfix::MapProfil profil;
+    EXPECT_FALSE(StandardLegende(profil));
+    EXPECT_EQ(tp.meldung.meldungen.at(0).text, "Es ist keine Standardvorgabe gespeichert.");
+    profil.werte[{"Standard-Legende", "0"}] = " Fett";
+    profil.werte[{"Standard-Legende", "2"}] = "m. u. Fettsäuren";
+    const auto namen = StandardLegende(profil);
+    ASSERT_TRUE(namen);
+    EXPECT_EQ(*namen, (std::array<std::string, 8>{"Fett", "", "m. u. Fettsäuren"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,21 +79,20 @@ protected:
     void TearDown() override { shell::globalZuruecksetzen(); }
 };
 
-TEST_F(Referenztabellen, ReferencePersonsByAgeGroupAndSex) {
-    auto inhalt = InhaltTabelle::oeffnen();
-    ASSERT_TRUE(inhalt);
+// Energy from the table (light activity); fat 30 % and carbohydrates 55 % from group 6 on, 32.5 % and
+// 52.5 % before; fibre 12.5 g per 1000 kcal, at least 30 g from group 6.
+void PruefeReferenzpersonen(Referenztabelle& inhalt) {
     struct Fall {
         int alter;
         char geschlecht;
         double energie, fett, kohle, ballast, brot;
     };
-    // energy from the table (light activity); fat 30 %, carbohydrates 55 % from group 6 on.
     for (const Fall& f :
          {Fall{20, 'M', 2400, 79.12, 330, 30, 27.5}, Fall{30, 'M', 2300, 75.82, 316.25, 30, 26.35},
           Fall{30, 'W', 1800, 59.34, 247.5, 30, 20.63}, Fall{14, 'M', 2300, 82.14, 301.88, 28.75, 25.16},
           Fall{14, 'W', 1900, 67.86, 249.38, 23.75, 20.78}, Fall{15, 'W', 2000, 65.93, 275, 30, 22.92},
           Fall{70, 'M', 2100, 69.23, 288.75, 30, 24.06}}) {
-        const auto w = Standardwerte(Altersgruppe(f.alter), f.geschlecht, "1", 70, *inhalt).Sollwert;
+        const auto w = Standardwerte(Altersgruppe(f.alter), f.geschlecht, "1", 70, inhalt).Sollwert;
         const std::string fall = std::to_string(f.alter) + f.geschlecht;
         EXPECT_DOUBLE_EQ(w[1], f.energie) << fall;
         EXPECT_NEAR(w[3], f.fett, 0.005) << fall;
@@ -101,9 +101,31 @@ TEST_F(Referenztabellen, ReferencePersonsByAgeGroupAndSex) {
         EXPECT_NEAR(w[36], f.brot, 0.005) << fall;
         EXPECT_GT(w[2], 0) << fall;
     }
-    const auto o = Standardwerte(8, 'M', "1", 70, *inhalt).obergrenzen;
-    EXPECT_GT(o.Kupfer, Standardwerte(8, 'M', "1", 70, *inhalt).Sollwert[19]);
+    const auto o = Standardwerte(8, 'M', "1", 70, inhalt).obergrenzen;
+    EXPECT_GT(o.Kupfer, Standardwerte(8, 'M', "1", 70, inhalt).Sollwert[19]);
     EXPECT_GT(o.Selen, 0);
+}
+
+TEST_F(Referenztabellen, ReferencePersonsByAgeGroupAndSex) {
+    auto inhalt = InhaltTabelle::oeffnen();
+    ASSERT_TRUE(inhalt);
+    PruefeReferenzpersonen(*inhalt);
+}
+
+TEST(ShippedReferenceTable, ReferencePersons) {
+    const char* umgebung = std::getenv("VITANOR_STAGE_DIR");
+    const std::string stufe = umgebung ? umgebung : VITANOR_BINARY_DIR "/programmverzeichnis";
+    if (!std::filesystem::exists(stufe + "/BLSII/INHALT.DBF"))
+        GTEST_SKIP() << "no shipped INHALT.DBF in the program directory";
+    platform::TestPlattform tp;
+    shell::global().Programmverzeichnis = stufe;
+    auto inhalt = InhaltTabelle::oeffnen();
+    ASSERT_TRUE(inhalt);
+    PruefeReferenzpersonen(*inhalt);
+    auto gewicht = GewichtTabelle::oeffnen();
+    ASSERT_TRUE(gewicht);
+    EXPECT_TRUE(gewicht->norm(150, 'W'));
+    shell::globalZuruecksetzen();
 }
 
 TEST_F(Referenztabellen, LoadingTheCurrentPerson) {
@@ -219,6 +241,28 @@ TEST_F(Automatik, NoDaysSwitchTheAutomaticOff) {
     EXPECT_DOUBLE_EQ(h.kalorienSollwert(), 2000);
     EXPECT_EQ(tp.meldung.meldungen.at(0).text.rfind("Kalorienautomatik:\nFür den relevanten Zeitraum", 0),
               0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Referenztabellen, WeightAssessmentOfThePersonDataScreen) {
+    auto& g = shell::global();
+    g.person.Geburtsdatum = "01.01.2014";  // 12 years old
+    Gewichtsbewertung b;
+    const auto norm = Zahlwert(GewichtTabelle::oeffnen()->norm(150, 'W').value());
+    const auto tabelle = GEWICHT_BERECH(b, norm, 150, "__.__.____", "weiblich");
+    ASSERT_TRUE(tabelle);
+    EXPECT_EQ(tabelle->methode, Methode::Tabelle);
+    EXPECT_EQ(tabelle->bild, "G_WMEN2.bmp");
+    g.gewichtssystem = shell::Gewichtssystem::BROCA;
+    const auto broca = GEWICHT_BERECH(b, 80, 180, "01.01.1980", "männlich");
+    ASSERT_TRUE(broca);
+    EXPECT_EQ(broca->urteil, "Normalgewicht nach BROCA");
+    g.person.Geburtsdatum.clear();
+    EXPECT_FALSE(GEWICHT_BERECH(b, 80, 180, "", "männlich"));  // no birth date: nothing to assess
+    EXPECT_TRUE(tp.meldung.meldungen.empty());
 }
 
 }  // namespace

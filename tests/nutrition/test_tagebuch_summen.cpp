@@ -87,4 +87,33 @@ TEST_F(Tagessummen, PortionOfADish) {
     EXPECT_DOUBLE_EQ((*w)[18], 0);  // not for a single food
 }
 
+TEST_F(Tagessummen, ContentsOfOneFood) {
+    db::BLSNahrungsmittel speisen;
+    const auto w = NahrungsmittelInhalt(speisen, 1, "B100000", 50);
+    ASSERT_TRUE(w);
+    EXPECT_DOUBLE_EQ((*w)[1], 106);  // 106.5 kcal: whole above 100, half to even
+    EXPECT_DOUBLE_EQ((*w)[14], 1);
+    EXPECT_FALSE(NahrungsmittelInhalt(speisen, 1, "B999999", 50));
+    EXPECT_EQ(pv.meldungen().back(), "Datensatz konnte nicht gefunden werden!");
+    EXPECT_FALSE(NahrungsmittelInhalt(speisen, 5, "G000000", 50));
+    EXPECT_EQ(pv.meldungen().back(), "Datenbank nicht vorhanden !");
+}
+
+TEST_F(Tagessummen, DayChartReadsTheStoredTotals) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("Vollkornbrot", 2, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, "21.12.2026", "70", ""));
+    Stoffwerte soll{};
+    soll[1] = 2130;
+    soll[14] = 15;
+    Tagesgrafik g;
+    EXPECT_EQ(g.hinzufuegen("Energie (Kalorien)", soll, TageswerteVon(tag)),
+              Tagesgrafik::Ergebnis::Gezeichnet);
+    EXPECT_EQ(g.hinzufuegen("Eisen", soll, TageswerteVon(tag)), Tagesgrafik::Ergebnis::Gezeichnet);
+    EXPECT_EQ(g.balken[0].menge, "213 kcal");
+    EXPECT_DOUBLE_EQ(g.balken[0].wert, 10);
+    EXPECT_EQ(g.balken[1].menge, "2 mg");
+    EXPECT_EQ(g.hinzufuegen("Fett", soll, TageswerteVon(tag - 1)), Tagesgrafik::Ergebnis::KeinEintrag);
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "nutrition/meldung.h"
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
+#include "shell/fehler.h"
 
 namespace {
 
@@ -39,7 +41,9 @@ class FakeSuche final : public db::NahrungsmittelSuche {
 public:
     std::map<std::pair<int, std::string>, db::FeldSatz> speisen;
     bool dateienDa = true;
+    int wirft = 0;  // a run-time failure of the table with this number
     Treffer sucheNachName(int bereich, const std::string& name) override {
+        if (wirft != 0) throw shell::Laufzeitfehler(wirft, name);
         if (!dateienDa) return {Status::DatenbankFehlt, {}};
         const auto it = speisen.find({bereich, name});
         if (it == speisen.end()) return {Status::NichtGefunden, {}};
@@ -94,6 +98,19 @@ TEST(WerteBerechnen, FailsOnUnknownFoodOrMissingTable) {
     EXPECT_EQ(tp.meldung.meldungen[0].text, "Datenbank nicht vorhanden !");
 }
 
+TEST(WerteBerechnen, TableFailuresAreReportedOnce) {
+    platform::TestPlattform tp;
+    FakeSuche suche;
+    Stoffwerte summen{};
+    suche.wirft = shell::AlreadyReported;
+    EXPECT_FALSE(WerteBerechnen({Eintrag("Brot", 1, 100)}, suche, summen));
+    EXPECT_TRUE(tp.meldung.meldungen.empty());
+    suche.wirft = 61;
+    EXPECT_FALSE(WerteBerechnen({Eintrag("Brot", 1, 100)}, suche, summen));
+    ASSERT_EQ(tp.meldung.meldungen.size(), 1u);
+    EXPECT_EQ(tp.meldung.meldungen[0].text.rfind("Es ist ein unerwarteter Fehler aufgetreten.", 0), 0u);
+}
+
 TEST(PortionWerte, ComponentsRoundedToWholeGramsUpToTheFirstWithoutArea) {
     platform::TestPlattform tp;
     FakeSuche suche;
@@ -131,6 +148,12 @@ TEST(Tagesgrafik, NinthNutrientReplacesTheFirstBar) {
     EXPECT_DOUBLE_EQ(g.balken[1].wert, 70);
     EXPECT_EQ(g.hinzufuegen("kein Stoff", soll, tag), Tagesgrafik::Ergebnis::KeinStoff);
     EXPECT_EQ(g.zaehler, 2);
+    const Tagesgrafik::Tageswert kaputt = [](int) -> std::optional<double> {
+        throw std::runtime_error("113");
+    };
+    EXPECT_THROW(g.hinzufuegen("Fett", soll, kaputt), std::runtime_error);
+    EXPECT_EQ(g.zaehler, 2);
+    EXPECT_EQ(g.balken[2].legende, "Calcium");
 }
 
 TEST(Tagesgrafik, DayWithoutRecordAndTooHighValue) {

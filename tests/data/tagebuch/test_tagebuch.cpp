@@ -199,18 +199,22 @@ TEST_F(Tagebuch, RefusalsWriteNothing) {
         TagesEintrag zusatz;
         bool summenOk;
         std::string meldung;
+        std::string gewicht = "70";
     };
     for (const Fall& f :
          {Fall{datum, eintrag("F", "Vollkorn", 1, 10), true, "\"Vollkorn\" wurde nicht gefunden"},
           Fall{datum, eintrag("F", "Brötchen", 1, 10), false, "Fehler beim berechnen der Werte!"},
           Fall{"31.04.2026", eintrag("F", "Brötchen", 1, 10), true, "Dieses Datum kann vom Programm"},
-          Fall{datum, eintrag("F", "Gouda", 1, 10, 4), true, "Datenbank nicht vorhanden !"}}) {
+          Fall{datum, eintrag("F", "Gouda", 1, 10, 4), true, "Datenbank nicht vorhanden !"},
+          Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "7,9"},
+          Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "220,1"},
+          Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "70kg"}}) {
         pv.plattform.meldung.meldungen.clear();
         db::SetzeTagessummen(f.summenOk ? db::Tagessummen(Summen)
                                         : [](auto&, auto&, auto&) { return false; });
         db::Tagesliste l = liste;
         l.hinzufuegen(f.zusatz);
-        EXPECT_FALSE(db::SpeichererDaten(l, f.datum, "70", ""));
+        EXPECT_FALSE(db::SpeichererDaten(l, f.datum, f.gewicht, ""));
         ASSERT_FALSE(pv.meldungen().empty());
         EXPECT_NE(pv.meldungen().front().find(f.meldung), std::string::npos) << pv.meldungen().front();
         EXPECT_EQ(anzahl("00000001.DBF"), zeilen);
@@ -402,6 +406,148 @@ TEST_F(Tagebuch, RemarksOfADay) {
     EXPECT_FALSE(punkte[1].bemerkung);  // an emptied remark is no remark
     EXPECT_TRUE(db::LoescheBemerkung(tag - 10));
     EXPECT_TRUE(pruefen().empty()) << pruefen().front();
+}
+
+}  // namespace
+
+namespace {
+
+// A remark for a day without a row appends the row and its key: failing at any step leaves no row
+// without its key.
+TEST_F(Tagebuch, RemarkFailingAtEveryStep) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 1, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "erste"));
+    const auto daten = pv.wurzel / "DATEN";
+    const auto sicherung = pv.wurzel / "DATEN.vorher";
+    std::filesystem::copy(daten, sicherung);
+    bool geschafft = false;
+    for (long n = 1; n < 2000 && !geschafft; ++n) {
+        std::filesystem::remove_all(daten);
+        std::filesystem::copy(sicherung, daten);
+        e::FehlerPlan plan;
+        plan.ausloeser = n;
+        plan.teilweise = true;
+        e::FehlerDateisystem fehlerhaft(e::echtesDateisystem(), plan);
+        bool ok = false;
+        {
+            e::DateisystemSicherung mitFehlern(fehlerhaft);
+            ok = db::Bemerkung_Speichern(tag - 1, "gestern");
+        }
+        geschafft = !plan.ausgeloest;
+        const auto gestern = db::LeseBemerkungGewicht(tag - 1);
+        ASSERT_TRUE(pruefen().empty()) << "failing operation " << n << ": " << pruefen().front();
+        EXPECT_EQ(gestern.vorhanden, ok) << n;
+        if (ok) {
+            EXPECT_EQ(gestern.bemerkung, "gestern") << n;
+        }
+        EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "erste") << n;
+    }
+    EXPECT_TRUE(geschafft);
+}
+
+}  // namespace
+
+namespace {
+
+// Files that stop taking changes after the Nth change, as if the program had been killed there:
+// every later write, truncation, creation and deletion fails and changes nothing.
+struct Stillstand {
+    long nach = 0;
+    long gesehen = 0;
+    bool aus() { return ++gesehen > nach; }
+};
+
+class StillstandDatei final : public e::Datei {
+public:
+    StillstandDatei(std::unique_ptr<e::Datei> innen, Stillstand& s) : innen_(std::move(innen)), s_(s) {}
+    int lesen(std::uint64_t pos, void* ziel, std::size_t n, std::size_t& gelesen) override {
+        return innen_->lesen(pos, ziel, n, gelesen);
+    }
+    int schreiben(std::uint64_t pos, const void* quelle, std::size_t n) override {
+        return s_.aus() ? e::F_GERAET : innen_->schreiben(pos, quelle, n);
+    }
+    int groesse(std::uint64_t& bytes) override { return innen_->groesse(bytes); }
+    int kuerzen(std::uint64_t laenge) override { return s_.aus() ? e::F_GERAET : innen_->kuerzen(laenge); }
+    int festschreiben() override { return innen_->festschreiben(); }
+    int sperren(std::uint64_t pos, std::uint64_t laenge) override { return innen_->sperren(pos, laenge); }
+    int entsperren(std::uint64_t pos, std::uint64_t laenge) override {
+        return innen_->entsperren(pos, laenge);
+    }
+    std::uint64_t kennung() const override { return innen_->kennung(); }
+
+private:
+    std::unique_ptr<e::Datei> innen_;
+    Stillstand& s_;
+};
+
+class StillstandDateisystem final : public e::Dateisystem {
+public:
+    explicit StillstandDateisystem(Stillstand& s) : s_(s) {}
+    int oeffnen(const std::string& name, e::Zugriff zugriff, e::Teilen teilen, bool anlegen,
+                std::unique_ptr<e::Datei>& datei) override {
+        if (anlegen && s_.aus()) return e::F_GERAET;
+        std::unique_ptr<e::Datei> innen;
+        const int f = e::echtesDateisystem().oeffnen(name, zugriff, teilen, anlegen, innen);
+        if (f == 0) datei = std::make_unique<StillstandDatei>(std::move(innen), s_);
+        return f;
+    }
+    bool existiert(const std::string& name) override { return e::echtesDateisystem().existiert(name); }
+    int loeschen(const std::string& name) override {
+        return s_.aus() ? e::F_GERAET : e::echtesDateisystem().loeschen(name);
+    }
+    std::vector<std::string> suchen(const std::string& m) override {
+        return e::echtesDateisystem().suchen(m);
+    }
+    void festschreiben(const std::string& name) override { e::echtesDateisystem().festschreiben(name); }
+    int handlesAnfordern(int n) override { return e::echtesDateisystem().handlesAnfordern(n); }
+
+private:
+    Stillstand& s_;
+};
+
+// The program dies after every possible number of changes of a save: the next load finds the journal
+// and brings the day back to where it was.
+TEST_F(Tagebuch, SaveKilledAfterEveryChangeIsRepairedByTheNextLoad) {
+    db::Tagesliste alt;
+    alt.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    alt.hinzufuegen(eintrag("A", "Brötchen", 1, 45));
+    ASSERT_TRUE(db::SpeichererDaten(alt, datum, "72", "alt"));
+    db::Tagesliste vorher;
+    const auto alteZeilen = laden(vorher);
+    const auto daten = pv.wurzel / "DATEN";
+    const auto sicherung = pv.wurzel / "DATEN.vorher";
+    std::filesystem::copy(daten, sicherung);
+    bool durch = false;
+    int mitJournal = 0;
+    for (long n = 0; n < 2000 && !durch; ++n) {
+        std::filesystem::remove_all(daten);
+        std::filesystem::copy(sicherung, daten);
+        db::Tagesliste l;
+        laden(l);
+        l.entfernen(0, tag);
+        l.hinzufuegen(eintrag("Z", "Gouda", 3, 30, 3));
+        Stillstand s{n, 0};
+        StillstandDateisystem tot(s);
+        bool ok = false;
+        {
+            e::DateisystemSicherung mitStillstand(tot);
+            ok = db::SpeichererDaten(l, datum, "70", "neu");
+        }
+        durch = s.gesehen <= n;
+        if (std::filesystem::exists(daten / "00000001.SPJ")) ++mitJournal;
+        db::Tagesliste danach;
+        const auto zeilen = laden(danach);
+        ASSERT_TRUE(pruefen().empty()) << "killed after " << n << " changes: " << pruefen().front();
+        if (ok) {
+            ASSERT_EQ(zeilen, (std::vector<std::string>{"A Brötchen 1x45", "Z Gouda 3x30"})) << n;
+        } else {
+            ASSERT_EQ(zeilen, alteZeilen) << "killed after " << n << " changes";
+            EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "alt") << n;
+        }
+    }
+    EXPECT_TRUE(durch);
+    EXPECT_GT(mitJournal, 0);  // some of the deaths left the repair to the next load
 }
 
 }  // namespace

@@ -62,7 +62,15 @@ TEST(Tagesliste, RemovedEntriesKeepStoredOnesOnly) {
     liste.entfernen(1, 100);
     liste.entfernen(5, 100);
     EXPECT_TRUE(liste.entfernt.empty());
-    liste.allesEntfernen(100);
+    TagesEintrag mittag;
+    mittag.Mahlzeit = "M";
+    mittag.SatzNr = 20;
+    liste.hinzufuegen(mittag);
+    liste.mahlzeitEntfernen("M", 101);
+    EXPECT_EQ(liste.eintraege.size(), 2u);
+    EXPECT_EQ(liste.entfernt.back(), (EntfernterEintrag{20, 101}));
+    liste.entfernt.pop_back();
+    LoescheTagesEintraege(liste, 100);
     EXPECT_TRUE(liste.eintraege.empty());
     EXPECT_EQ(liste.entfernt, (std::vector<EntfernterEintrag>{{17, 100}, {17, 100}}));
 }
