@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/anmeldung.h"
+#include "nutrition/tabellen.h"
 #include "screens/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/qt_plattform.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
 
     // The higher layers hand their start-up work down to the shell.
     db::DatenHooksAnmelden();
+    lib::Anmelden();
 
     screens::QtPlattform plattform;
     screens::Hauptfenster fenster;
