@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "data/anmeldung.h"
+#include "nutrition/tabellen.h"
 #include "screens/befehle.h"
 #include "screens/befehle2.h"
 #include "screens/hauptfenster.h"
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     optionen.addOption(ini);
     optionen.process(app);
     if (optionen.isSet(ini)) shell::setzeIniDatei(optionen.value(ini).toStdString());
+
+    // The higher layers hand their start-up work down to the shell.
+    db::DatenHooksAnmelden();
+    lib::Anmelden();
 
     screens::QtPlattform plattform;
     screens::Hauptfenster fenster;

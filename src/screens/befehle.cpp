@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "data/datendatei.h"
 #include "platform/plattform.h"
 #include "screens/hauptfenster.h"
 #include "screens/masken.h"
@@ -79,7 +80,13 @@ void hilfeOeffnen(const char* datei) {
 }  // namespace
 
 void befehleAnmelden(Hauptfenster& fenster) {
-    auto beenden = [&fenster] { ausfuehren("mnu_beenden_Click", [&fenster] { fenster.beenden(); }); };
+    auto beenden = [&fenster] {
+        ausfuehren("mnu_beenden_Click", [&fenster] {
+            // Each of these screens saves or asks to save on its own close.
+            fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
+            fenster.beenden();
+        });
+    };
     fenster.befehl("mnu_beenden", beenden);
     fenster.befehl("mnu_beend2", beenden);
 
@@ -92,7 +99,7 @@ void befehleAnmelden(Hauptfenster& fenster) {
     fenster.befehl("mnu_lexikon", [] { ausfuehren("mnu_lexikon_Click", [] { hilfeOeffnen("lexikon.html"); }); });
     fenster.befehl("mnu_index", [] { ausfuehren("mnu_index_Click", [] { hilfeOeffnen("vitanor.html"); }); });
     fenster.befehl("mnu_hilfe_benutz",
-                   [] { ausfuehren("mnu_hilfe_benutz_Click", [] { hilfeOeffnen("hilfe.html"); }); });
+                   [] { ausfuehren("mnu_hilfe_benutz_Click", [] { hilfeOeffnen("vitanor.html"); }); });
     fenster.befehl("mnu_druck_ein", [] {
         // Any failure or cancel of the printer set-up is ignored.
         try {
@@ -107,6 +114,19 @@ void befehleAnmelden(Hauptfenster& fenster) {
     fenster.befehl("mnu_Modus", [] { shell::mnu_Modus_Click(); });
     fenster.befehl("mnu_stddb", [] { shell::mnu_stddb_Click(); });
     fenster.befehl("mnu_kal", [] { shell::mnu_kal_Click(); });
+    fenster.befehl("mnu_loesch", [&fenster] {
+        ausfuehren("mnu_loesch_Click", [&fenster] {
+            auto wahl = platform::plattform().dateiDialog->oeffnen(shell::loeschenDialog());
+            if (!wahl) return;   // cancel ends the command silently
+            if (shell::AskMessage(35, platform::MB_FRAGE | platform::MB_JANEIN, *wahl) != platform::ID_JA) return;
+            if (!db::LoeschePerson(*wahl)) return;   // refused or failed: the message was shown
+            if (*wahl == shell::global().Dateipfad) {
+                shell::aktuelleDateiGeloescht();
+                fenster.alleScreensVerwerfen();
+            }
+            shell::dateizaehlerNachLoeschen();
+        });
+    });
     fenster.befehl("mnu_oeffnen", [&fenster] {
         if (shell::mnu_oeffnen_Click()) fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
     });

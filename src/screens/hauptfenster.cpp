@@ -148,6 +148,13 @@ void Hauptfenster::screensSchliessen(std::span<const shell::Bildschirm> welche) 
     }
 }
 
+void Hauptfenster::alleScreensVerwerfen() {
+    verwerfen_ = true;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) w->close();
+    verwerfen_ = false;
+    shell::global().offen.alleZuruecksetzen();
+}
+
 void Hauptfenster::screenAnmelden(shell::Bildschirm b, QMdiSubWindow* fenster) {
     screens_[b] = fenster;
     connect(fenster, &QObject::destroyed, this, [this, b] {

@@ -50,6 +50,10 @@ public:
     QMdiSubWindow* screen(shell::Bildschirm b) const;
     // Closes the listed screens that are open (each asks its own save question).
     void screensSchliessen(std::span<const shell::Bildschirm> welche);
+    // Closes every child window without its save question (the current file is gone).
+    void alleScreensVerwerfen();
+    // Set while screens close without their save question; screens check it in their close handler.
+    bool verwerfen() const { return verwerfen_; }
 
 signals:
     void erinnerungFaellig();
@@ -71,6 +75,7 @@ private:
     std::map<shell::Bildschirm, QPointer<QMdiSubWindow>> screens_;
     QPixmap hintergrund_;
     bool beendet_ = false;
+    bool verwerfen_ = false;
 };
 
 }  // namespace screens
