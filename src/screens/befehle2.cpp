@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "nutrition/tabellen.h"
 #include "screens/bemerkungen.h"
 #include "screens/gewichtsbeobachtung.h"
 #include "screens/hauptfenster.h"
@@ -85,8 +86,10 @@ void befehle2Anmelden(Hauptfenster& fenster) {
             d.exec();
         });
     });
+    lib::SetzeKalAutomatikAnzeige(
+        [&fenster](const lib::KalAutomatikErgebnis& e) { Kalorienautomatik::zeigen(e, &fenster); });
     QObject::connect(&fenster, &Hauptfenster::erinnerungFaellig, &fenster,
-                     [&fenster] { Kalorienautomatik::erinnerung(&fenster); });
+                     [] { Kalorienautomatik::erinnerung(); });
 }
 
 }  // namespace screens

@@ -92,34 +92,15 @@ void Kalorienautomatik::OK_Click() {
     accept();
 }
 
-void Kalorienautomatik::erinnerung(QWidget* eltern, const lib::TagesTabelleOeffnen& tagestabelle) {
-    shell::StandardFehlerpfad({"MDIForm1", "Timer1_Timer", "", 22, platform::MB_AUSRUF, false}, [&] {
-        if (!shell::kalorienautomatikFaellig()) return;
-        const lib::TagesTabelleOeffnen tage = tagestabelle ? tagestabelle : [] {
-            return std::unique_ptr<lib::TagesTabelle>(lib::Tagestabelle::oeffnen());
-        };
-        lib::Datendatei profil;
-        auto& soll = lib::AktuelleSollwerte().Sollwert;
-        double energie = soll[1];
-        const auto ergebnis = lib::Kal_Automatik(energie, profil, tage);
-        soll[1] = energie;
-        using A = lib::KalAutomatikErgebnis::Ausgang;
-        auto& g = shell::global();
-        switch (ergebnis.ausgang) {
-            case A::Neu: {
-                Kalorienautomatik d(ergebnis, eltern);
-                d.exec();
-                break;
-            }
-            case A::AutomatikAus:
-                g.vorgaben.Kalorienautomatik = false;
-                g.menue.setzeHaken("mnu_kal", false);
-                break;
-            case A::ProgrammEnde:
-                shell::programmBeenden();
-            case A::Unveraendert:
-                break;
-        }
+void Kalorienautomatik::zeigen(const lib::KalAutomatikErgebnis& ergebnis, QWidget* eltern) {
+    platform::plattform().zeiger->zuruecksetzen();
+    Kalorienautomatik d(ergebnis, eltern);
+    d.exec();
+}
+
+void Kalorienautomatik::erinnerung() {
+    shell::StandardFehlerpfad({"MDIForm1", "Timer1_Timer", "", 22, platform::MB_AUSRUF, false}, [] {
+        if (shell::kalorienautomatikFaellig()) lib::KalorienautomatikLaufen();
     });
 }
 

@@ -17,9 +17,10 @@ public:
     Kalorienautomatik(const lib::KalAutomatikErgebnis& ergebnis, QWidget* eltern = nullptr,
                       ReferenzOeffnen referenz = {}, Sollwerte::AnpassungFragen fragen = {});
 
-    // Runs the automatic when the reminder finds it due and shows the result of a new value. An
-    // automatic that switched itself off loses its check mark; an index failure ends the program.
-    static void erinnerung(QWidget* eltern, const lib::TagesTabelleOeffnen& tagestabelle = {});
+    // Shows the result modally (registered with the nutrition layer, which runs the automatic).
+    static void zeigen(const lib::KalAutomatikErgebnis& ergebnis, QWidget* eltern);
+    // The reminder timer fired: runs the automatic when it is due.
+    static void erinnerung();
 
 private slots:
     void OK_Click();

@@ -7,10 +7,19 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
+#include "data/datendatei.h"
+#include "data/katalog.h"
+#include "data/tagebuch.h"
 #include "nutrition/sollwerte.h"
+#include "nutrition/tabellen.h"
+#include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
+#include "screens/befehle2.h"
+#include "screens/hauptfenster.h"
 #include "screens/kalorienautomatik.h"
 #include "screens/sollwert_anpassung.h"
 #include "screens/sollwerte.h"
@@ -35,17 +44,6 @@ public:
         {"FP", "0.3"},        {"Wasser", "35"},  {"Ballast", "12.5"}, {"Brotein", "12"},
         {"Calcium", "1000"},  {"Selen", "30"},   {"Kupfer", "1"},     {"Kupfer - oberer Wert", "1.5"},
         {"Purin", "500"}};
-};
-
-// Fourteen recorded days of the same intake and weight; or no further key at all.
-class Tage final : public lib::TagesTabelle {
-public:
-    explicit Tage(int status) : status_(status) {}
-    int suche(const std::string&) override { return status_; }
-    std::string feld(const std::string& name) override { return name == "Kalorien" ? "2000" : "80"; }
-
-private:
-    int status_;
 };
 
 screens::ReferenzOeffnen referenz() {
@@ -287,42 +285,79 @@ private slots:
         QCOMPARE(gefragt, 1);
     }
 
-    // The reminder runs the due automatic (intake 2000 of 2400 kcal at a stable weight gives 2000) and
-    // shows its result; an automatic without data switches itself off.
-    void erinnerungZeigtDasErgebnis() {
-        QFile f(QString::fromStdString(fod));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Sollwerte]\nAutomatik=1\nKalorien=2400\nAutomatik Datum=01.12.2026\n");
-        f.close();
-        shell::global().vorgaben.Kalorienautomatik = true;
-        QString gezeigt;
+    // The reminder over a copy of the build's program directory: without recorded days the automatic
+    // switches itself off; after fourteen days of 150 kcal against 200 it proposes the lowest value,
+    // 500, and the result screen shows it.
+    void erinnerungLaesstDieAutomatikLaufen() {
+        const char* stage = std::getenv("VITANOR_STAGE_DIR");
+        if (!stage || !std::filesystem::exists(std::filesystem::path(stage) / "BLSII" / "persdb.dbf"))
+            QSKIP("the build has no program directory");
+        QTemporaryDir prog;
+        const std::filesystem::path wurzel = prog.path().toStdString();
+        std::filesystem::copy(stage, wurzel, std::filesystem::copy_options::recursive);
+        shell::setzeIniDatei((wurzel / "vitanor.ini").string());
+        auto& g = shell::global();
+        g.Programmverzeichnis = wurzel.string();
+        db::InitBLSKatalog();
+        platform::FakeMaske maske("Personendaten");
+        fod = (wurzel / "karl.fod").string();
+        QVERIFY(db::NeueDatendatei(maske, fod, {"Karl", "Muster", "15.06.1980", "80", "180", "1", "1"}));
+        g.Dateipfad = fod;
+        lib::TagebuchAnbinden();
+        auto automatikAn = [&] {
+            for (const auto& [k, w] :
+                 {std::pair{"Automatik", "1"}, {"Kalorien", "200"}, {"Automatik Datum", "01.12.2026"}})
+                QVERIFY(shell::WriteProfileString("Sollwerte", k, w, fod));
+            g.vorgaben.Kalorienautomatik = true;
+            g.menue.setzeHaken("mnu_kal", true);
+            lib::AktuelleSollwerte().Sollwert[1] = 200;
+        };
+        screens::Hauptfenster f;
+        shell::anmelden(f);
+        screens::befehle2Anmelden(f);
+
+        automatikAn();
+        emit f.erinnerungFaellig();
+        QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
+        QVERIFY(tp->meldung.meldungen[0].text.starts_with("Kalorienautomatik:\nFür den relevanten Zeitraum"));
+        QCOMPARE(lies("Automatik"), std::string("0"));
+        QVERIFY(!g.vorgaben.Kalorienautomatik);
+        QVERIFY(!g.menue.haken("mnu_kal"));
+
+        const std::int32_t heute = db::Tageszahl(2026, 12, 21);
+        for (std::int32_t tag = heute - 14; tag < heute; ++tag) {
+            db::Tagesliste liste;
+            db::TagesEintrag e;
+            e.Mahlzeit = "M";
+            e.Name = "Kabeljaufilet, roh";
+            e.Menge = 2;
+            e.Einheit = 100;
+            e.Bereich = 1;
+            QVERIFY(liste.hinzufuegen(e));
+            QVERIFY(db::SpeichererDaten(liste, db::DatumText(tag), "80", ""));
+        }
+        automatikAn();
+        QStringList gezeigt;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<screens::Kalorienautomatik*>(QApplication::activeModalWidget());
             QVERIFY(d);
-            gezeigt = d->findChild<QLabel*>(QStringLiteral("Neu"))->text();
+            for (const char* n : {"Bisher", "Durchschnitt", "Neu"})
+                gezeigt << d->findChild<QLabel*>(QString::fromLatin1(n))->text();
             d->reject();
         });
-        screens::Kalorienautomatik::erinnerung(
-            nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(0)); });
-        QCOMPARE(gezeigt, QStringLiteral("2000"));
-        QCOMPARE(lib::AktuelleSollwerte().Sollwert[1], 2000.0);
-        QCOMPARE(lies("Kalorien"), std::string("2000"));
+        emit f.erinnerungFaellig();
+        QCOMPARE(gezeigt, (QStringList{"200", "150", "500"}));
+        QCOMPARE(lies("Kalorien"), std::string("500"));
         QCOMPARE(lies("Automatik Datum"), std::string("21.12.2026"));
+        QCOMPARE(lib::AktuelleSollwerte().Sollwert[1], 500.0);
+        QVERIFY(g.vorgaben.Kalorienautomatik);
 
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Sollwerte]\nAutomatik=1\nKalorien=2400\nAutomatik Datum=01.12.2026\n");
-        f.close();
-        shell::global().menue.setzeHaken("mnu_kal", true);
-        screens::Kalorienautomatik::erinnerung(
-            nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(123)); });
-        QVERIFY(tp->meldung.meldungen.back().text.starts_with("Kalorienautomatik:"));
-        QCOMPARE(lies("Automatik"), std::string("0"));
-        QVERIFY(!shell::global().vorgaben.Kalorienautomatik);
-        QVERIFY(!shell::global().menue.haken("mnu_kal"));
         const auto anzahl = tp->meldung.meldungen.size();
-        screens::Kalorienautomatik::erinnerung(
-            nullptr, [] { return std::unique_ptr<lib::TagesTabelle>(new Tage(0)); });
-        QCOMPARE(tp->meldung.meldungen.size(), anzahl);  // no longer due
+        emit f.erinnerungFaellig();  // no longer due
+        QCOMPARE(tp->meldung.meldungen.size(), anzahl);
+        lib::SetzeKalAutomatikAnzeige({});
+        db::SetzeTagessummen(nullptr);
+        shell::setzeIniDatei(std::nullopt);
     }
 };
 
