@@ -20,10 +20,10 @@
 
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
+#include "nutrition/sollwerte.h"
 #include "screens/masken.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
-#include "shell/profil.h"
 #include "shell/zustand.h"
 
 namespace screens {
@@ -337,15 +337,9 @@ void Tagesauswertung::SpinButton1_SpinUp() { datumAendern(1); }
 void Tagesauswertung::Standard_Click() {
     ausfuehren("Standard_Click", [&] {
         platform::Sanduhr sanduhr;
-        std::array<std::string, 8> namen;
-        const auto& datei = shell::global().Dateipfad;
-        for (int i = 0; i < 8; ++i)
-            shell::ReadProfileString("Standard-Legende", shell::legendenSchluessel(i), "",
-                                     namen[static_cast<std::size_t>(i)], datei);
-        if (namen[0].empty()) {
-            shell::AskMessage(33, platform::MB_INFORMATION);
-            return;
-        }
+        lib::Datendatei profil;
+        const auto namen = lib::StandardLegende(profil);
+        if (!namen) return;
         const auto tag = logik2::Tagesdatum(u(datum_->text()));
         if (!tag) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
@@ -354,7 +348,7 @@ void Tagesauswertung::Standard_Click() {
         }
         QtMaske maske(this, status_, "Tagesauswertung");
         shell::ShowStatusText(maske, 1);
-        if (!grafik_.standardLegende(namen, lib::AktuelleSollwerte().Sollwert, tageswerte(*tag), zuHoch))
+        if (!grafik_.standardLegende(*namen, lib::AktuelleSollwerte().Sollwert, tageswerte(*tag), zuHoch))
             shell::ShowStatusText(maske, STATUS_KEIN_EINTRAG);
         anzeigen();
     });
