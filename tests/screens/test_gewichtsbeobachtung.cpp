@@ -1,4 +1,5 @@
 // The observation-period dialog of the weight curve over a temporary personal data file.
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +59,20 @@ private slots:
         screens::Gewichtsbeobachtung drei;
         QVERIFY(option(drei, 3)->isChecked());
         QCOMPARE(drei.findChild<QLineEdit*>(QStringLiteral("Datum"))->text(), QStringLiteral(".."));
+    }
+
+    // Entering the date field chooses "a&b"; leaving it marks the field.
+    void datumsfeldWaehltAb() {
+        shell::global().vorgaben.GewichtZeitraum = 2;
+        screens::Gewichtsbeobachtung d;
+        auto* datum = d.findChild<QLineEdit*>(QStringLiteral("Datum"));
+        QFocusEvent rein(QEvent::FocusIn);
+        QApplication::sendEvent(datum, &rein);
+        QVERIFY(option(d, 5)->isChecked());
+        QCOMPARE(datum->palette().color(QPalette::Base), QColor(Qt::white));
+        QFocusEvent raus(QEvent::FocusOut);
+        QApplication::sendEvent(datum, &raus);
+        QCOMPARE(datum->palette().color(QPalette::Base), QColor(0, 255, 255));
     }
 
     // A start date after today, or no date at all, is refused with error 19; the dialog stays open
