@@ -8,14 +8,19 @@ set(VITANOR_TEST_ENV
     "VITANOR_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config"
     "VITANOR_STAGE_DIR=${CMAKE_BINARY_DIR}/programmverzeichnis")
 
+add_library(vitanor_gtest_main STATIC ${CMAKE_CURRENT_LIST_DIR}/vitanor_gtest_main.cpp)
+target_link_libraries(vitanor_gtest_main PUBLIC GTest::gmock GTest::gtest)
+target_compile_definitions(vitanor_gtest_main PRIVATE VITANOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
 # vitanor_add_gtest(NAME SOURCES ... LIBS ...)
 function(vitanor_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} vitanor_gtest_main)
     target_compile_definitions(${name} PRIVATE
         VITANOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VITANOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${VITANOR_TEST_ENV}")
+    # The environment comes from vitanor_gtest_main: discovered tests cannot carry a list of variables.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # vitanor_add_qtest(NAME SOURCES ... LIBS ...): one Qt Test program per screen class.

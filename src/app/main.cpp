@@ -3,7 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "data/anmeldung.h"
+#include "nutrition/tabellen.h"
 #include "screens/befehle.h"
+#include "screens/befehle2.h"
 #include "screens/hauptfenster.h"
 #include "screens/qt_plattform.h"
 #include "shell/profil.h"
@@ -23,11 +26,16 @@ int main(int argc, char** argv) {
     optionen.process(app);
     if (optionen.isSet(ini)) shell::setzeIniDatei(optionen.value(ini).toStdString());
 
+    // The higher layers hand their start-up work down to the shell.
+    db::DatenHooksAnmelden();
+    lib::Anmelden();
+
     screens::QtPlattform plattform;
     screens::Hauptfenster fenster;
     plattform.setzeHauptfenster(&fenster);
     shell::anmelden(fenster);
     screens::befehleAnmelden(fenster);
+    screens::befehle2Anmelden(fenster);
 
     fenster.show();
     shell::MDIForm_Load(fenster);

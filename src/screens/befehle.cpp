@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -10,11 +9,13 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "data/datendatei.h"
 #include "platform/plattform.h"
 #include "screens/hauptfenster.h"
 #include "screens/masken.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
+#include "shell/befehle.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/menue.h"
@@ -98,6 +99,7 @@ Personendaten* personendatenOeffnen(Hauptfenster& fenster, Personendaten::Art ar
     }
     g.offen[shell::Bildschirm::Personendaten] = 1;
     Personendaten* p = Personendaten::anzeigen(fenster.arbeitsflaeche(), art);
+    fenster.screenAnmelden(shell::Bildschirm::Personendaten, qobject_cast<QMdiSubWindow*>(p->parentWidget()));
     platform::plattform().zeiger->zuruecksetzen();
     return p;
 }
@@ -105,7 +107,13 @@ Personendaten* personendatenOeffnen(Hauptfenster& fenster, Personendaten::Art ar
 }  // namespace
 
 void befehleAnmelden(Hauptfenster& fenster) {
-    auto beenden = [&fenster] { ausfuehren("mnu_beenden_Click", [&fenster] { fenster.beenden(); }); };
+    auto beenden = [&fenster] {
+        ausfuehren("mnu_beenden_Click", [&fenster] {
+            // Each of these screens saves or asks to save on its own close.
+            fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
+            fenster.beenden();
+        });
+    };
     fenster.befehl("mnu_beenden", beenden);
     fenster.befehl("mnu_beend2", beenden);
 
@@ -118,7 +126,7 @@ void befehleAnmelden(Hauptfenster& fenster) {
     fenster.befehl("mnu_lexikon", [] { ausfuehren("mnu_lexikon_Click", [] { hilfeOeffnen("lexikon.html"); }); });
     fenster.befehl("mnu_index", [] { ausfuehren("mnu_index_Click", [] { hilfeOeffnen("vitanor.html"); }); });
     fenster.befehl("mnu_hilfe_benutz",
-                   [] { ausfuehren("mnu_hilfe_benutz_Click", [] { hilfeOeffnen("hilfe.html"); }); });
+                   [] { ausfuehren("mnu_hilfe_benutz_Click", [] { hilfeOeffnen("vitanor.html"); }); });
     fenster.befehl("mnu_druck_ein", [] {
         // Any failure or cancel of the printer set-up is ignored.
         try {
@@ -127,53 +135,27 @@ void befehleAnmelden(Hauptfenster& fenster) {
         }
     });
 
-    fenster.befehl("mnu_reorg", [] {
-        ausfuehren("mnu_reorg_Click", [] {
-            auto& g = shell::global();
-            g.Reorg = g.Reorg ? 0 : 1;
-            g.menue.setzeHaken("mnu_reorg", g.Reorg != 0);
-            shell::EinstellungSchreiben("Einstellungen", "Reorg", g.Reorg ? "1" : "0");
-        });
-    });
-    fenster.befehl("mnu_snd", [] {
-        ausfuehren("mnu_snd_Click", [] {
-            auto& g = shell::global();
-            g.Sound = g.Sound ? 0 : 1;
-            g.menue.setzeHaken("mnu_snd", g.Sound != 0);
-            shell::EinstellungSchreiben("Einstellungen", "Sound", g.Sound ? "1" : "0");
-        });
-    });
-    fenster.befehl("mnu_Modus", [] {
-        ausfuehren("mnu_Modus_Click", [] {
-            auto& m = shell::global().menue;
-            const bool wirdFortgeschritten = m.beschriftung("mnu_Modus") == shell::MODUS_ANFAENGER;
-            m.setzeModus(wirdFortgeschritten ? shell::Modus::Fortgeschritten : shell::Modus::Anfaenger);
-            shell::PersonendateiSchreiben("Modus", "Modus", wirdFortgeschritten ? "Fortgeschritten" : "Anfaenger");
-        });
-    });
-    fenster.befehl("mnu_stddb", [] {
-        ausfuehren("mnu_stddb_Click", [] {
-            auto& m = shell::global().menue;
-            const bool wirdPersoenlich = m.beschriftung("mnu_stddb") == shell::QUELLE_STANDARD;
-            m.setzeNahrungsquelle(wirdPersoenlich ? shell::Nahrungsquelle::Persoenlich : shell::Nahrungsquelle::Standard,
-                                  true);
-            shell::PersonendateiSchreiben("Datenbank", "Aktuell", wirdPersoenlich ? "1" : "0");
+    // Bookkeeping commands live in the shell; they run their own failure path.
+    fenster.befehl("mnu_reorg", [] { shell::mnu_reorg_Click(); });
+    fenster.befehl("mnu_snd", [] { shell::mnu_snd_Click(); });
+    fenster.befehl("mnu_Modus", [] { shell::mnu_Modus_Click(); });
+    fenster.befehl("mnu_stddb", [] { shell::mnu_stddb_Click(); });
+    fenster.befehl("mnu_kal", [] { shell::mnu_kal_Click(); });
+    fenster.befehl("mnu_loesch", [&fenster] {
+        ausfuehren("mnu_loesch_Click", [&fenster] {
+            auto wahl = platform::plattform().dateiDialog->oeffnen(shell::loeschenDialog());
+            if (!wahl) return;   // cancel ends the command silently
+            if (shell::AskMessage(35, platform::MB_FRAGE | platform::MB_JANEIN, *wahl) != platform::ID_JA) return;
+            if (!db::LoeschePerson(*wahl)) return;   // refused or failed: the message was shown
+            if (*wahl == shell::global().Dateipfad) {
+                shell::aktuelleDateiGeloescht();
+                fenster.alleScreensVerwerfen();
+            }
+            shell::dateizaehlerNachLoeschen();
         });
     });
     fenster.befehl("mnu_oeffnen", [&fenster] {
-        ausfuehren("mnu_oeffnen_Click", [&fenster] {
-            auto wahl = platform::plattform().dateiDialog->oeffnen(shell::oeffnenDialog());
-            if (!wahl) return;   // cancel ends the command silently
-            auto& g = shell::global();
-            const std::string name = u(QFileInfo(q(*wahl)).fileName());
-            g.Dateipfad = *wahl;
-            g.Datei = name;
-            if (g.ohneDatei) shell::setzeOhneDatei(false);
-            fenster.setzeTitel(shell::fenstertitel(name));
-            if (!shell::DATEI_LADEN()) return;
-            shell::EinstellungSchreiben("Aktuelle Datei", "Dateipfad", g.Dateipfad);
-            shell::EinstellungSchreiben("Aktuelle Datei", "Datei", g.Datei);
-        });
+        if (shell::mnu_oeffnen_Click()) fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
     });
 
     fenster.befehl("personendaten_erstellen", [&fenster] {
@@ -189,12 +171,9 @@ void befehleAnmelden(Hauptfenster& fenster) {
         ausfuehren("mnu_neu_Click", [&fenster] {
             auto& g = shell::global();
             g.Dateizaehler = static_cast<std::int16_t>(shell::ReadProfileInt("Datenbanken", "Anzahl", 1, g.ini()));
-            for (QWidget* offen : {static_cast<QWidget*>(Personendaten::offen()),
-                                   static_cast<QWidget*>(Nahrung_Auswahl::offen())}) {
-                if (!offen) continue;
-                auto* f = qobject_cast<QMdiSubWindow*>(offen->parentWidget());
-                if (f && !f->close()) return;   // the user kept unsaved data that could not be saved
-            }
+            fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
+            // A screen whose save asked for on closing failed keeps its data, and Neu waits.
+            if (Personendaten::offen() || Nahrung_Auswahl::offen()) return;
             g.offen.geschlossen(shell::Bildschirm::Personendaten);
             Personendaten* p = personendatenOeffnen(fenster, Personendaten::Art::Neu);
             g.menue.setzeAktiv("mnu_personen", false);
@@ -210,7 +189,9 @@ void befehleAnmelden(Hauptfenster& fenster) {
                 return;
             }
             g.offen[shell::Bildschirm::Nahrungsmittelauswahl] = 1;
-            Nahrung_Auswahl::anzeigen(fenster.arbeitsflaeche());
+            Nahrung_Auswahl* n = Nahrung_Auswahl::anzeigen(fenster.arbeitsflaeche());
+            fenster.screenAnmelden(shell::Bildschirm::Nahrungsmittelauswahl,
+                                   qobject_cast<QMdiSubWindow*>(n->parentWidget()));
             platform::plattform().zeiger->zuruecksetzen();
         });
     });

@@ -9,7 +9,11 @@
 #include <QTimer>
 
 #include "screens/masken.h"
+#include "shell/befehle.h"
+#include "shell/meldungen.h"
 #include "shell/menue.h"
+#include "shell/profil.h"
+#include "shell/zustand.h"
 
 namespace screens {
 
@@ -121,7 +125,48 @@ void Hauptfenster::personendatenErstellen() {
     if (it != befehle_.end()) it->second();
 }
 
-void Hauptfenster::hintergrundZeigen() { mdi_->update(); }
+void Hauptfenster::hintergrundZeigen() {
+    const std::optional<std::string> datei = shell::Hintergrundbild();
+    if (!datei) {
+        setzeHintergrundbild({});
+        return;
+    }
+    QPixmap bild(q(*datei));
+    if (bild.isNull()) {
+        setzeHintergrundbild({});
+        shell::ShowErrorMessage(platform::MB_AUSRUF, 42);
+        return;
+    }
+    hintergrund_ = bild;
+    resizeEvent(nullptr);
+}
+
+void Hauptfenster::screensSchliessen(std::span<const shell::Bildschirm> welche) {
+    for (shell::Bildschirm b : welche) {
+        auto it = screens_.find(b);
+        if (it != screens_.end() && it->second) it->second->close();
+    }
+}
+
+void Hauptfenster::alleScreensVerwerfen() {
+    verwerfen_ = true;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) w->close();
+    verwerfen_ = false;
+    shell::global().offen.alleZuruecksetzen();
+}
+
+void Hauptfenster::screenAnmelden(shell::Bildschirm b, QMdiSubWindow* fenster) {
+    screens_[b] = fenster;
+    connect(fenster, &QObject::destroyed, this, [this, b] {
+        screens_.erase(b);
+        shell::global().offen.geschlossen(b);
+    });
+}
+
+QMdiSubWindow* Hauptfenster::screen(shell::Bildschirm b) const {
+    auto it = screens_.find(b);
+    return it == screens_.end() ? nullptr : it->second.data();
+}
 
 void Hauptfenster::erinnerungStarten() {
     QTimer::singleShot(1, this, [this] { emit erinnerungFaellig(); });

@@ -5,11 +5,14 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
+#include <span>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "shell/hauptfenster.h"
+#include "shell/menue.h"
 
 class QAction;
 class QMdiArea;
@@ -42,6 +45,16 @@ public:
     void befehl(const std::string& name, std::function<void()> ausfuehren);
     void setzeHintergrundbild(const QString& datei);
 
+    // Child screens with an open flag: registered when shown; the flag is reset when they go.
+    void screenAnmelden(shell::Bildschirm b, QMdiSubWindow* fenster);
+    QMdiSubWindow* screen(shell::Bildschirm b) const;
+    // Closes the listed screens that are open (each asks its own save question).
+    void screensSchliessen(std::span<const shell::Bildschirm> welche);
+    // Closes every child window without its save question (the current file is gone).
+    void alleScreensVerwerfen();
+    // Set while screens close without their save question; screens check it in their close handler.
+    bool verwerfen() const { return verwerfen_; }
+
 signals:
     void erinnerungFaellig();
 
@@ -59,8 +72,10 @@ private:
     std::map<std::string, QMenu*> menues_;
     std::map<std::string, bool> modellAktiv_;
     std::map<std::string, std::function<void()>> befehle_;
+    std::map<shell::Bildschirm, QPointer<QMdiSubWindow>> screens_;
     QPixmap hintergrund_;
     bool beendet_ = false;
+    bool verwerfen_ = false;
 };
 
 }  // namespace screens

@@ -27,6 +27,7 @@
 
 #include "data/nahrungsmittel.h"
 #include "nutrition/gewicht.h"
+#include "screens/hauptfenster.h"
 #include "screens/logik/auswahl.h"
 #include "screens/logik/datendienste.h"
 #include "screens/logik/eingabe.h"
@@ -1012,6 +1013,9 @@ void Nahrung_Auswahl::verwerfen() {
 }
 
 void Nahrung_Auswahl::closeEvent(QCloseEvent* e) {
+    // The current file went away: the screen closes without its save question.
+    auto* haupt = qobject_cast<Hauptfenster*>(window());
+    if (haupt && haupt->verwerfen()) geaendert_ = false;
     // An answered Yes whose save failed keeps the screen and its entries.
     if (!sicherheitsabfrage(false)) {
         e->ignore();

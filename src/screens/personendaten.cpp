@@ -24,6 +24,7 @@
 #include "data/datendatei.h"
 #include "data/tagebuch.h"
 #include "nutrition/gewicht.h"
+#include "screens/hauptfenster.h"
 #include "screens/logik/datendienste.h"
 #include "screens/logik/eingabe.h"
 #include "screens/masken.h"
@@ -744,6 +745,9 @@ void Personendaten::Schliessen_Click() {
 }
 
 void Personendaten::closeEvent(QCloseEvent* e) {
+    // The current file went away: the screen closes without its save question.
+    auto* haupt = qobject_cast<Hauptfenster*>(window());
+    if (haupt && haupt->verwerfen()) geaendert_ = false;
     if (ersterStart_ && erstellmodus_) {
         e->ignore();
         return;

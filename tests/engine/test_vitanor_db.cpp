@@ -281,5 +281,36 @@ TEST_F(XBase, OurTableReadsThere) {
               "0|Milch||20260101\n");
 }
 
+
+// The diary indexes a numeric day number with character keys of the field's width.
+TEST_F(VitanorDb, CharacterIndexOverNumericFieldIsChecked) {
+    const std::string t = datei("Tage.dbf"), x = datei("Tage.ndx");
+    int h = 0, fehler = 0, version = 3;
+    DBF_Anlegen(t, h, {"NUMERIC(5,DATUM)"}, version, 1, fehler);
+    ASSERT_EQ(fehler, 0);
+    for (const char* tag : {"46377", "46378"}) {
+        std::vector<std::string> werte{"", tag};
+        std::int32_t nr = 0;
+        DBF_SchreibeSatz(h, fehler, 1, werte, nr);
+        ASSERT_EQ(fehler, 0);
+    }
+    DBF_Schliessen(h, fehler, 0);
+    int hx = 0, typ = 0, eindeutig = 0, laenge = 5, numerisch = 0;
+    std::string ausdruck = "DATUM";
+    NDX_Oeffnen(hx, fehler, x, typ, eindeutig, ausdruck, laenge, numerisch, 1);
+    ASSERT_EQ(fehler, 0);
+    NDX_Einfuegen(hx, fehler, "46377", 1);
+    NDX_Einfuegen(hx, fehler, "46378", 2);
+    NDX_Schliessen(hx, fehler);
+    EXPECT_EQ(db({"check", t, x, "DATUM"}).status, 0);
+
+    NDX_Oeffnen(hx, fehler, x, typ, eindeutig, ausdruck, laenge, numerisch, 0);
+    NDX_Loeschen(hx, fehler, "46378", 2);
+    NDX_Schliessen(hx, fehler);
+    const auto e = db({"check", t, x, "DATUM"});
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.aus, x + ": Satz 2 fehlt im Index\n");
+}
+
 }  // namespace
 }  // namespace dbf_engine::test

@@ -2,7 +2,14 @@
 #include <QtTest>
 
 #include "platform/fakes.h"
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "screens/hauptfenster.h"
+#include "shell/profil.h"
+#include "shell/start.h"
+#include "shell/zustand.h"
 
 class TestHauptfenster : public QObject {
     Q_OBJECT
@@ -14,6 +21,32 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QCOMPARE(f.windowTitle(), QStringLiteral("Vitanor"));
         QVERIFY(f.arbeitsflaeche() != nullptr);
+    }
+
+    // The window mirrors the menu model: on a first run only Hilfe and its extra Beenden remain.
+    void ersterStartZeigtNurHilfe() {
+        platform::TestPlattform tp;
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("vitanor.ini"));
+        QFile datei(ini);
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.write(QStringLiteral("[Programmverzeichnis]\nProgramm=%1\n[Datenbanken]\nAnzahl=1\n")
+                        .arg(dir.path()).toUtf8());
+        datei.close();
+        shell::globalZuruecksetzen();
+        shell::setzeIniDatei(ini.toStdString());
+        screens::Hauptfenster f;
+        shell::anmelden(f);
+        shell::MDIForm_Load(f);
+        for (const char* name : {"mnu_datei", "mnu_bearbeiten", "mnu_mask", "mnu_auswert", "mnu_option", "mnu_fenster"})
+            QVERIFY2(!f.aktion(name)->isVisible(), name);
+        QVERIFY(f.aktion("mnu_hilfe")->isVisible());
+        QVERIFY(f.aktion("mnu_beend2")->isVisible());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Vitanor"));
+        // A command without a registered handler stays disabled.
+        QVERIFY(!f.aktion("mnu_plan")->isEnabled());
+        shell::setzeIniDatei(std::nullopt);
+        shell::globalZuruecksetzen();
     }
 };
 

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,8 @@
 #include "data/tagebuch.h"
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
+#include "screens/befehle.h"
+#include "screens/hauptfenster.h"
 #include "screens/logik/auswahl.h"
 #include "screens/logik/datendienste.h"
 #include "screens/logik/eingabe.h"
@@ -162,6 +165,16 @@ struct Umgebung {
         std::vector<std::string> t;
         for (const auto& m : tp.meldung.meldungen) t.push_back(m.text);
         return t;
+    }
+};
+
+// The main window's screen registry lives only as long as its own members: its child windows go
+// first, while it can still take note.
+struct UnterfensterZuerst {
+    screens::Hauptfenster& fenster;
+    ~UnterfensterZuerst() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(fenster.findChildren<QMdiSubWindow*>());
     }
 };
 
@@ -551,6 +564,32 @@ private slots:
         flaeche.setActiveSubWindow(anderes);
         QTRY_VERIFY(!g.menue.aktiv("mnu_kop"));
         QVERIFY(!g.menue.aktiv("mnu_einfueg"));
+    }
+
+    void hauptfensterSchliesstMitUndOhneFrage() {
+        Umgebung u;
+        screens::Hauptfenster fenster;
+        UnterfensterZuerst aufraeumen{fenster};
+        shell::anmelden(fenster);
+        screens::befehleAnmelden(fenster);
+        auto aufnehmen = [&fenster] {
+            fenster.aktion("mnu_nahrung_erfassen")->trigger();
+            Nahrung_Auswahl* w = Nahrung_Auswahl::offen();
+            nahrungWaehlen(*w, 0, 0);
+            einfuegen(*w, "1", "100");
+            return w->geaendert();
+        };
+        QVERIFY(aufnehmen());
+        fenster.alleScreensVerwerfen();  // the current file was deleted
+        QVERIFY(!Nahrung_Auswahl::offen());
+        QVERIFY(u.texte().empty());
+
+        QVERIFY(aufnehmen());
+        u.tp.meldung.antworten = {platform::ID_NEIN};
+        fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
+        QCOMPARE(u.texte(), std::vector<std::string>{FRAGE_1});
+        QVERIFY(!Nahrung_Auswahl::offen());
+        QVERIFY(u.daten.gespeichert.empty());
     }
 
     void kopierenUndEinfuegen() {

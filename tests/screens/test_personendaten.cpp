@@ -142,6 +142,16 @@ struct Umgebung {
     }
 };
 
+// The main window's screen registry lives only as long as its own members: its child windows go
+// first, while it can still take note.
+struct UnterfensterZuerst {
+    screens::Hauptfenster& fenster;
+    ~UnterfensterZuerst() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(fenster.findChildren<QMdiSubWindow*>());
+    }
+};
+
 template <class T>
 T* kind(QWidget& w, const char* name) {
     T* k = w.findChild<T*>(QString::fromLatin1(name));
@@ -167,6 +177,7 @@ private slots:
     void ersterStartErstelltDatendateiUndTagebuch() {
         Umgebung u;
         screens::Hauptfenster fenster;
+        UnterfensterZuerst aufraeumen{fenster};
         shell::anmelden(fenster);
         screens::befehleAnmelden(fenster);
         auto& g = shell::global();
@@ -214,6 +225,7 @@ private slots:
         db::DatenHooksAnmelden();
         lib::Anmelden();
         screens::Hauptfenster fenster;
+        UnterfensterZuerst aufraeumen{fenster};
         shell::anmelden(fenster);
         screens::befehleAnmelden(fenster);
         fenster.show();
@@ -254,6 +266,7 @@ private slots:
         Umgebung u;
         u.person();
         screens::Hauptfenster fenster;
+        UnterfensterZuerst aufraeumen{fenster};
         shell::anmelden(fenster);
         screens::befehleAnmelden(fenster);
         fenster.show();

@@ -139,8 +139,10 @@ void indexPruefen(int tabelle, const IndexPruefung& auftrag, std::vector<std::st
     for (const auto& zeile : NDX_Pruefen(x.h(), fehler)) melden(zeile);
     NDX_Info info;
     NDX_Kopfdaten(x.h(), fehler, info);
-    const bool numerisch = feld->typ == 'N' || feld->typ == 'F';
-    if (info.numerisch != numerisch || (!numerisch && info.laenge != feld->laenge)) {
+    const bool numerischesFeld = feld->typ == 'N' || feld->typ == 'F';
+    // A character index may hold a numeric field's text as stored (the diary's day numbers).
+    const bool numerisch = numerischesFeld && info.numerisch;
+    if ((info.numerisch && !numerischesFeld) || (!info.numerisch && info.laenge != feld->laenge)) {
         melden("Schlüssel passen nicht zum Feld " + feldName(*feld));
         return;
     }

@@ -649,7 +649,7 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
     struct Typwort {
         const char* wort;
         char typ;
-        int laenge;  // 0: given in the specification
+        int laenge;  // 0: given in the field definition
     };
     constexpr Typwort kTypen[] = {{"CHARACTER", 'C', 0}, {"C", 'C', 0}, {"NUMERIC", 'N', 0}, {"N", 'N', 0},
                                   {"FLOAT", 'F', 0},     {"F", 'F', 0}, {"MEMO", 'M', 10},   {"M", 'M', 10},
@@ -659,7 +659,7 @@ void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>
         const auto auf = spez.find('(');
         const auto zu = spez.find(')', auf == std::string::npos ? 0 : auf);
         if (auf == std::string::npos || zu == std::string::npos) {
-            fehler = F_WIEDERHOLUNGEN;  // malformed specification
+            fehler = F_WIEDERHOLUNGEN;  // malformed field definition
             return;
         }
         const std::string wort = gross(trim(spez.substr(0, auf)));

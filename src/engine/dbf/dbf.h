@@ -72,8 +72,8 @@ void DBF_FeldDefinieren(int h, int& fehler, int& feldnr, const std::string& name
 // Writes descriptors and header of a new table (record count 0).
 void DBF_StrukturSchreiben(int h, int& fehler);
 
-// Creates a table in one call from field specifications such as "C(10,NAME)", "NUMERIC(5,GEWICHT,1)",
-// "DATE(GEBURT)"; `felder` holds the specifications of fields 1..n in order.
+// Creates a table in one call from field definitions such as "C(10,NAME)", "NUMERIC(5,GEWICHT,1)",
+// "DATE(GEBURT)"; `felder` holds the definitions of fields 1..n in order.
 void DBF_Anlegen(const std::string& name, int& h, const std::vector<std::string>& felder, int& version,
                  int modus, int& fehler);
 

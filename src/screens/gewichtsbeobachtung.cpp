@@ -1,0 +1,121 @@
+#include "screens/gewichtsbeobachtung.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "nutrition/gewicht.h"
+#include "nutrition/sollwerte.h"
+#include "screens/logik2/quellen.h"
+#include "screens/masken.h"
+#include "screens/sollwert_anpassung.h"
+#include "shell/zustand.h"
+
+namespace screens {
+namespace {
+
+void hintergrund(QWidget* w, QColor c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+Gewichtsbeobachtung::KurveNeu& Gewichtsbeobachtung::kurveNeu() {
+    static KurveNeu hinweis;
+    return hinweis;
+}
+
+Gewichtsbeobachtung::Gewichtsbeobachtung(QWidget* eltern) : QDialog(eltern) {
+    setObjectName(QStringLiteral("Gewichtsbeobachtung"));
+    setWindowTitle(QStringLiteral("Gewichtsbeobachtung"));
+    auto* rahmen = new QGroupBox(QStringLiteral("Beobachtungszeitraum für Ihr Gewicht"), this);
+    auto* raster = new QGridLayout(rahmen);
+    const char* texte[] = {"&1 Monat", "&3 Monate", "&6 Monate", "1 &Jahr", "a&b"};
+    for (int i = 0; i < 5; ++i) {
+        optionen_[i] = new QRadioButton(QString::fromUtf8(texte[i]), rahmen);
+        optionen_[i]->setObjectName(QStringLiteral("Option%1").arg(i + 1));
+        raster->addWidget(optionen_[i], i, 0);
+    }
+    datum_ = new QLineEdit(rahmen);
+    datum_->setObjectName(QStringLiteral("Datum"));
+    datum_->setInputMask(QStringLiteral("99.99.9999;_"));
+    datum_->installEventFilter(this);
+    raster->addWidget(datum_, 4, 1);
+
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    knoepfe->addWidget(ok);
+    knoepfe->addWidget(abbrechen);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(rahmen);
+    layout->addLayout(knoepfe);
+
+    const auto& v = shell::global().vorgaben;
+    const int gespeichert = static_cast<int>(v.GewichtZeitraum);
+    optionen_[gespeichert >= 1 && gespeichert <= 5 ? gespeichert - 1 : 0]->setChecked(true);
+    if (gespeichert == 5) datum_->setText(q(v.GewichtAbDatum));
+    if (const auto f = logik2::Listenfarbe(shell::global().ListColor))
+        hintergrund(datum_, QColor(f->rot, f->gruen, f->blau));
+
+    connect(optionen_[4], &QRadioButton::clicked, this, &Gewichtsbeobachtung::Option5_Click);
+    connect(ok, &QPushButton::clicked, this, &Gewichtsbeobachtung::OK_Click);
+    connect(abbrechen, &QPushButton::clicked, this, &Gewichtsbeobachtung::Abbrechen_Click);
+    platzieren(this, eltern, 1850, 2300);
+}
+
+bool Gewichtsbeobachtung::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == datum_ && ereignis->type() == QEvent::FocusIn) Datum_GotFocus();
+    if (objekt == datum_ && ereignis->type() == QEvent::FocusOut) Datum_LostFocus();
+    return QDialog::eventFilter(objekt, ereignis);
+}
+
+void Gewichtsbeobachtung::Datum_GotFocus() {
+    hintergrund(datum_, Qt::white);
+    optionen_[4]->setChecked(true);
+    // Selecting at once would be undone by the click that brought the focus.
+    QTimer::singleShot(0, datum_, [d = datum_] { d->selectAll(); });
+}
+
+void Gewichtsbeobachtung::Datum_LostFocus() { hintergrund(datum_, QColor(0, 255, 255)); }
+
+void Gewichtsbeobachtung::Option5_Click() { datum_->setFocus(); }
+
+int Gewichtsbeobachtung::code() const {
+    for (int i = 0; i < 5; ++i)
+        if (optionen_[i]->isChecked()) return i + 1;
+    return 1;
+}
+
+void Gewichtsbeobachtung::OK_Click() {
+    const int c = code();
+    const std::string ab = u(datum_->text());
+    lib::Datendatei profil;
+    switch (lib::GewichtszeitraumSpeichern(c, ab, profil)) {
+        case lib::ZeitraumErgebnis::DatumAbgelehnt:
+            datum_->setFocus();
+            return;
+        case lib::ZeitraumErgebnis::Gespeichert:
+            if (kurveNeu()) kurveNeu()(c, shell::global().vorgaben.GewichtAbDatum);
+            break;
+        case lib::ZeitraumErgebnis::SchreibenFehlgeschlagen:
+            break;
+    }
+    accept();
+}
+
+void Gewichtsbeobachtung::Abbrechen_Click() { reject(); }
+
+}  // namespace screens

@@ -1,0 +1,40 @@
+// The observation-period dialog of the weight curve ("Gewichtsbeobachtung", menu "Zeitraum &Gewicht...").
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QLineEdit;
+class QRadioButton;
+
+namespace screens {
+
+class Gewichtsbeobachtung : public QDialog {
+    Q_OBJECT
+public:
+    explicit Gewichtsbeobachtung(QWidget* eltern = nullptr);
+
+    // Told after a new period was written: the food selection screen, while open, redraws its curve
+    // (picture "gewicht.bmp", `lib::Gewichtsverlauf::Gewichts_Werte`, caption of the period).
+    using KurveNeu = std::function<void(int code, const std::string& abDatum)>;
+    static KurveNeu& kurveNeu();
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
+private slots:
+    void Option5_Click();
+    void OK_Click();
+    void Abbrechen_Click();
+
+private:
+    void Datum_GotFocus();
+    void Datum_LostFocus();
+    int code() const;
+
+    QRadioButton* optionen_[5];
+    QLineEdit* datum_;
+};
+
+}  // namespace screens

@@ -1,0 +1,369 @@
+#include "screens/tagesauswertung.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "data/tagebuch.h"
+#include "nutrition/inhaltsstoffe.h"
+#include "nutrition/sollwerte.h"
+#include "screens/masken.h"
+#include "shell/fehler.h"
+#include "shell/meldungen.h"
+#include "shell/zustand.h"
+
+namespace screens {
+namespace {
+
+// Leaving a field inside the screen; switching to another window or a popup is no leaving.
+bool verlassen(const QEvent* e) {
+    if (e->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason grund = static_cast<const QFocusEvent*>(e)->reason();
+    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
+}
+
+constexpr int FEHLER_DATUM = 19;
+constexpr int STATUS_KEIN_EINTRAG = 13;
+
+// The failure path of the screen's handlers; a failure already reported below shows error 49.
+void ausfuehren(const char* prozedur, const std::function<void()>& rumpf) {
+    shell::StandardFehlerpfad({"FORM19", prozedur, "unbekannt", 22, platform::MB_AUSRUF, false}, [&] {
+        try {
+            rumpf();
+        } catch (const shell::Laufzeitfehler& f) {
+            if (f.nummer() != shell::AlreadyReported) throw;
+            shell::ShowErrorMessage(platform::MB_AUSRUF, 49);
+        }
+    });
+}
+
+// Scales the pen width with the chart's rows, so that the rows of a bar close up at any size (one
+// device pixel more, as antialiased rows would otherwise leave seams).
+class ZeilenStift final : public platform::Zeichenflaeche {
+public:
+    ZeilenStift(platform::Zeichenflaeche& ziel, double faktor) : ziel_(ziel), faktor_(faktor) {}
+    void stift(int stil, int breite, platform::Farbe farbe) override {
+        ziel_.stift(stil, std::max(1, static_cast<int>(std::ceil(breite * faktor_)) + 1), farbe);
+    }
+    void bewegeZu(int x, int y) override { ziel_.bewegeZu(x, y); }
+    void linieZu(int x, int y) override { ziel_.linieZu(x, y); }
+    void text(int x, int y, const std::string& t) override { ziel_.text(x, y, t); }
+    void textFarbe(platform::Farbe f) override { ziel_.textFarbe(f); }
+
+private:
+    platform::Zeichenflaeche& ziel_;
+    double faktor_;
+};
+
+QColor farbe(platform::Farbe f) { return QColor(f.rot, f.gruen, f.blau); }
+
+void listenfarbe(QWidget* w) {
+    if (const auto f = logik2::Listenfarbe(shell::global().ListColor)) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, farbe(*f));
+        w->setPalette(p);
+    }
+}
+
+QString heute() { return q(db::DatumText(db::Tageszahl(platform::plattform().uhr->heute()))); }
+
+}  // namespace
+
+Balkenflaeche::Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern)
+    : QWidget(eltern), grafik_(grafik) {
+    setObjectName(QStringLiteral("Picture1"));
+    // Without the picture the chart still has its own scale.
+    hintergrund_.load(q(shell::global().unterProgramm("bmp", "Auswert2.bmp")));
+    setMinimumSize(geometrie_.breite, geometrie_.hoehe);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+}
+
+void Balkenflaeche::paintEvent(QPaintEvent*) {
+    QPainter maler(this);
+    if (!hintergrund_.isNull()) maler.drawPixmap(rect(), hintergrund_);
+    QtZeichenflaeche flaeche(maler, rect(), geometrie_.breite, geometrie_.hoehe);
+    ZeilenStift zeilen(flaeche, static_cast<double>(height()) / geometrie_.hoehe);
+    logik2::Zeichne(grafik_, geometrie_, zeilen);
+}
+
+Tagesauswertung::Tagesauswertung(logik2::Tagessummen* summen, QWidget* eltern) : QWidget(eltern) {
+    if (!summen) eigeneSummen_ = std::make_unique<logik2::TagestabellenSummen>();
+    summen_ = summen ? summen : eigeneSummen_.get();
+    setObjectName(QStringLiteral("Tagesauswertung"));
+    setWindowTitle(titel(false));
+
+    auto* datumZeile = new QHBoxLayout;
+    auto* datumLabel = new QLabel(QStringLiteral("Datum:"), this);
+    datum_ = new QLineEdit(this);
+    datum_->setObjectName(QStringLiteral("Datum"));
+    datum_->setInputMask(QStringLiteral("99.99.9999;_"));  // digits only; the dots stand
+    datum_->setText(heute());
+    datum_->installEventFilter(this);
+    datumLabel->setBuddy(datum_);
+    spinRunter_ = new QToolButton(this);
+    spinRunter_->setObjectName(QStringLiteral("SpinButton1_Runter"));
+    spinRunter_->setArrowType(Qt::LeftArrow);
+    spinHoch_ = new QToolButton(this);
+    spinHoch_->setObjectName(QStringLiteral("SpinButton1_Hoch"));
+    spinHoch_->setArrowType(Qt::RightArrow);
+    datumZeile->addWidget(datumLabel);
+    datumZeile->addWidget(datum_);
+    datumZeile->addWidget(spinRunter_);
+    datumZeile->addWidget(spinHoch_);
+    datumZeile->addStretch();
+
+    auto* gruppen = new QVBoxLayout;
+    const std::pair<lib::Gruppe, const char*> knoepfe[] = {
+        {lib::Gruppe::FettloeslicheVitamine, "Fettloesliche_Vitamine"},
+        {lib::Gruppe::WasserloeslicheVitamine, "Wasserloesliche_Vitamine"},
+        {lib::Gruppe::Mineralstoffe, "Mineralstoffe"},
+        {lib::Gruppe::Spurenelemente, "Spurenelemente"},
+        {lib::Gruppe::Sonstige, "Sonstige_Inhaltsstoffe"}};
+    for (const auto& [gruppe, name] : knoepfe) {
+        auto* k = new QPushButton(q(std::string{lib::PanelTitel(gruppe)}), this);
+        k->setObjectName(QString::fromLatin1(name));
+        connect(k, &QPushButton::clicked, this, [this, g = gruppe] { gruppeZeigen(g); });
+        gruppen->addWidget(k);
+    }
+    listenTitel_ = new QLabel(QStringLiteral("Inhaltsstoffe"), this);
+    listenTitel_->setObjectName(QStringLiteral("Listentitel"));
+    liste_ = new QListWidget(this);
+    liste_->setObjectName(QStringLiteral("List4"));
+    listenfarbe(liste_);
+    liste_->installEventFilter(this);
+    listenTitel_->setBuddy(liste_);
+
+    auto* links = new QVBoxLayout;
+    links->addLayout(datumZeile);
+    links->addLayout(gruppen);
+    links->addWidget(listenTitel_);
+    links->addWidget(liste_, 1);
+
+    flaeche_ = new Balkenflaeche(grafik_, this);
+    auto* mengen = new QHBoxLayout;
+    auto* legendeRahmen = new QGroupBox(QStringLiteral("Legende"), this);
+    auto* legendeRaster = new QGridLayout(legendeRahmen);
+    for (int i = 0; i < 8; ++i) {
+        const QColor c = farbe(lib::BalkenFarben[static_cast<std::size_t>(i)]);
+        menge_[i] = new QLabel(this);
+        menge_[i]->setObjectName(QStringLiteral("Menge%1").arg(i));
+        menge_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        menge_[i]->setAlignment(Qt::AlignCenter);
+        menge_[i]->setStyleSheet(QStringLiteral("border: 2px solid %1;").arg(c.name()));
+        mengen->addWidget(menge_[i]);
+        auto* muster = new QLabel(legendeRahmen);
+        muster->setFixedSize(14, 14);
+        muster->setStyleSheet(QStringLiteral("background: %1;").arg(c.name()));
+        legende_[i] = new QLabel(legendeRahmen);
+        legende_[i]->setObjectName(QStringLiteral("Legende%1").arg(i));
+        legende_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        legendeRaster->addWidget(muster, i / 4, (i % 4) * 2);
+        legendeRaster->addWidget(legende_[i], i / 4, (i % 4) * 2 + 1);
+    }
+    auto* rechts = new QVBoxLayout;
+    rechts->addWidget(flaeche_, 1);
+    rechts->addLayout(mengen);
+    rechts->addWidget(legendeRahmen);
+
+    standard_ = new QPushButton(QStringLiteral("S&tandard"), this);
+    standard_->setObjectName(QStringLiteral("Standard"));
+    graphNeu_ = new QPushButton(QStringLiteral("&Graph neu"), this);
+    graphNeu_->setObjectName(QStringLiteral("Graph_neu"));
+    schliessen_ = new QPushButton(QStringLiteral("&Schließen"), this);
+    schliessen_->setObjectName(QStringLiteral("Schliessen"));
+    auto* befehle = new QHBoxLayout;
+    befehle->addStretch();
+    befehle->addWidget(standard_);
+    befehle->addWidget(graphNeu_);
+    befehle->addWidget(schliessen_);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("Statuszeile"));
+    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    auto* oben = new QHBoxLayout;
+    oben->addLayout(links);
+    oben->addLayout(rechts, 1);
+    auto* gesamt = new QVBoxLayout(this);
+    gesamt->addLayout(oben, 1);
+    gesamt->addLayout(befehle);
+    gesamt->addWidget(status_);
+
+    connect(liste_, &QListWidget::itemClicked, this, &Tagesauswertung::List4_Click);
+    connect(spinRunter_, &QToolButton::clicked, this, &Tagesauswertung::SpinButton1_SpinDown);
+    connect(spinHoch_, &QToolButton::clicked, this, &Tagesauswertung::SpinButton1_SpinUp);
+    connect(standard_, &QPushButton::clicked, this, &Tagesauswertung::Standard_Click);
+    connect(graphNeu_, &QPushButton::clicked, this, &Tagesauswertung::Graph_neu_Click);
+    connect(schliessen_, &QPushButton::clicked, this, &Tagesauswertung::Schliessen_Click);
+    gruppeZeigen(lib::Gruppe::Sonstige);
+}
+
+Tagesauswertung::~Tagesauswertung() = default;
+
+QString Tagesauswertung::titel(bool minimiert) {
+    if (minimiert) return QStringLiteral("Tagesauswertung");
+    return QStringLiteral("Tagesauswertung für ") + q(shell::global().person.Name);
+}
+
+bool Tagesauswertung::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == datum_ && verlassen(ereignis)) Datum_LostFocus();
+    // Enter or Space on the list adds the current nutrient, as a click does.
+    if (objekt == liste_ && ereignis->type() == QEvent::KeyPress) {
+        const int taste = static_cast<QKeyEvent*>(ereignis)->key();
+        if (taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Space) {
+            List4_Click(liste_->currentItem());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objekt, ereignis);
+}
+
+void Tagesauswertung::gruppeZeigen(lib::Gruppe gruppe) {
+    liste_->clear();
+    for (int n : lib::PanelMitglieder(gruppe))
+        liste_->addItem(q(std::string{lib::Katalog[static_cast<std::size_t>(n)].name}));
+    listenTitel_->setText(q(std::string{lib::PanelTitel(gruppe)}));
+}
+
+// The day is read once per command, whatever number of bars asks for it.
+lib::Tagesgrafik::Tageswert Tagesauswertung::tageswerte(std::int32_t tag) {
+    auto speicher = std::make_shared<std::optional<std::optional<lib::Stoffwerte>>>();
+    return [this, tag, speicher](int n) -> std::optional<double> {
+        if (!*speicher) *speicher = summen_->lesen(tag);
+        if (!**speicher) return std::nullopt;
+        return (***speicher)[static_cast<std::size_t>(n)];
+    };
+}
+
+void Tagesauswertung::anzeigen() {
+    for (int i = 0; i < 8; ++i) {
+        const auto& b = grafik_.balken[static_cast<std::size_t>(i)];
+        menge_[i]->setText(q(b.menge));
+        legende_[i]->setText(q(b.legende));
+    }
+    flaeche_->update();
+}
+
+namespace {
+
+void zuHoch(const std::string& name) { shell::AskMessage(2, platform::MB_AUSRUF, name); }
+
+}  // namespace
+
+void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
+    if (!eintrag) return;
+    ausfuehren("LIST4_CLICK", [&] {
+        platform::Sanduhr sanduhr;
+        const auto tag = logik2::Tagesdatum(u(datum_->text()));
+        if (!tag) {
+            shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
+            datum_->setFocus();
+            return;
+        }
+        const lib::Tagesgrafik vorher = grafik_;
+        try {
+            const auto ergebnis = grafik_.hinzufuegen(u(eintrag->text()), lib::AktuelleSollwerte().Sollwert,
+                                                      tageswerte(*tag), zuHoch);
+            QtMaske maske(this, status_, "Tagesauswertung");
+            if (ergebnis == lib::Tagesgrafik::Ergebnis::KeinEintrag)
+                shell::ShowStatusText(maske, STATUS_KEIN_EINTRAG);
+        } catch (...) {
+            grafik_ = vorher;  // a failed read takes the bar back
+            anzeigen();
+            throw;
+        }
+        anzeigen();
+    });
+}
+
+void Tagesauswertung::neuBerechnen() {
+    platform::Sanduhr sanduhr;
+    const auto tag = logik2::Tagesdatum(u(datum_->text()));
+    if (!tag) return;
+    QtMaske maske(this, status_, "Tagesauswertung");
+    shell::ShowStatusText(maske, 1);
+    const bool da = grafik_.neuBerechnen(lib::AktuelleSollwerte().Sollwert, tageswerte(*tag), zuHoch);
+    if (!da && grafik_.zaehler > 0) shell::ShowStatusText(maske, STATUS_KEIN_EINTRAG);
+    anzeigen();
+}
+
+void Tagesauswertung::Datum_LostFocus() {
+    // Leaving for "&Schließen" closes the screen without a word about the date.
+    if (QApplication::focusWidget() == schliessen_) return;
+    ausfuehren("Datum_LostFocus", [&] {
+        if (!logik2::Tagesdatum(u(datum_->text()))) {
+            shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
+            QTimer::singleShot(0, datum_, [d = datum_] { d->setFocus(); });
+            return;
+        }
+        neuBerechnen();
+    });
+}
+
+void Tagesauswertung::datumAendern(int tage) {
+    ausfuehren("SpinButton1_Spin", [&] {
+        const auto neu = lib::AendereDatum(u(datum_->text()), tage);
+        if (!neu || !logik2::Tagesdatum(*neu)) {
+            shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
+            datum_->setFocus();
+            return;
+        }
+        datum_->setText(q(*neu));
+        neuBerechnen();
+    });
+}
+
+void Tagesauswertung::SpinButton1_SpinDown() { datumAendern(-1); }
+void Tagesauswertung::SpinButton1_SpinUp() { datumAendern(1); }
+
+void Tagesauswertung::Standard_Click() {
+    ausfuehren("Standard_Click", [&] {
+        platform::Sanduhr sanduhr;
+        lib::Datendatei profil;
+        const auto namen = lib::StandardLegende(profil);
+        if (!namen) return;
+        const auto tag = logik2::Tagesdatum(u(datum_->text()));
+        if (!tag) {
+            shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
+            datum_->setFocus();
+            return;
+        }
+        QtMaske maske(this, status_, "Tagesauswertung");
+        shell::ShowStatusText(maske, 1);
+        if (!grafik_.standardLegende(*namen, lib::AktuelleSollwerte().Sollwert, tageswerte(*tag), zuHoch))
+            shell::ShowStatusText(maske, STATUS_KEIN_EINTRAG);
+        anzeigen();
+    });
+}
+
+void Tagesauswertung::Graph_neu_Click() {
+    grafik_.leeren();
+    anzeigen();
+}
+
+void Tagesauswertung::Schliessen_Click() {
+    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        rahmen->close();
+    else
+        close();
+}
+
+}  // namespace screens

@@ -1,0 +1,85 @@
+// The day evaluation ("Tagesauswertung"): up to eight nutrients of one day as bars against the
+// recommended values. The bars' state is `lib::Tagesgrafik`; the chart is drawn by `logik2::Zeichne`.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <memory>
+
+#include "nutrition/tagesauswertung.h"
+#include "screens/logik2/quellen.h"
+#include "screens/logik2/tagesgrafik_geometrie.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QToolButton;
+
+namespace screens {
+
+// The bar area: paints the chart in its own pixels scaled to the widget.
+class Balkenflaeche : public QWidget {
+    Q_OBJECT
+public:
+    Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern);
+    const logik2::TagesgrafikGeometrie& geometrie() const { return geometrie_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    const lib::Tagesgrafik& grafik_;
+    logik2::TagesgrafikGeometrie geometrie_;
+    QPixmap hintergrund_;
+};
+
+class Tagesauswertung : public QWidget {
+    Q_OBJECT
+public:
+    // `summen` nullptr: the current data file's day table.
+    explicit Tagesauswertung(logik2::Tagessummen* summen = nullptr, QWidget* eltern = nullptr);
+    ~Tagesauswertung() override;
+    const lib::Tagesgrafik& grafik() const { return grafik_; }
+    // "Tagesauswertung für " + name, or "Tagesauswertung" while minimised.
+    static QString titel(bool minimiert);
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
+private slots:
+    void List4_Click(QListWidgetItem* eintrag);
+    void Datum_LostFocus();
+    void SpinButton1_SpinDown();
+    void SpinButton1_SpinUp();
+    void Standard_Click();
+    void Graph_neu_Click();
+    void Schliessen_Click();
+
+private:
+    void gruppeZeigen(lib::Gruppe gruppe);
+    void neuBerechnen();
+    void datumAendern(int tage);
+    void anzeigen();
+    lib::Tagesgrafik::Tageswert tageswerte(std::int32_t tag);
+
+    std::unique_ptr<logik2::Tagessummen> eigeneSummen_;
+    logik2::Tagessummen* summen_;
+    lib::Tagesgrafik grafik_;
+
+    QLineEdit* datum_;
+    QToolButton* spinRunter_;
+    QToolButton* spinHoch_;
+    QLabel* listenTitel_;
+    QListWidget* liste_;
+    Balkenflaeche* flaeche_;
+    QLabel* menge_[8];
+    QLabel* legende_[8];
+    QPushButton* standard_;
+    QPushButton* graphNeu_;
+    QPushButton* schliessen_;
+    QLabel* status_;
+};
+
+}  // namespace screens

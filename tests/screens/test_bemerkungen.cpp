@@ -1,0 +1,250 @@
+// The day-notes screen and dialog over a note store held in memory.
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "data/datendatei.h"
+#include "data/katalog.h"
+#include "data/tagebuch.h"
+#include "platform/fakes.h"
+#include "screens/bemerkungen.h"
+#include "shell/fehler.h"
+#include "shell/profil.h"
+#include "shell/zustand.h"
+
+namespace {
+
+class Ablage final : public logik2::Bemerkungsablage {
+public:
+    std::string lesen(std::int32_t tag) override {
+        auto it = notizen.find(tag);
+        return it == notizen.end() ? "" : it->second;
+    }
+    void speichern(std::int32_t tag, const std::string& text) override {
+        if (kaputt) throw shell::Laufzeitfehler(61, "voll");
+        notizen[tag] = text;
+    }
+    void loeschen(std::int32_t tag) override {
+        ++geloescht;
+        notizen[tag] = "";
+    }
+    std::map<std::int32_t, std::string> notizen;
+    int geloescht = 0;
+    bool kaputt = false;
+};
+
+class Auswahl final : public screens::BemerkungsEmpfaenger {
+public:
+    std::string datum() const override { return datumText; }
+    void bemerkungUebernehmen(const std::string& t) override { uebernommen = t; }
+    void bemerkungZuruecksetzen() override { ++zurueckgesetzt; }
+    void statuszeile(const std::string& t) override { status.push_back(t); }
+    std::string datumText = "21.12.2026";
+    std::optional<std::string> uebernommen;
+    int zurueckgesetzt = 0;
+    std::vector<std::string> status;
+};
+
+const std::int32_t HEUTE = db::Tageszahl(2026, 12, 21);
+
+}  // namespace
+
+class TestBemerkungen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<platform::TestPlattform> tp;
+    Ablage ablage;
+
+    static QPlainTextEdit* text(QWidget& w) { return w.findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
+    static void klick(QWidget& w, const char* name) {
+        auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        QVERIFY2(b, name);
+        b->click();
+    }
+
+private slots:
+    void init() {
+        tp = std::make_unique<platform::TestPlattform>();
+        shell::globalZuruecksetzen();
+        ablage = Ablage{};
+        ablage.notizen = {{HEUTE, "heute"}, {HEUTE - 1, "gestern"}};
+    }
+    void cleanup() {
+        screens::setzeNahrungsauswahl(nullptr);
+        shell::globalZuruecksetzen();
+        tp.reset();
+    }
+
+    void zeigtDieBemerkungVonHeute() {
+        screens::Bemerkungen s(&ablage);
+        QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("MaskedEdit1"))->text(),
+                 QStringLiteral("21.12.2026"));
+        QCOMPARE(text(s)->toPlainText(), QStringLiteral("heute"));
+        QVERIFY(!s.geaendert());
+        QCOMPARE(screens::Bemerkungen::offen(), &s);
+    }
+
+    void gespeichertUndWiederGelesen() {
+        screens::Bemerkungen s(&ablage);
+        text(s)->setPlainText(QStringLiteral("Zeile 1\nÄpfel"));
+        QVERIFY(s.geaendert());
+        klick(s, "Speichern");
+        QVERIFY(!s.geaendert());
+        QCOMPARE(ablage.notizen[HEUTE], std::string("Zeile 1\nÄpfel"));
+        klick(s, "SpinButton1_Runter");
+        QCOMPARE(text(s)->toPlainText(), QStringLiteral("gestern"));
+        klick(s, "SpinButton1_Hoch");
+        QCOMPARE(text(s)->toPlainText(), QStringLiteral("Zeile 1\nÄpfel"));
+        QVERIFY(tp->meldung.meldungen.empty());
+    }
+
+    // Changing the day with an unsaved note asks question 1: No discards, Yes saves first.
+    void tagwechselFragtNachDemSpeichern() {
+        screens::Bemerkungen s(&ablage);
+        text(s)->setPlainText(QStringLiteral("neu"));
+        tp->meldung.antworten = {platform::ID_NEIN};
+        klick(s, "SpinButton1_Hoch");
+        QCOMPARE(tp->meldung.meldungen.back().text,
+                 std::string("Bemerkung:\nDaten wurden geändert, wollen Sie speichern?"));
+        QCOMPARE(ablage.notizen[HEUTE], std::string("heute"));
+        QCOMPARE(text(s)->toPlainText(), QString());
+        QCOMPARE(s.tag(), HEUTE + 1);
+        text(s)->setPlainText(QStringLiteral("morgen"));
+        tp->meldung.antworten = {platform::ID_JA};
+        klick(s, "SpinButton1_Runter");
+        QCOMPARE(ablage.notizen[HEUTE + 1], std::string("morgen"));
+        QCOMPARE(text(s)->toPlainText(), QStringLiteral("heute"));
+    }
+
+    // Leaving the date field on the same date keeps what is being typed.
+    void datumsfeldVerlassenOhneWechselBehaeltDenText() {
+        screens::Bemerkungen s(&ablage);
+        text(s)->setPlainText(QStringLiteral("getippt"));
+        auto* datum = s.findChild<QLineEdit*>(QStringLiteral("MaskedEdit1"));
+        QFocusEvent aus(QEvent::FocusOut);
+        QApplication::sendEvent(datum, &aus);
+        QCOMPARE(text(s)->toPlainText(), QStringLiteral("getippt"));
+        datum->setText(QStringLiteral("30.02.2026"));
+        QApplication::sendEvent(datum, &aus);
+        QCOMPARE(tp->meldung.meldungen.back().text,
+                 std::string("Dieses Datum kann vom Programm nicht verwaltet werden!"));
+        QCOMPARE(text(s)->toPlainText(), QStringLiteral("getippt"));
+    }
+
+    void loeschen() {
+        Auswahl auswahl;
+        screens::setzeNahrungsauswahl(&auswahl);
+        screens::Bemerkungen s(&ablage);
+        text(s)->clear();
+        klick(s, "Loeschen");  // an empty text changes nothing stored
+        QCOMPARE(ablage.geloescht, 0);
+        QCOMPARE(ablage.notizen[HEUTE], std::string("heute"));
+        text(s)->setPlainText(QStringLiteral("heute"));
+        klick(s, "Loeschen");
+        QCOMPARE(ablage.geloescht, 1);
+        QCOMPARE(ablage.notizen[HEUTE], std::string());
+        QCOMPARE(text(s)->toPlainText(), QString());
+        QCOMPARE(auswahl.zurueckgesetzt, 1);
+        klick(s, "SpinButton1_Runter");
+        text(s)->setPlainText(QStringLiteral("gestern"));
+        auswahl.datumText = "21.12.2026";
+        klick(s, "Loeschen");
+        QCOMPARE(auswahl.zurueckgesetzt, 1);  // another day than the food selection screen's
+    }
+
+    void fehlgeschlagenesSpeichernBehaeltTextUndFlag() {
+        screens::Bemerkungen s(&ablage);
+        text(s)->setPlainText(QStringLiteral("neu"));
+        ablage.kaputt = true;
+        klick(s, "Speichern");
+        QVERIFY(s.geaendert());
+        QCOMPARE(text(s)->toPlainText(), QStringLiteral("neu"));
+        QVERIFY(tp->meldung.meldungen.back().text.starts_with("Es ist ein unerwarteter Fehler aufgetreten."));
+    }
+
+    void schliessenFragtUndSpeichert() {
+        auto* s = new screens::Bemerkungen(&ablage);
+        text(*s)->setPlainText(QStringLiteral("zum Schluss"));
+        ablage.kaputt = true;
+        tp->meldung.antworten = {platform::ID_JA};
+        QVERIFY(!s->close());  // the failed save keeps the screen and its text
+        QCOMPARE(text(*s)->toPlainText(), QStringLiteral("zum Schluss"));
+        ablage.kaputt = false;
+        tp->meldung.antworten = {platform::ID_JA};
+        QVERIFY(s->close());
+        QCOMPARE(ablage.notizen[HEUTE], std::string("zum Schluss"));
+        delete s;
+        QCOMPARE(screens::Bemerkungen::offen(), nullptr);
+    }
+
+    // The dialog starts with the open screen's text of the same day, else with the stored note, and
+    // hands its text to the food selection screen.
+    void dialogUebergibtDenText() {
+        Auswahl auswahl;
+        {
+            screens::Bemerkungen_Dialog d(auswahl, &ablage);
+            QCOMPARE(d.text(), QStringLiteral("heute"));
+            QCOMPARE(auswahl.status, std::vector<std::string>{"Bitte geben Sie hier Ihren Text ein."});
+            text(d)->setPlainText(QStringLiteral("für den Tag"));
+            klick(d, "OK");
+        }
+        QCOMPARE(auswahl.uebernommen, std::optional<std::string>("für den Tag"));
+        QCOMPARE(auswahl.status.back(), std::string());
+        QCOMPARE(ablage.notizen[HEUTE], std::string("heute"));
+
+        screens::Bemerkungen s(&ablage);
+        text(s)->setPlainText(QStringLiteral("ungespeichert"));
+        {
+            screens::Bemerkungen_Dialog d(auswahl, &ablage);
+            QCOMPARE(d.text(), QStringLiteral("ungespeichert"));
+            klick(d, "Abbrechen");
+        }
+        QCOMPARE(auswahl.uebernommen, std::optional<std::string>("für den Tag"));
+        auswahl.datumText = "20.12.2026";
+        screens::Bemerkungen_Dialog gestern(auswahl, &ablage);
+        QCOMPARE(gestern.text(), QStringLiteral("gestern"));
+    }
+
+    // Through the diary of a new data file in a copy of the build's program directory.
+    void notizImTagebuchGespeichertUndGelesen() {
+        const char* stage = std::getenv("VITANOR_STAGE_DIR");
+        if (!stage || !std::filesystem::exists(std::filesystem::path(stage) / "BLSII" / "persdb.dbf"))
+            QSKIP("the build has no program directory");
+        QTemporaryDir dir;
+        const std::filesystem::path wurzel = dir.path().toStdString();
+        std::filesystem::copy(stage, wurzel, std::filesystem::copy_options::recursive);
+        shell::setzeIniDatei((wurzel / "vitanor.ini").string());
+        shell::global().Programmverzeichnis = wurzel.string();
+        db::InitBLSKatalog();
+        platform::FakeMaske maske("Personendaten");
+        const std::string fod = (wurzel / "karl.fod").string();
+        QVERIFY(db::NeueDatendatei(maske, fod, {"Karl", "Muster", "15.06.1980", "80", "180", "1", "1"}));
+        shell::global().Dateipfad = fod;
+        {
+            screens::Bemerkungen s;
+            QCOMPARE(text(s)->toPlainText(), QString());
+            text(s)->setPlainText(QStringLiteral("Kopfweh, früh ins Bett"));
+            klick(s, "Speichern");
+            QVERIFY(!s.geaendert());
+        }
+        {
+            screens::Bemerkungen s;
+            QCOMPARE(text(s)->toPlainText(), QStringLiteral("Kopfweh, früh ins Bett"));
+            klick(s, "Loeschen");
+        }
+        screens::Bemerkungen s;
+        QCOMPARE(text(s)->toPlainText(), QString());
+        QVERIFY2(tp->meldung.meldungen.empty(),
+                 tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
+        shell::setzeIniDatei(std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestBemerkungen)
+#include "test_bemerkungen.moc"
