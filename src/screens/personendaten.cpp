@@ -28,6 +28,7 @@
 #include "screens/logik/datendienste.h"
 #include "screens/logik/eingabe.h"
 #include "screens/masken.h"
+#include "screens/standardwerte.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/profil.h"
@@ -123,7 +124,10 @@ Personendaten::~Personendaten() {
 Personendaten* Personendaten::offen() { return offenerBildschirm; }
 
 Personendaten::StandardwerteAnzeige& Personendaten::standardwerte() {
-    static StandardwerteAnzeige anzeige;
+    static StandardwerteAnzeige anzeige = [](int taetigkeit, const std::string& geschlecht, int alter,
+                                             double gewicht, const std::string& name, QWidget* eltern) {
+        Standardwerte::Inhaltsstoffe(taetigkeit, geschlecht, alter, gewicht, name, eltern);
+    };
     return anzeige;
 }
 

@@ -40,7 +40,7 @@ public:
     static Personendaten* offen();
 
     // "DGE &Werte": the standard-values screen for the entered data (activity 1..4, sex "1"/"2", the
-    // entered first and last name); the program sets it to that screen.
+    // entered first and last name); tests put a recorder in its place.
     using StandardwerteAnzeige =
         std::function<void(int taetigkeit, const std::string& geschlecht, int alter, double gewicht,
                            const std::string& name, QWidget* eltern)>;

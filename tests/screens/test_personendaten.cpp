@@ -1,5 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <filesystem>
@@ -373,6 +376,17 @@ private slots:
         QCOMPARE(shell::global().vorgaben.AktuelleDatenbank, std::string("00000001"));
         QVERIFY(!shell::global().vorgaben.PersDB.empty());
         QVERIFY(std::filesystem::exists(u.daten + "/" + shell::global().vorgaben.PersDB + "d01.DBF"));
+
+        QString titel;  // the standard values of the entered data from the shipped reference table
+        QTimer::singleShot(0, [&titel] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                titel = d->windowTitle();
+                d->reject();
+            }
+        });
+        kind<QPushButton>(w, "DGEWerte")->click();
+        QCOMPARE(titel, QStringLiteral("Tagesbedarf für Anna Berg"));
+        QVERIFY(u.texte().empty());
     }
 
     void speichernVerlangtGeschlechtUndTaetigkeit_data() {
@@ -606,6 +620,7 @@ private slots:
                  std::vector<std::string>{"Ganz schön faul..!\nBitte entscheiden Sie sich wenigstens "
                                           "für eine leichte Tätigkeit."});
         std::vector<std::string> gezeigt;
+        const auto bildschirm = Personendaten::standardwerte();
         Personendaten::standardwerte() = [&](int taetigkeit, const std::string& geschlecht, int alter,
                                              double gewicht, const std::string& name, QWidget* eltern) {
             gezeigt.push_back(std::to_string(taetigkeit) + "/" + geschlecht + "/" + std::to_string(alter) +
@@ -614,7 +629,7 @@ private slots:
         };
         ausfuellen(w, "Weiblich", "Arbeit_3");
         kind<QPushButton>(w, "DGEWerte")->click();
-        Personendaten::standardwerte() = {};
+        Personendaten::standardwerte() = bildschirm;
         QCOMPARE(gezeigt, std::vector<std::string>{"3/2/46/65/Anna Berg/1"});
     }
 };
