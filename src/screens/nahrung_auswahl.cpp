@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +16,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -202,11 +200,13 @@ Nahrung_Auswahl::Nahrung_Auswahl(QWidget* eltern) : QWidget(eltern) {
     liste_.kapazitaet = logik::AUSWAHL_KAPAZITAET;
     aufbauen();
     offenerBildschirm = this;
+    setzeNahrungsauswahl(this);
     Form_Load();
 }
 
 Nahrung_Auswahl::~Nahrung_Auswahl() {
     if (offenerBildschirm == this) offenerBildschirm = nullptr;
+    if (nahrungsauswahl() == this) setzeNahrungsauswahl(nullptr);
 }
 
 Nahrung_Auswahl* Nahrung_Auswahl::offen() { return offenerBildschirm; }
@@ -951,26 +951,18 @@ void Nahrung_Auswahl::SpinGewicht_SpinDown() {
 
 void Nahrung_Auswahl::Bemerkung_Click() {
     ausfuehren("Bemerkung_Click", [this] {
-        QDialog d(this);
-        d.setObjectName(QStringLiteral("Bemerkungen"));
-        d.setWindowTitle(QStringLiteral("Bemerkungen"));
-        auto* l = new QVBoxLayout(&d);
-        auto* text = new QPlainTextEdit(q(bemerkung_), &d);
-        text->setObjectName(QStringLiteral("Text"));
-        l->addWidget(text);
-        auto* knoepfe = new QDialogButtonBox(&d);
-        knoepfe->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-        knoepfe->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
-        connect(knoepfe, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-        connect(knoepfe, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-        l->addWidget(knoepfe);
-        if (d.exec() != QDialog::Accepted) return;
-        const std::string neu = u(text->toPlainText());
-        // A changed note is held for the next save like any other change of the day.
-        if (neu != bemerkung_) geaendert_ = true;
-        bemerkung_ = neu;
+        Bemerkungen_Dialog d(*this, nullptr, this);
+        d.exec();
     });
 }
+
+void Nahrung_Auswahl::bemerkungUebernehmen(const std::string& text) {
+    // A changed note is held for the next save like any other change of the day.
+    if (text != bemerkung_) geaendert_ = true;
+    bemerkung_ = text;
+}
+
+void Nahrung_Auswahl::statuszeile(const std::string& text) { maske_->statuszeile(text); }
 
 void Nahrung_Auswahl::Speichern_Click() { speichern(false); }
 
@@ -1028,6 +1020,7 @@ void Nahrung_Auswahl::closeEvent(QCloseEvent* e) {
     g.menue.setzeAktiv("mnu_personen", true);
     g.offen.geschlossen(shell::Bildschirm::Nahrungsmittelauswahl);
     if (offenerBildschirm == this) offenerBildschirm = nullptr;
+    if (nahrungsauswahl() == this) setzeNahrungsauswahl(nullptr);
     e->accept();
 }
 

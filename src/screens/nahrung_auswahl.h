@@ -14,6 +14,7 @@
 
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
+#include "screens/bemerkungen.h"
 #include "shell/menue.h"
 
 class QButtonGroup;
@@ -47,7 +48,7 @@ private slots:
     void Schliessen_Click();
 };
 
-class Nahrung_Auswahl : public QWidget {
+class Nahrung_Auswahl : public QWidget, public BemerkungsEmpfaenger {
     Q_OBJECT
 public:
     explicit Nahrung_Auswahl(QWidget* eltern = nullptr);
@@ -61,6 +62,12 @@ public:
     bool geaendert() const { return geaendert_; }
     // Closes without the save question (the current file went away).
     void verwerfen();
+
+    // BemerkungsEmpfaenger: the day note dialog and the notes screen hand their text to the shown day.
+    std::string datum() const override { return datum_; }
+    void bemerkungUebernehmen(const std::string& text) override;
+    void bemerkungZuruecksetzen() override { bemerkung_.clear(); }
+    void statuszeile(const std::string& text) override;
     // Kopieren: the entries of the selected day-list lines, in list order, as new entries.
     std::vector<shell::Eintrag> ausgewaehlteEintraege() const;
     // Einfügen: the entries join the meal shown; beyond 80 entries question 31 stops it.

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include "screens/logik/auswahl.h"
 #include "screens/logik/datendienste.h"
 #include "screens/logik/eingabe.h"
+#include "screens/logik2/quellen.h"
 #include "screens/nahrung_auswahl.h"
 #include "shell/profil.h"
 #include "shell/start.h"
@@ -90,8 +92,8 @@ public:
         return true;
     }
     void tagSpeichern(platform::Maske&, std::int32_t tag, db::Tagesliste& liste, const std::string& gewicht,
-                      const std::string&) override {
-        gespeichert.push_back({tag, liste.eintraege.size(), liste.entfernt.size(), gewicht});
+                      const std::string& bemerkung) override {
+        gespeichert.push_back({tag, liste.eintraege.size(), liste.entfernt.size(), gewicht, bemerkung});
     }
     lib::GewichtDesTages gewichte() override {
         return [](std::int32_t, double standard) { return standard; };
@@ -112,7 +114,7 @@ public:
     struct Speicherung {
         std::int32_t tag;
         std::size_t eintraege, entfernt;
-        std::string gewicht;
+        std::string gewicht, bemerkung;
     };
     std::map<std::int32_t, std::vector<db::TagesEintrag>> tage;
     std::vector<std::int32_t> geladen;
@@ -590,6 +592,33 @@ private slots:
         QCOMPARE(u.texte(), std::vector<std::string>{FRAGE_1});
         QVERIFY(!Nahrung_Auswahl::offen());
         QVERIFY(u.daten.gespeichert.empty());
+    }
+
+    void bemerkungWirdMitDemTagGespeichert() {
+        Umgebung u;
+        struct Ablage final : logik2::Bemerkungsablage {
+            std::string lesen(std::int32_t) override { return "alt"; }
+            void speichern(std::int32_t, const std::string&) override {}
+            void loeschen(std::int32_t) override {}
+        } ablage;
+        logik2::setzeBemerkungen(&ablage);
+        Nahrung_Auswahl w;
+        QString vorher;
+        QTimer::singleShot(0, [&vorher] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            auto* text = d->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+            vorher = text->toPlainText();
+            text->setPlainText(QStringLiteral("Geburtstag"));
+            d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        });
+        kind<QPushButton>(w, "Bemerkung")->click();
+        logik2::setzeBemerkungen(nullptr);
+        QCOMPARE(vorher, QStringLiteral("alt"));
+        QVERIFY(w.geaendert());
+        kind<QPushButton>(w, "Speichern")->click();
+        QCOMPARE(u.daten.gespeichert.size(), std::size_t{1});
+        QCOMPARE(u.daten.gespeichert[0].bemerkung, std::string("Geburtstag"));
     }
 
     void kopierenUndEinfuegen() {
