@@ -81,7 +81,7 @@ public:
         return {logik::NeuerEintrag("", "Linsen getrocknet", 1, 80, 5, 1),
                 logik::NeuerEintrag("", "Möhre roh", 2, 60, 5, 1)};
     }
-    PersTreffer persoenlichesNahrungsmittel(int, const std::string&) override { return {}; }
+    PersTreffer persoenlichesNahrungsmittel(int, const std::string&) override { return persoenlich; }
     bool tagLaden(platform::Maske&, std::int32_t tag, std::vector<db::TagesEintrag>& eintraege,
                   std::string& gewicht, std::string& bemerkung) override {
         geladen.push_back(tag);
@@ -122,6 +122,7 @@ public:
     std::vector<std::string> gewaehlt;
     std::vector<std::string> inhalte;
     bool tagebuchDa = true;
+    PersTreffer persoenlich;
 };
 
 // A program directory copied from the build's stage, a private settings file, today 21.12.2026.
@@ -293,6 +294,36 @@ private slots:
                  QStringLiteral("Inhalt für eine Portion Linseneintopf"));
         QCOMPARE(u.daten.inhalte.front(), std::string("1/0/Apfel roh/250"));
         QCOMPARE(u.daten.inhalte.back().substr(0, 3), std::string("11/"));
+    }
+
+    void ausDerPersoenlichenDatenbank_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("bereich");
+        QTest::addColumn<QString>("meldung");
+        using S = logik::AuswahlDaten::PersStatus;
+        QTest::newRow("found: its BLS area") << int(S::Gefunden) << 6 << "";
+        QTest::newRow("not found: nothing added") << int(S::NichtGefunden) << 0 << "";
+        QTest::newRow("database missing")
+            << int(S::DatenbankFehlt) << 0 << "Persönliche Daten sind nicht vorhanden!";
+    }
+    void ausDerPersoenlichenDatenbank() {
+        QFETCH(int, status);
+        QFETCH(int, bereich);
+        QFETCH(QString, meldung);
+        Umgebung u;
+        u.daten.persoenlich = {static_cast<logik::AuswahlDaten::PersStatus>(status), 6};
+        Nahrung_Auswahl w;
+        kind<QToolButton>(w, "Quelle")->click();
+        QCOMPARE(kind<QLabel>(w, "Statuszeile")->text(), QStringLiteral("persönliche Datenbank: Standard"));
+        nahrungWaehlen(w, 0, 0);
+        einfuegen(w, "1", "100");
+        QCOMPARE(w.tagesliste().eintraege.size(), std::size_t(bereich ? 1 : 0));
+        if (bereich) {
+            QCOMPARE(w.tagesliste().eintraege[0].Bereich, bereich);
+            QCOMPARE(w.tagesliste().eintraege[0].Quelle, 0);
+        }
+        QCOMPARE(u.texte(), meldung.isEmpty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{meldung.toStdString()});
     }
 
     void produktGrenze_data() {
