@@ -756,6 +756,15 @@ private slots:
             slot(w, "Nahrungsmittel_Click");
             kind<QPushButton>(w, "Einfuegen")->click();
             QVERIFY(w.tagesliste().eintraege.size() > 2);  // one entry per ingredient of the dish
+            const std::size_t ohnePersoenlich = w.tagesliste().eintraege.size();
+            kind<QToolButton>(w, "Quelle")->click();  // the personal database "Standard" of the template
+            nahrungWaehlen(w, 0, 0);
+            QCOMPARE(kind<QListWidget>(w, "Nahrungsmittel")->item(0)->text(),
+                     QStringLiteral("Fischstäbchen, gebraten"));
+            einfuegen(w, "1", "100");
+            QCOMPARE(w.tagesliste().eintraege.size(), ohnePersoenlich + 1);
+            QCOMPARE(w.tagesliste().eintraege.back().Quelle, 0);
+            QCOMPARE(w.tagesliste().eintraege.back().Bereich, 1);
             kind<QLineEdit>(w, "Gewicht")->setText(QStringLiteral("69,5"));
             kind<QPushButton>(w, "Speichern")->click();
             QCOMPARE(u.texte(), std::vector<std::string>{});
