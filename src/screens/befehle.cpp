@@ -159,7 +159,8 @@ void befehleAnmelden(Hauptfenster& fenster) {
     });
 
     fenster.befehl("personendaten_erstellen", [&fenster] {
-        ausfuehren("MDIFORM_LOAD", [&fenster] { personendatenOeffnen(fenster, Personendaten::Art::ErsterStart); });
+        ausfuehren("MDIFORM_LOAD",
+                   [&fenster] { personendatenOeffnen(fenster, Personendaten::Art::ErsterStart); });
     });
     fenster.befehl("mnu_personen", [&fenster] {
         ausfuehren("mnu_personen_Click", [&fenster] {
@@ -170,7 +171,8 @@ void befehleAnmelden(Hauptfenster& fenster) {
     fenster.befehl("mnu_neu", [&fenster] {
         ausfuehren("mnu_neu_Click", [&fenster] {
             auto& g = shell::global();
-            g.Dateizaehler = static_cast<std::int16_t>(shell::ReadProfileInt("Datenbanken", "Anzahl", 1, g.ini()));
+            g.Dateizaehler =
+                static_cast<std::int16_t>(shell::ReadProfileInt("Datenbanken", "Anzahl", 1, g.ini()));
             fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
             // A screen whose save asked for on closing failed keeps its data, and Neu waits.
             if (Personendaten::offen() || Nahrung_Auswahl::offen()) return;
@@ -183,7 +185,8 @@ void befehleAnmelden(Hauptfenster& fenster) {
     fenster.befehl("mnu_nahrung_erfassen", [&fenster] {
         ausfuehren("mnu_nahrung_erfassen_Click", [&fenster] {
             auto& g = shell::global();
-            if (g.offen.oeffnen(shell::Bildschirm::Nahrungsmittelauswahl) == shell::Oeffnung::Wiederherstellen &&
+            if (g.offen.oeffnen(shell::Bildschirm::Nahrungsmittelauswahl) ==
+                    shell::Oeffnung::Wiederherstellen &&
                 Nahrung_Auswahl::offen()) {
                 wiederherstellen(Nahrung_Auswahl::offen(), fenster.arbeitsflaeche());
                 return;
