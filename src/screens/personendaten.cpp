@@ -562,7 +562,7 @@ void Personendaten::GewichtBerechnen() {
                                         logik::personendatenDaten().normalgewichte());
     if (!b) return;
     AnalyseText_->setText(q(b->urteil));
-    AnalyseBild_->setPixmap(QPixmap(q(shell::global().unterProgramm("BMP", b->bild))));
+    AnalyseBild_->setPixmap(QPixmap(q(shell::global().unterProgramm(shell::VERZ_BILDER, b->bild))));
     AnalyseBild_->setProperty("bild", q(b->bild));
 }
 

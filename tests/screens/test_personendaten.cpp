@@ -513,6 +513,8 @@ private slots:
         Personendaten w(Personendaten::Art::Bearbeiten);
         QCOMPARE(kind<QLabel>(w, "AnalyseText")->text(), urteil);
         QCOMPARE(kind<QLabel>(w, "AnalyseBild")->property("bild").toString(), bild);
+        if (std::filesystem::exists(u.prog + "/bmp/" + bild.toStdString()))
+            QVERIFY(!kind<QLabel>(w, "AnalyseBild")->pixmap().isNull());
         QVERIFY(u.texte().empty());
     }
 
