@@ -129,6 +129,9 @@ private:
     QLabel* einheit_;
 };
 
+// A pressed picture toggle button must be told apart from the others at a glance.
+const QString GEDRUECKT = QStringLiteral("QToolButton:checked { background-color: rgb(160, 190, 220); }");
+
 QPixmap leistenbild(int zelle) {
     const QPixmap leiste(q(shell::global().unterProgramm("bmp", "leiste.bmp")));
     if (leiste.isNull()) return {};
@@ -248,6 +251,7 @@ void Nahrung_Auswahl::aufbauen() {
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("Bereich_%1").arg(k));
         b->setCheckable(true);
+        b->setStyleSheet(GEDRUECKT);
         b->setIcon(leistenbild(k));
         b->setIconSize(QSize(23, 23));
         b->setToolTip(QString::fromUtf8(BEREICHSNAMEN[k]));
@@ -258,6 +262,7 @@ void Nahrung_Auswahl::aufbauen() {
     Quelle_ = new QToolButton(this);
     Quelle_->setObjectName(QStringLiteral("Quelle"));
     Quelle_->setCheckable(true);
+    Quelle_->setStyleSheet(GEDRUECKT);
     Quelle_->setIcon(leistenbild(11));
     Quelle_->setIconSize(QSize(23, 23));
     connect(Quelle_, &QToolButton::clicked, this, &Nahrung_Auswahl::Quelle_Click);

@@ -50,6 +50,9 @@ lib::Gewichtsbewertung& bewertung() {
 constexpr int GRAU = 192;
 
 // Cell k of the shared picture strip.
+// A pressed picture toggle button must be told apart from the others at a glance.
+const QString GEDRUECKT = QStringLiteral("QToolButton:checked { background-color: rgb(160, 190, 220); }");
+
 QPixmap leistenbild(int zelle) {
     const QPixmap leiste(q(shell::global().unterProgramm("bmp", "leiste.bmp")));
     if (leiste.isNull()) return {};
@@ -221,6 +224,7 @@ void Personendaten::aufbauen() {
         auto* k = new QToolButton(this);
         k->setObjectName(name);
         k->setCheckable(true);
+        k->setStyleSheet(GEDRUECKT);
         k->setIcon(leistenbild(zelle));
         k->setIconSize(QSize(23, 23));
         return k;
