@@ -561,3 +561,30 @@ TEST_F(NdxTeilen, TwoHandlesOfThisProgramOnOneFile) {
 
 }  // namespace
 }  // namespace dbf_engine::test
+
+namespace dbf_engine::test {
+namespace {
+
+// More pages than the window below the cache holds: waiting pages go to the file as their pieces
+// leave, and the file must end up as an immediate build writes it.
+TEST_F(NdxSuche, DeferredBuildLargerThanItsWindow) {
+    int a = anlegen("GROSS_A", 100, false, false, 1 + 4);
+    int b = anlegen("GROSS_B", 100, false, false, 1);
+    for (int i = 0; i < 30000; ++i) {
+        const std::string k = taste("K" + std::to_string(i * 7919 % 30011), 100);
+        ASSERT_EQ(einfuegen(a, k, i + 1), 0);
+        ASSERT_EQ(einfuegen(b, k, i + 1), 0);
+    }
+    EXPECT_GT(fs_.inhalt("GROSS_A.NDX").size(), 4u << 20) << "pieces went to the file before close";
+    schliessen(a);
+    schliessen(b);
+    EXPECT_EQ(fs_.inhalt("GROSS_A.NDX"), fs_.inhalt("GROSS_B.NDX"));
+    int fehler = -1;
+    a = oeffnen("GROSS_A.NDX", fehler);
+    EXPECT_TRUE(pruefen(a).empty());
+    EXPECT_EQ(alle(a).size(), 30000u);
+    schliessen(a);
+}
+
+}  // namespace
+}  // namespace dbf_engine::test
