@@ -618,6 +618,8 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
         if (int f = ndx::layoutPruefen(h.kopf)) return f;
         h.kopf.setzeFrei(2);
         h.kopf.setzeWurzel(1);
+        // Emptied, the index is sound again; a damage mark left would refuse it to every later open.
+        h.kopf.roh[ndx::K_SCHADEN] = 0;
         if (int f = mitWiederholung([&] { return h.datei->kuerzen(SEITE); })) return f;
     } else {
         // The arguments are checked before anything on disk changes.

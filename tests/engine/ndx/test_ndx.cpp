@@ -235,6 +235,7 @@ TEST_F(NdxSuche, EmptyingForReindexing) {
     int h = anlegen("RE", 10, false, true, 1, "UPPER(NAME)");
     for (int i = 0; i < 100; ++i) ASSERT_EQ(einfuegen(h, taste(std::to_string(i), 10), i + 1), 0);
     schliessen(h);
+    fs_.inhalt("RE.NDX")[22] = 1;   // damaged: re-indexing is the remedy
     int fehler = -1, typ = -1, einz = -1, l = -1, num = -1;
     std::string a;
     NDX_Oeffnen(h, fehler, "RE.NDX", typ, einz, a, l, num, 3);
@@ -249,6 +250,9 @@ TEST_F(NdxSuche, EmptyingForReindexing) {
     ASSERT_EQ(einfuegen(h, taste("NEU", 10), 1), 0);
     EXPECT_EQ(alle(h), (Eintraege{{taste("NEU", 10), 1}}));
     schliessen(h);
+    h = oeffnen("RE.NDX", fehler);
+    EXPECT_EQ(fehler, 0) << "the damage mark went with the old tree";
+    if (h) schliessen(h);
 }
 
 TEST_F(NdxFehler, OpenAndCreateErrors) {
