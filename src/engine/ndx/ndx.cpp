@@ -273,8 +273,7 @@ int kopfLesen(NdxHandle& h, Kopf& k) {
 }
 
 // Puts a page into the cache, writing a dirty victim first.
-int einlagern(NdxHandle& h, std::uint32_t nr, const Seite& s, bool schmutzig) {
-    Cache& c = cache();
+int einlagern(NdxHandle& h, Cache& c, std::uint32_t nr, const Seite& s, bool schmutzig) {
     if (Puffer* p = c.finden(nr)) {
         p->daten = s;
         p->schmutzig = p->schmutzig || schmutzig;
@@ -292,7 +291,10 @@ int einlagern(NdxHandle& h, std::uint32_t nr, const Seite& s, bool schmutzig) {
         c.letzter = i;
     }
     if (nr >= c.karte.size()) c.karte.resize(std::max<std::size_t>(nr + 1, c.karte.size() * 2), 0);
-    c.puffer[i] = Puffer{nr, schmutzig, s};
+    Puffer& p = c.puffer[i];
+    p.nr = nr;
+    p.schmutzig = schmutzig;
+    p.daten = s;
     c.karte[nr] = static_cast<std::uint32_t>(i + 1);
     return F_KEIN;
 }
@@ -328,33 +330,33 @@ int aktuellMachen(int slot) {
 
 class CacheQuelle final : public ndx::SeitenQuelle {
 public:
-    explicit CacheQuelle(NdxHandle& h) : h_(h) {}
+    explicit CacheQuelle(NdxHandle& h) : h_(h), cache_(cache()) {}
 
     int holen(std::uint32_t nr, Seite& s) override {
-        if (Puffer* p = cache().finden(nr)) {
+        if (Puffer* p = cache_.finden(nr)) {
             s = p->daten;
             return F_KEIN;
         }
         if (int f = seiteLesen(h_, nr, s)) return f;
-        return einlagern(h_, nr, s, false);
+        return einlagern(h_, cache_, nr, s, false);
     }
 
     int ansehen(std::uint32_t nr, const Seite*& s) override {
-        if (Puffer* p = cache().finden(nr)) {
+        if (Puffer* p = cache_.finden(nr)) {
             s = &p->daten;
             return F_KEIN;
         }
         if (int f = holen(nr, eigene_)) return f;
-        Puffer* p = cache().finden(nr);
+        Puffer* p = cache_.finden(nr);
         s = p ? &p->daten : &eigene_;
         return F_KEIN;
     }
 
     int ablegen(std::uint32_t nr, const Seite& s) override {
         h_.geaendert = true;
-        if (h_.aufgeschoben) return einlagern(h_, nr, s, true);
+        if (h_.aufgeschoben) return einlagern(h_, cache_, nr, s, true);
         if (int f = seiteSchreiben(h_, nr, s)) return f;
-        return einlagern(h_, nr, s, false);
+        return einlagern(h_, cache_, nr, s, false);
     }
 
     int kopfAblegen() override {
@@ -370,6 +372,7 @@ public:
 
 private:
     NdxHandle& h_;
+    Cache& cache_;
     Seite eigene_;  // pages the cache cannot hold
 };
 
