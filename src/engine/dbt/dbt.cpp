@@ -46,6 +46,7 @@
 #include <memory>
 
 #include "engine/common/engine.h"
+#include "engine/common/ohne_ausnahme.h"
 
 namespace dbf_engine {
 namespace {
@@ -351,139 +352,149 @@ std::string trimmen(const std::string& t) {
 }  // namespace
 
 void DBT_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& bloecke, int modus) {
-    h = 0;
-    if (!einstellungen().initialisiert && DB_Init(fehler)) return;
-    auto& tabelle = handles();
-    tabelle.bereitstellen(einstellungen().MAXDBTS);
-    const int slot = tabelle.freierSlot();
-    if (slot == 0) {
-        fehler = F_HANDLES_TYP;
-        return;
-    }
-    Modus m;
-    if (int f = modusPruefen(modus, Dateiart::Memo, m)) {
-        fehler = f;
-        return;
-    }
-    DbtHandle neu;
-    const auto trenner = name.find_last_of("\\/");
-    const bool mitEndung =
-        name.find('.', trenner == std::string::npos ? 0 : trenner + 1) != std::string::npos;
-    neu.name = mitEndung ? name : trimmen(name) + ".DBT";
-    neu.modus = modus;
-    neu.nurLesen = m.nurLesen;
-    neu.sperren = m.sperren;
-    neu.aufgeschoben = m.aufgeschoben;
-    neu.dateinummer = dateinummerBelegen();
-    if (neu.dateinummer == 0) {
-        fehler = F_ZUVIELE_DATEIEN;
-        return;
-    }
-    if (int f = oeffnen(neu, m, typ, bloecke)) {
-        dateinummerFreigeben(neu.dateinummer);
-        fehler = f;
-        return;
-    }
-    tabelle[slot] = std::move(neu);
-    h = slot;
-    fehler = F_KEIN;
+    ohneAusnahme(fehler, [&] {
+        h = 0;
+        if (!einstellungen().initialisiert && DB_Init(fehler)) return;
+        auto& tabelle = handles();
+        tabelle.bereitstellen(einstellungen().MAXDBTS);
+        const int slot = tabelle.freierSlot();
+        if (slot == 0) {
+            fehler = F_HANDLES_TYP;
+            return;
+        }
+        Modus m;
+        if (int f = modusPruefen(modus, Dateiart::Memo, m)) {
+            fehler = f;
+            return;
+        }
+        DbtHandle neu;
+        const auto trenner = name.find_last_of("\\/");
+        const bool mitEndung =
+            name.find('.', trenner == std::string::npos ? 0 : trenner + 1) != std::string::npos;
+        neu.name = mitEndung ? name : trimmen(name) + ".DBT";
+        neu.modus = modus;
+        neu.nurLesen = m.nurLesen;
+        neu.sperren = m.sperren;
+        neu.aufgeschoben = m.aufgeschoben;
+        neu.dateinummer = dateinummerBelegen();
+        if (neu.dateinummer == 0) {
+            fehler = F_ZUVIELE_DATEIEN;
+            return;
+        }
+        if (int f = oeffnen(neu, m, typ, bloecke)) {
+            dateinummerFreigeben(neu.dateinummer);
+            fehler = f;
+            return;
+        }
+        tabelle[slot] = std::move(neu);
+        h = slot;
+        fehler = F_KEIN;
+    });
 }
 
 void DBT_LeseMemo(int h, int& fehler, const std::string& blocknr, std::string& text) {
-    DbtHandle* d = handles().offen(h);
-    if (!d) {
-        fehler = F_DATEINUMMER;
-        return;
-    }
-    if (d->sperren)
-        if (int f = kopfLesen(*d)) {
-            fehler = f;
+    ohneAusnahme(fehler, [&] {
+        DbtHandle* d = handles().offen(h);
+        if (!d) {
+            fehler = F_DATEINUMMER;
             return;
         }
-    fehler = lese(*d, blockWert(blocknr), text);
+        if (d->sperren)
+            if (int f = kopfLesen(*d)) {
+                fehler = f;
+                return;
+            }
+        fehler = lese(*d, blockWert(blocknr), text);
+    });
 }
 
 void DBT_SchreibeMemo(int h, int& fehler, std::string& blocknr, const std::string& text) {
-    DbtHandle* d = handles().offen(h);
-    if (!d) {
-        fehler = F_DATEINUMMER;
-        return;
-    }
-    if (d->nurLesen) {
-        fehler = F_DATEIMODUS;
-        return;
-    }
-    BereichsSperre sperre;
-    if (d->sperren) {
-        if (int f = sperre.sperren(*d->datei, 0, BIS_ENDE)) {
-            fehler = f;
+    ohneAusnahme(fehler, [&] {
+        DbtHandle* d = handles().offen(h);
+        if (!d) {
+            fehler = F_DATEINUMMER;
             return;
         }
-        if (int f = kopfLesen(*d)) {
-            fehler = f;
+        if (d->nurLesen) {
+            fehler = F_DATEIMODUS;
             return;
         }
-    }
-    std::string neu = blocknr;
-    int f = d->typ == 4 ? schreibeIV(*d, neu, text) : schreibeIII(*d, neu, text);
-    if (f == F_KEIN && d->kopfGeaendert && !d->aufgeschoben) f = kopfSchreiben(*d);
-    if (d->sperren) DB_DateiFestschreiben(d->name);
-    if (f == F_KEIN) blocknr = neu;
-    fehler = f;
+        BereichsSperre sperre;
+        if (d->sperren) {
+            if (int f = sperre.sperren(*d->datei, 0, BIS_ENDE)) {
+                fehler = f;
+                return;
+            }
+            if (int f = kopfLesen(*d)) {
+                fehler = f;
+                return;
+            }
+        }
+        std::string neu = blocknr;
+        int f = d->typ == 4 ? schreibeIV(*d, neu, text) : schreibeIII(*d, neu, text);
+        if (f == F_KEIN && d->kopfGeaendert && !d->aufgeschoben) f = kopfSchreiben(*d);
+        if (d->sperren) DB_DateiFestschreiben(d->name);
+        if (f == F_KEIN) blocknr = neu;
+        fehler = f;
+    });
 }
 
 void DBT_Schliessen(int& h, int& fehler, int modus) {
-    DbtHandle* d = handles().offen(h);
-    if (!d) {
-        fehler = F_DATEINUMMER;
-        return;
-    }
-    int f = F_KEIN;
-    if (modus < 2 && !d->sperren && !d->nurLesen && d->kopfGeaendert) f = kopfSchreiben(*d);
-    if (f != F_KEIN && modus != 1) {
-        fehler = f;  // the handle stays open, so the caller may try again
-        return;
-    }
-    dateinummerFreigeben(d->dateinummer);
-    handles().freigeben(h);
-    h = 0;
-    fehler = f;
+    ohneAusnahme(fehler, [&] {
+        DbtHandle* d = handles().offen(h);
+        if (!d) {
+            fehler = F_DATEINUMMER;
+            return;
+        }
+        int f = F_KEIN;
+        if (modus < 2 && !d->sperren && !d->nurLesen && d->kopfGeaendert) f = kopfSchreiben(*d);
+        if (f != F_KEIN && modus != 1) {
+            fehler = f;  // the handle stays open, so the caller may try again
+            return;
+        }
+        dateinummerFreigeben(d->dateinummer);
+        handles().freigeben(h);
+        h = 0;
+        fehler = f;
+    });
 }
 
 std::vector<std::string> DBT_Pruefen(int h, int& fehler, const std::vector<std::string>& verweise) {
-    DbtHandle* d = handles().offen(h);
-    if (!d) {
-        fehler = F_DATEINUMMER;
-        return {};
-    }
-    fehler = F_KEIN;
-    std::vector<std::string> probleme;
-    if (d->sperren)
-        if (int f = kopfLesen(*d)) return {"Kopf nicht lesbar: " + fehlerText(f)};
-    std::map<std::uint64_t, std::pair<std::uint64_t, std::string>> belegt;  // start -> (end, reference)
-    std::string text;
-    for (const std::string& v : verweise) {
-        const std::int64_t b = blockWert(v);
-        if (b == 0) continue;
-        if (int f = lese(*d, b, text)) {
-            probleme.push_back("Verweis \"" + v + "\": " + fehlerText(f));
-            continue;
+    return ohneAusnahme(fehler, [&]() -> std::vector<std::string> {
+        DbtHandle* d = handles().offen(h);
+        if (!d) {
+            fehler = F_DATEINUMMER;
+            return {};
         }
-        const std::uint64_t start = static_cast<std::uint64_t>(b),
-                            ende = start + std::max<std::uint64_t>(1, belegteBloecke(*d));
-        auto [it, neu] = belegt.try_emplace(start, ende, v);
-        if (!neu)
-            probleme.push_back("Verweis \"" + v + "\": Block " + std::to_string(start) + " auch von \"" +
-                               it->second.second + "\" verwendet");
-    }
-    // Neighbours in block order must not overlap.
-    for (auto it = belegt.begin(); it != belegt.end() && std::next(it) != belegt.end(); ++it) {
-        const auto& [start, rest] = *std::next(it);
-        if (it->second.first > start)
-            probleme.push_back("Verweis \"" + rest.second + "\": Block " + std::to_string(start) +
-                               " liegt im Memo von \"" + it->second.second + "\"");
-    }
-    return probleme;
+        fehler = F_KEIN;
+        std::vector<std::string> probleme;
+        if (d->sperren)
+            if (int f = kopfLesen(*d)) return {"Kopf nicht lesbar: " + fehlerText(f)};
+        std::map<std::uint64_t, std::pair<std::uint64_t, std::string>> belegt;  // start -> (end, reference)
+        std::string text;
+        for (const std::string& v : verweise) {
+            const std::int64_t b = blockWert(v);
+            if (b == 0) continue;
+            if (int f = lese(*d, b, text)) {
+                probleme.push_back("Verweis \"" + v + "\": " + fehlerText(f));
+                continue;
+            }
+            const std::uint64_t start = static_cast<std::uint64_t>(b),
+                                ende = start + std::max<std::uint64_t>(1, belegteBloecke(*d));
+            auto [it, neu] = belegt.try_emplace(start, ende, v);
+            if (!neu)
+                probleme.push_back("Verweis \"" + v + "\": Block " + std::to_string(start) + " auch von \"" +
+                                   it->second.second + "\" verwendet");
+        }
+        // Neighbours in block order must not overlap.
+        for (auto it = belegt.begin(); it != belegt.end() && std::next(it) != belegt.end(); ++it) {
+            const auto& [start, rest] = *std::next(it);
+            if (it->second.first > start)
+                probleme.push_back("Verweis \"" + rest.second + "\": Block " + std::to_string(start) +
+                                   " liegt im Memo von \"" + it->second.second + "\"");
+        }
+        return probleme;
+    });
 }
 
 }  // namespace dbf_engine

@@ -9,8 +9,8 @@
 //      shallower. Leaves may therefore lie at different depths (never deeper than 25 levels).
 //   4. Page numbers only grow: a new page is the next free page, pages are never given back.
 //
-// Write order, so that a failure part way leaves a tree that still opens and finds every entry it
-// held before:
+// Write order with immediate writes, so that a failure part way leaves a tree that still opens and
+// finds every entry it held before (deferred writes reach the file at close, the header last):
 //   insertion:  new pages, then the header (next free page, root), then the changed existing pages
 //               from the top down. Until the old page of a split is rewritten it still holds all its
 //               entries, and the new pages are reachable only once the parent names them.
@@ -75,8 +75,8 @@ int Baum::seiteHolen(int ebene, std::uint32_t nr) {
     return F_KEIN;
 }
 
-// Record number of the last entry of the rightmost leaf below page `nr` (inner entries written by
-// other tools carry record number 0 and stand for that entry).
+// Record number of the last entry of the rightmost leaf below page `nr`: what an inner entry with
+// record number 0 stands for.
 int Baum::letzterSatz(std::uint32_t nr, int ebene, std::uint32_t& satz) {
     for (int tiefe = ebene; tiefe <= MAX_TIEFE; ++tiefe) {
         if (nr < 1 || nr >= kopf_.frei()) return F_INDEX_DEFEKT;
@@ -96,15 +96,9 @@ int Baum::letzterSatz(std::uint32_t nr, int ebene, std::uint32_t& satz) {
 
 int Baum::vergleiche(const Ebene& e, int i, int ebene, int code, const Suchwert& such, std::uint32_t satznr,
                      int& c) {
-    switch (code) {
-        case -2:
-            c = -1;
-            return F_KEIN;  // every entry counts as greater
-        case 2:
-            c = 1;
-            return F_KEIN;  // every entry counts as smaller
-        default:
-            break;
+    if (code == -2 || code == 2) {  // every entry counts as greater (first) or smaller (last)
+        c = code == -2 ? -1 : 1;
+        return F_KEIN;
     }
     c = vergleicheSchluessel(lay_, such, lay_.schluessel(e.daten, i));
     if (c == 0 && code == 3) c = 1;
@@ -183,7 +177,7 @@ int Baum::weiter() {
         const int k = static_cast<int>(Layout::anzahl(e.daten));
         const int grenze = e.innen ? k + 1 : k;
         if (e.pos + 1 > grenze) {
-            if (l == 1) {  // climbing changed no page of the path: it still names the last entry
+            if (l == 1) {  // past the root: the end (the caller finds its last entry again)
                 pfad_.tiefe = tiefeVorher;
                 return F_INDEX_ENDE;
             }

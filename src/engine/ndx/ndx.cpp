@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "engine/common/engine.h"
+#include "engine/common/ohne_ausnahme.h"
 #include "engine/ndx/baum.h"
 
 namespace dbf_engine {
@@ -272,8 +273,7 @@ int kopfLesen(NdxHandle& h, Kopf& k) {
 }
 
 // Puts a page into the cache, writing a dirty victim first.
-int einlagern(NdxHandle& h, std::uint32_t nr, const Seite& s, bool schmutzig) {
-    Cache& c = cache();
+int einlagern(NdxHandle& h, Cache& c, std::uint32_t nr, const Seite& s, bool schmutzig) {
     if (Puffer* p = c.finden(nr)) {
         p->daten = s;
         p->schmutzig = p->schmutzig || schmutzig;
@@ -291,7 +291,10 @@ int einlagern(NdxHandle& h, std::uint32_t nr, const Seite& s, bool schmutzig) {
         c.letzter = i;
     }
     if (nr >= c.karte.size()) c.karte.resize(std::max<std::size_t>(nr + 1, c.karte.size() * 2), 0);
-    c.puffer[i] = Puffer{nr, schmutzig, s};
+    Puffer& p = c.puffer[i];
+    p.nr = nr;
+    p.schmutzig = schmutzig;
+    p.daten = s;
     c.karte[nr] = static_cast<std::uint32_t>(i + 1);
     return F_KEIN;
 }
@@ -327,33 +330,33 @@ int aktuellMachen(int slot) {
 
 class CacheQuelle final : public ndx::SeitenQuelle {
 public:
-    explicit CacheQuelle(NdxHandle& h) : h_(h) {}
+    explicit CacheQuelle(NdxHandle& h) : h_(h), cache_(cache()) {}
 
     int holen(std::uint32_t nr, Seite& s) override {
-        if (Puffer* p = cache().finden(nr)) {
+        if (Puffer* p = cache_.finden(nr)) {
             s = p->daten;
             return F_KEIN;
         }
         if (int f = seiteLesen(h_, nr, s)) return f;
-        return einlagern(h_, nr, s, false);
+        return einlagern(h_, cache_, nr, s, false);
     }
 
     int ansehen(std::uint32_t nr, const Seite*& s) override {
-        if (Puffer* p = cache().finden(nr)) {
+        if (Puffer* p = cache_.finden(nr)) {
             s = &p->daten;
             return F_KEIN;
         }
         if (int f = holen(nr, eigene_)) return f;
-        Puffer* p = cache().finden(nr);
+        Puffer* p = cache_.finden(nr);
         s = p ? &p->daten : &eigene_;
         return F_KEIN;
     }
 
     int ablegen(std::uint32_t nr, const Seite& s) override {
         h_.geaendert = true;
-        if (h_.aufgeschoben) return einlagern(h_, nr, s, true);
+        if (h_.aufgeschoben) return einlagern(h_, cache_, nr, s, true);
         if (int f = seiteSchreiben(h_, nr, s)) return f;
-        return einlagern(h_, nr, s, false);
+        return einlagern(h_, cache_, nr, s, false);
     }
 
     int kopfAblegen() override {
@@ -369,6 +372,7 @@ public:
 
 private:
     NdxHandle& h_;
+    Cache& cache_;
     Seite eigene_;  // pages the cache cannot hold
 };
 
@@ -617,6 +621,8 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
         if (int f = ndx::layoutPruefen(h.kopf)) return f;
         h.kopf.setzeFrei(2);
         h.kopf.setzeWurzel(1);
+        // Emptied, the index is sound again; a damage mark left would refuse it to every later open.
+        h.kopf.roh[ndx::K_SCHADEN] = 0;
         if (int f = mitWiederholung([&] { return h.datei->kuerzen(SEITE); })) return f;
     } else {
         // The arguments are checked before anything on disk changes.
@@ -655,209 +661,225 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
 
 void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& eindeutig,
                  std::string& ausdruck, int& laenge, int& numerisch, int modus) {
-    h = 0;
-    if (!einstellungen().initialisiert && DB_Init(fehler)) return;
-    auto& tabelle = handles();
-    tabelle.bereitstellen(einstellungen().MAXNDXS);
-    const int slot = tabelle.freierSlot();
-    if (slot == 0) {
-        fehler = F_HANDLES_TYP;
-        return;
-    }
-    Modus m;
-    if (int f = modusPruefen(modus, Dateiart::Index, m)) {
-        fehler = f;
-        return;
-    }
-    NdxHandle neu;
-    const auto trenner = name.find_last_of("\\/");
-    const bool mitEndung =
-        name.find('.', trenner == std::string::npos ? 0 : trenner + 1) != std::string::npos;
-    neu.name = mitEndung ? name : std::string(trimmen(name)) + ".NDX";
-    neu.nameKlein = neu.name;
-    for (char& c : neu.nameKlein)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    neu.modus = modus;
-    neu.nurLesen = m.nurLesen;
-    neu.sperren = m.sperren;
-    neu.aufgeschoben = m.aufgeschoben && einstellungen().MAXBUFS > 0;
-    neu.letzterZaehler = -1;
-    neu.dateinummer = dateinummerBelegen();
-    if (neu.dateinummer == 0) {
-        fehler = F_ZUVIELE_DATEIEN;
-        return;
-    }
-    OeffnenArgumente a{typ, eindeutig, ausdruck, laenge, numerisch};
-    if (int f = oeffnen(neu, neu.name, m, a)) {
-        dateinummerFreigeben(neu.dateinummer);
-        fehler = f;
-        return;
-    }
-    neu.pfad = std::make_unique<Pfad>();
-    tabelle[slot] = std::move(neu);
-    h = slot;
-    fehler = F_KEIN;
+    ohneAusnahme(fehler, [&] {
+        h = 0;
+        if (!einstellungen().initialisiert && DB_Init(fehler)) return;
+        auto& tabelle = handles();
+        tabelle.bereitstellen(einstellungen().MAXNDXS);
+        const int slot = tabelle.freierSlot();
+        if (slot == 0) {
+            fehler = F_HANDLES_TYP;
+            return;
+        }
+        Modus m;
+        if (int f = modusPruefen(modus, Dateiart::Index, m)) {
+            fehler = f;
+            return;
+        }
+        NdxHandle neu;
+        const auto trenner = name.find_last_of("\\/");
+        const bool mitEndung =
+            name.find('.', trenner == std::string::npos ? 0 : trenner + 1) != std::string::npos;
+        neu.name = mitEndung ? name : std::string(trimmen(name)) + ".NDX";
+        neu.nameKlein = neu.name;
+        for (char& c : neu.nameKlein)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        neu.modus = modus;
+        neu.nurLesen = m.nurLesen;
+        neu.sperren = m.sperren;
+        neu.aufgeschoben = m.aufgeschoben && einstellungen().MAXBUFS > 0;
+        neu.letzterZaehler = -1;
+        neu.dateinummer = dateinummerBelegen();
+        if (neu.dateinummer == 0) {
+            fehler = F_ZUVIELE_DATEIEN;
+            return;
+        }
+        OeffnenArgumente a{typ, eindeutig, ausdruck, laenge, numerisch};
+        if (int f = oeffnen(neu, neu.name, m, a)) {
+            dateinummerFreigeben(neu.dateinummer);
+            fehler = f;
+            return;
+        }
+        neu.pfad = std::make_unique<Pfad>();
+        tabelle[slot] = std::move(neu);
+        h = slot;
+        fehler = F_KEIN;
+    });
 }
 
 void NDX_Positionieren(int h, int& fehler, std::string& schluessel, std::int32_t& satznr, int richtung) {
-    if (richtung < -3 || richtung > 3) {
-        fehler = F_MODUS;
-        return;
-    }
-    Vorgang v;
-    if (int f = v.beginnen(h)) {
-        fehler = f;
-        return;
-    }
-    bool doppelt = false;
-    fehler = positionieren(v, schluessel, satznr, richtung, doppelt);
+    ohneAusnahme(fehler, [&] {
+        if (richtung < -3 || richtung > 3) {
+            fehler = F_MODUS;
+            return;
+        }
+        Vorgang v;
+        if (int f = v.beginnen(h)) {
+            fehler = f;
+            return;
+        }
+        bool doppelt = false;
+        fehler = positionieren(v, schluessel, satznr, richtung, doppelt);
+    });
 }
 
 void NDX_Einfuegen(int h, int& fehler, const std::string& schluessel, std::int32_t satznr) {
-    NdxHandle* hd = handles().offen(h);
-    if (!hd) {
-        fehler = F_DATEINUMMER;
-        return;
-    }
-    if (hd->nurLesen) {
-        fehler = F_DATEIMODUS;
-        return;
-    }
-    if (satznr < 1) {
-        fehler = F_SATZNR;
-        return;
-    }
-    Vorgang v;
-    if (int f = v.beginnen(h)) {
+    ohneAusnahme(fehler, [&] {
+        NdxHandle* hd = handles().offen(h);
+        if (!hd) {
+            fehler = F_DATEINUMMER;
+            return;
+        }
+        if (hd->nurLesen) {
+            fehler = F_DATEIMODUS;
+            return;
+        }
+        if (satznr < 1) {
+            fehler = F_SATZNR;
+            return;
+        }
+        Vorgang v;
+        if (int f = v.beginnen(h)) {
+            fehler = f;
+            return;
+        }
+        const Layout lay(hd->kopf);
+        if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge())) {
+            fehler = F_SCHLUESSEL_LAENGE;
+            return;
+        }
+        std::string s = schluessel;
+        std::int32_t n = satznr;
+        bool doppelt = false;
+        int f = positionieren(v, s, n, -3, doppelt);
+        if (hd->kopf.eindeutig() && doppelt) f = F_DOPPELT;
+        if (f != F_SCHLUESSEL_FEHLT && f != F_INDEX_ENDE) {
+            fehler = f;
+            return;
+        }
+        std::array<std::uint8_t, 108> eintrag{};
+        setzeLe32(&eintrag[ndx::E_SATZ], static_cast<std::uint32_t>(satznr));
+        if (lay.numerisch())
+            ndx::setzeLeDouble(&eintrag[ndx::E_SCHLUESSEL], zahlWert(trimmen(schluessel)));
+        else
+            std::memcpy(&eintrag[ndx::E_SCHLUESSEL], schluessel.data(), schluessel.size());
+        CacheQuelle quelle(*hd);
+        Baum baum(hd->kopf, quelle, *hd->pfad);
+        f = baum.einfuegen(eintrag.data());
+        if (f == F_KEIN) f = abschliessen(*hd);
+        if (f) nachFehler(*hd);
         fehler = f;
-        return;
-    }
-    const Layout lay(hd->kopf);
-    if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge())) {
-        fehler = F_SCHLUESSEL_LAENGE;
-        return;
-    }
-    std::string s = schluessel;
-    std::int32_t n = satznr;
-    bool doppelt = false;
-    int f = positionieren(v, s, n, -3, doppelt);
-    if (hd->kopf.eindeutig() && doppelt) f = F_DOPPELT;
-    if (f != F_SCHLUESSEL_FEHLT && f != F_INDEX_ENDE) {
-        fehler = f;
-        return;
-    }
-    std::array<std::uint8_t, 108> eintrag{};
-    setzeLe32(&eintrag[ndx::E_SATZ], static_cast<std::uint32_t>(satznr));
-    if (lay.numerisch())
-        ndx::setzeLeDouble(&eintrag[ndx::E_SCHLUESSEL], zahlWert(trimmen(schluessel)));
-    else
-        std::memcpy(&eintrag[ndx::E_SCHLUESSEL], schluessel.data(), schluessel.size());
-    CacheQuelle quelle(*hd);
-    Baum baum(hd->kopf, quelle, *hd->pfad);
-    f = baum.einfuegen(eintrag.data());
-    if (f == F_KEIN) f = abschliessen(*hd);
-    if (f) nachFehler(*hd);
-    fehler = f;
+    });
 }
 
 void NDX_Loeschen(int h, int& fehler, const std::string& schluessel, std::int32_t satznr) {
-    NdxHandle* hd = handles().offen(h);
-    if (!hd) {
-        fehler = F_DATEINUMMER;
-        return;
-    }
-    if (hd->nurLesen) {
-        fehler = F_DATEIMODUS;
-        return;
-    }
-    Vorgang v;
-    if (int f = v.beginnen(h)) {
+    ohneAusnahme(fehler, [&] {
+        NdxHandle* hd = handles().offen(h);
+        if (!hd) {
+            fehler = F_DATEINUMMER;
+            return;
+        }
+        if (hd->nurLesen) {
+            fehler = F_DATEIMODUS;
+            return;
+        }
+        Vorgang v;
+        if (int f = v.beginnen(h)) {
+            fehler = f;
+            return;
+        }
+        std::string s = schluessel;
+        std::int32_t n = satznr;
+        bool doppelt = false;
+        if (int f = positionieren(v, s, n, -3, doppelt)) {
+            fehler = f == F_INDEX_ENDE ? F_SCHLUESSEL_FEHLT : f;  // an empty index holds no such entry
+            return;
+        }
+        CacheQuelle quelle(*hd);
+        Baum baum(hd->kopf, quelle, *hd->pfad);
+        int f = baum.loeschen();
+        if (f == F_KEIN) f = abschliessen(*hd);
+        if (f) nachFehler(*hd);
         fehler = f;
-        return;
-    }
-    std::string s = schluessel;
-    std::int32_t n = satznr;
-    bool doppelt = false;
-    if (int f = positionieren(v, s, n, -3, doppelt)) {
-        fehler = f == F_INDEX_ENDE ? F_SCHLUESSEL_FEHLT : f;  // an empty index holds no such entry
-        return;
-    }
-    CacheQuelle quelle(*hd);
-    Baum baum(hd->kopf, quelle, *hd->pfad);
-    int f = baum.loeschen();
-    if (f == F_KEIN) f = abschliessen(*hd);
-    if (f) nachFehler(*hd);
-    fehler = f;
+    });
 }
 
 void NDX_Schliessen(int& h, int& fehler) {
-    NdxHandle* hd = handles().offen(h);
-    if (!hd) {
-        fehler = F_DATEINUMMER;
-        return;
-    }
-    int f = F_KEIN;
-    Cache& c = cache();
-    if (hd->geaendert && !hd->sperren) f = zurueckschreiben(*hd, c.besitzer == h);
-    if (c.besitzer == h) {
-        c.verwerfen();
-        c.besitzer = 0;
-    }
-    dateinummerFreigeben(hd->dateinummer);
-    handles().freigeben(h);
-    h = 0;
-    fehler = f;
+    ohneAusnahme(fehler, [&] {
+        NdxHandle* hd = handles().offen(h);
+        if (!hd) {
+            fehler = F_DATEINUMMER;
+            return;
+        }
+        int f = F_KEIN;
+        Cache& c = cache();
+        if (hd->geaendert && !hd->sperren) f = zurueckschreiben(*hd, c.besitzer == h);
+        if (c.besitzer == h) {
+            c.verwerfen();
+            c.besitzer = 0;
+        }
+        dateinummerFreigeben(hd->dateinummer);
+        handles().freigeben(h);
+        h = 0;
+        fehler = f;
+    });
 }
 
 void NDX_Kopfdaten(int h, int& fehler, NDX_Info& info) {
-    Vorgang v;
-    if (int f = v.beginnen(h)) {
-        fehler = f;
-        return;
-    }
-    const Kopf& k = v.h->kopf;
-    info = NDX_Info{k.laenge(), k.numerisch(), k.eindeutig(), ausdruckAusKopf(k),
-                    k.wurzel(), k.frei(),      k.maximum()};
-    fehler = F_KEIN;
+    ohneAusnahme(fehler, [&] {
+        Vorgang v;
+        if (int f = v.beginnen(h)) {
+            fehler = f;
+            return;
+        }
+        const Kopf& k = v.h->kopf;
+        info = NDX_Info{k.laenge(), k.numerisch(), k.eindeutig(), ausdruckAusKopf(k),
+                        k.wurzel(), k.frei(),      k.maximum()};
+        fehler = F_KEIN;
+    });
 }
 
 void NDX_Durchlaufen(int h, int& fehler,
                      const std::function<bool(const std::string& schluessel, std::int32_t satznr)>& besuch) {
-    Vorgang v;
-    if (int f = v.beginnen(h)) {
-        fehler = f;
-        return;
-    }
-    if (int f = aktuellMachen(h)) {
-        fehler = f;
-        return;
-    }
-    const Layout lay(v.h->kopf);
-    CacheQuelle quelle(*v.h);
-    std::string text;
-    fehler = ndx::durchlaufen(v.h->kopf, quelle, [&](const std::uint8_t* k, std::uint32_t satz) {
-        if (lay.numerisch())
-            text = zahlText(ndx::leDouble(k), false);
-        else
-            text.assign(reinterpret_cast<const char*>(k), static_cast<std::size_t>(lay.laenge()));
-        return besuch(text, static_cast<std::int32_t>(satz));
+    ohneAusnahme(fehler, [&] {
+        Vorgang v;
+        if (int f = v.beginnen(h)) {
+            fehler = f;
+            return;
+        }
+        if (int f = aktuellMachen(h)) {
+            fehler = f;
+            return;
+        }
+        const Layout lay(v.h->kopf);
+        CacheQuelle quelle(*v.h);
+        std::string text;
+        fehler = ndx::durchlaufen(v.h->kopf, quelle, [&](const std::uint8_t* k, std::uint32_t satz) {
+            if (lay.numerisch())
+                text = zahlText(ndx::leDouble(k), false);
+            else
+                text.assign(reinterpret_cast<const char*>(k), static_cast<std::size_t>(lay.laenge()));
+            return besuch(text, static_cast<std::int32_t>(satz));
+        });
     });
 }
 
 std::vector<std::string> NDX_Pruefen(int h, int& fehler) {
-    Vorgang v;
-    if (int f = v.beginnen(h)) {
-        fehler = f;
-        if (f == F_DATEINUMMER) return {};
-        return {"Index nicht lesbar: " + fehlerText(f)};
-    }
-    if (int f = aktuellMachen(h)) {
+    return ohneAusnahme(fehler, [&]() -> std::vector<std::string> {
+        Vorgang v;
+        if (int f = v.beginnen(h)) {
+            fehler = f;
+            if (f == F_DATEINUMMER) return {};
+            return {"Index nicht lesbar: " + fehlerText(f)};
+        }
+        if (int f = aktuellMachen(h)) {
+            fehler = F_KEIN;
+            return {"Zurückgestellte Seiten nicht schreibbar: " + fehlerText(f)};
+        }
+        CacheQuelle quelle(*v.h);
         fehler = F_KEIN;
-        return {"Zurückgestellte Seiten nicht schreibbar: " + fehlerText(f)};
-    }
-    CacheQuelle quelle(*v.h);
-    fehler = F_KEIN;
-    return ndx::pruefen(v.h->kopf, quelle).probleme;
+        return ndx::pruefen(v.h->kopf, quelle).probleme;
+    });
 }
 
 }  // namespace dbf_engine

@@ -235,6 +235,7 @@ TEST_F(NdxSuche, EmptyingForReindexing) {
     int h = anlegen("RE", 10, false, true, 1, "UPPER(NAME)");
     for (int i = 0; i < 100; ++i) ASSERT_EQ(einfuegen(h, taste(std::to_string(i), 10), i + 1), 0);
     schliessen(h);
+    fs_.inhalt("RE.NDX")[22] = 1;   // damaged: re-indexing is the remedy
     int fehler = -1, typ = -1, einz = -1, l = -1, num = -1;
     std::string a;
     NDX_Oeffnen(h, fehler, "RE.NDX", typ, einz, a, l, num, 3);
@@ -249,6 +250,9 @@ TEST_F(NdxSuche, EmptyingForReindexing) {
     ASSERT_EQ(einfuegen(h, taste("NEU", 10), 1), 0);
     EXPECT_EQ(alle(h), (Eintraege{{taste("NEU", 10), 1}}));
     schliessen(h);
+    h = oeffnen("RE.NDX", fehler);
+    EXPECT_EQ(fehler, 0) << "the damage mark went with the old tree";
+    if (h) schliessen(h);
 }
 
 TEST_F(NdxFehler, OpenAndCreateErrors) {
@@ -557,6 +561,33 @@ TEST_F(NdxTeilen, TwoHandlesOfThisProgramOnOneFile) {
         schliessen(a);
         schliessen(b);
     }
+}
+
+}  // namespace
+}  // namespace dbf_engine::test
+
+namespace dbf_engine::test {
+namespace {
+
+// More pages than the window below the cache holds: waiting pages go to the file as their pieces
+// leave, and the file must end up as an immediate build writes it.
+TEST_F(NdxSuche, DeferredBuildLargerThanItsWindow) {
+    int a = anlegen("GROSS_A", 100, false, false, 1 + 4);
+    int b = anlegen("GROSS_B", 100, false, false, 1);
+    for (int i = 0; i < 30000; ++i) {
+        const std::string k = taste("K" + std::to_string(i * 7919 % 30011), 100);
+        ASSERT_EQ(einfuegen(a, k, i + 1), 0);
+        ASSERT_EQ(einfuegen(b, k, i + 1), 0);
+    }
+    EXPECT_GT(fs_.inhalt("GROSS_A.NDX").size(), 4u << 20) << "pieces went to the file before close";
+    schliessen(a);
+    schliessen(b);
+    EXPECT_EQ(fs_.inhalt("GROSS_A.NDX"), fs_.inhalt("GROSS_B.NDX"));
+    int fehler = -1;
+    a = oeffnen("GROSS_A.NDX", fehler);
+    EXPECT_TRUE(pruefen(a).empty());
+    EXPECT_EQ(alle(a).size(), 30000u);
+    schliessen(a);
 }
 
 }  // namespace
