@@ -11,6 +11,7 @@
 
 #include "data/datendatei.h"
 #include "platform/plattform.h"
+#include "screens/gewichtsbeobachtung.h"
 #include "screens/hauptfenster.h"
 #include "screens/masken.h"
 #include "screens/nahrung_auswahl.h"
@@ -110,8 +111,8 @@ void befehleAnmelden(Hauptfenster& fenster) {
     auto beenden = [&fenster] {
         ausfuehren("mnu_beenden_Click", [&fenster] {
             // Each of these screens saves or asks to save on its own close.
-            fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
-            fenster.beenden();
+            // A screen whose save failed stays open, and then the program does not end either.
+            if (fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN)) fenster.beenden();
         });
     };
     fenster.befehl("mnu_beenden", beenden);
@@ -182,6 +183,32 @@ void befehleAnmelden(Hauptfenster& fenster) {
             if (auto* v = p->findChild<QWidget*>(QStringLiteral("Vorname"))) v->setFocus();
         });
     });
+    Gewichtsbeobachtung::kurveNeu() = [](int, const std::string&) {
+        if (Nahrung_Auswahl* n = Nahrung_Auswahl::offen()) n->gewichtskurveNeu();
+    };
+
+    // Kopieren and Einfügen work on the food selection screen when it is the active child window.
+    auto aktiveAuswahl = [&fenster]() -> Nahrung_Auswahl* {
+        QMdiSubWindow* aktiv = fenster.arbeitsflaeche()->activeSubWindow();
+        return aktiv ? qobject_cast<Nahrung_Auswahl*>(aktiv->widget()) : nullptr;
+    };
+    fenster.befehl("mnu_kop", [aktiveAuswahl] {
+        ausfuehren("mnu_kop_Click", [aktiveAuswahl] {
+            Nahrung_Auswahl* n = aktiveAuswahl();
+            if (!n) return;
+            // The screen already maps its selected lines to entries in list order.
+            const std::vector<shell::Eintrag> eintraege = n->ausgewaehlteEintraege();
+            std::vector<shell::Auswahlzeile> alle;
+            for (std::size_t i = 0; i < eintraege.size(); ++i) alle.push_back({static_cast<int>(i), eintraege[i].Name});
+            shell::mnu_kop_Click(eintraege, alle, true);
+        });
+    });
+    fenster.befehl("mnu_einfueg", [aktiveAuswahl] {
+        ausfuehren("mnu_einfueg_Click", [aktiveAuswahl] {
+            if (Nahrung_Auswahl* n = aktiveAuswahl()) n->eintraegeEinfuegen(shell::global().kopierpuffer.eintraege());
+        });
+    });
+
     fenster.befehl("mnu_nahrung_erfassen", [&fenster] {
         ausfuehren("mnu_nahrung_erfassen_Click", [&fenster] {
             auto& g = shell::global();

@@ -25,6 +25,20 @@ Hauptfenster::Hauptfenster(QWidget* eltern) : QMainWindow(eltern), mdi_(new QMdi
     menueLeisteBauen();
 }
 
+Hauptfenster::~Hauptfenster() {
+    // Child windows go after this object's members: nothing may reach back into them, and the shell
+    // must not mirror its menu into a window that is gone.
+    for (auto& [b, w] : screens_)
+        if (w) disconnect(w, nullptr, this, nullptr);
+    auto& g = shell::global();
+    if (g.fenster == this) {
+        g.menue.verbinden(nullptr);
+        g.fenster = nullptr;
+    }
+    delete mdi_;
+    g.offen.alleZuruecksetzen();
+}
+
 void Hauptfenster::menueLeisteBauen() {
     for (const shell::MenuePunkt& p : shell::MENUEBAUM) {
         const std::string name(p.name);
@@ -141,11 +155,13 @@ void Hauptfenster::hintergrundZeigen() {
     resizeEvent(nullptr);
 }
 
-void Hauptfenster::screensSchliessen(std::span<const shell::Bildschirm> welche) {
+bool Hauptfenster::screensSchliessen(std::span<const shell::Bildschirm> welche) {
+    bool alle = true;
     for (shell::Bildschirm b : welche) {
         auto it = screens_.find(b);
-        if (it != screens_.end() && it->second) it->second->close();
+        if (it != screens_.end() && it->second && !it->second->close()) alle = false;
     }
+    return alle;
 }
 
 void Hauptfenster::alleScreensVerwerfen() {

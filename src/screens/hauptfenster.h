@@ -25,6 +25,7 @@ class Hauptfenster : public QMainWindow, public shell::Hauptfenster {
     Q_OBJECT
 public:
     explicit Hauptfenster(QWidget* eltern = nullptr);
+    ~Hauptfenster() override;
     QMdiArea* arbeitsflaeche() const { return mdi_; }
 
     // shell::Hauptfenster
@@ -48,8 +49,9 @@ public:
     // Child screens with an open flag: registered when shown; the flag is reset when they go.
     void screenAnmelden(shell::Bildschirm b, QMdiSubWindow* fenster);
     QMdiSubWindow* screen(shell::Bildschirm b) const;
-    // Closes the listed screens that are open (each asks its own save question).
-    void screensSchliessen(std::span<const shell::Bildschirm> welche);
+    // Closes the listed screens that are open (each asks its own save question); false when one of
+    // them stayed open (its save failed), so the caller must not go on as if it were closed.
+    bool screensSchliessen(std::span<const shell::Bildschirm> welche);
     // Closes every child window without its save question (the current file is gone).
     void alleScreensVerwerfen();
     // Set while screens close without their save question; screens check it in their close handler.

@@ -68,6 +68,8 @@ public:
     void bemerkungUebernehmen(const std::string& text) override;
     void bemerkungZuruecksetzen() override { bemerkung_.clear(); }
     void statuszeile(const std::string& text) override;
+    // A new observation period was chosen: the weight curve follows it.
+    void gewichtskurveNeu() { gewichtskurve(); }
     // Kopieren: the entries of the selected day-list lines, in list order, as new entries.
     std::vector<shell::Eintrag> ausgewaehlteEintraege() const;
     // Einfügen: the entries join the meal shown; beyond 80 entries question 31 stops it.

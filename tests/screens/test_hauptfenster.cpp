@@ -1,4 +1,5 @@
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 #include "platform/fakes.h"
@@ -21,6 +22,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QCOMPARE(f.windowTitle(), QStringLiteral("Vitanor"));
         QVERIFY(f.arbeitsflaeche() != nullptr);
+    }
+
+    // Child windows outlive the window's own members while it is destroyed: nothing may reach back.
+    void schliessenMitOffenemBildschirm() {
+        platform::TestPlattform tp;
+        shell::globalZuruecksetzen();
+        {
+            screens::Hauptfenster f;
+            shell::anmelden(f);
+            auto* unter = f.arbeitsflaeche()->addSubWindow(new QWidget);
+            shell::global().offen[shell::Bildschirm::Planung] = 1;
+            f.screenAnmelden(shell::Bildschirm::Planung, unter);
+            QCOMPARE(f.screen(shell::Bildschirm::Planung), unter);
+        }
+        QVERIFY(shell::global().fenster == nullptr);
+        QVERIFY(!shell::global().offen.offen(shell::Bildschirm::Planung));
+        shell::global().menue.setzeAktiv("mnu_kop", true);   // no window to mirror into any more
+        shell::globalZuruecksetzen();
     }
 
     // The window mirrors the menu model: on a first run only Hilfe and its extra Beenden remain.
