@@ -68,7 +68,7 @@ void Hauptfenster::menueLeisteBauen() {
     if (QMenu* fenster = menues_["mnu_fenster"]) {
         connect(fenster, &QMenu::aboutToShow, this, &Hauptfenster::fensterMenueFuellen);
     }
-    befehl("mnu_sym_an", [this] { mdi_->tileSubWindows(); });
+    befehl("mnu_sym_an", [this] { symboleAnordnen(); });
 }
 
 void Hauptfenster::fensterMenueFuellen() {
@@ -198,8 +198,26 @@ void Hauptfenster::setzeHintergrundbild(const QString& datei) {
     resizeEvent(nullptr);
 }
 
+void Hauptfenster::symboleAnordnen() {
+    // Minimised screens line up along the bottom edge, left to right, wrapping upwards.
+    const QSize flaeche = mdi_->viewport()->size();
+    int x = 0;
+    int y = flaeche.height();
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isMinimized()) continue;
+        const QSize gross = w->size();
+        if (x > 0 && x + gross.width() > flaeche.width()) {
+            x = 0;
+            y -= gross.height();
+        }
+        w->move(x, y - gross.height());
+        x += gross.width();
+    }
+}
+
 void Hauptfenster::resizeEvent(QResizeEvent* e) {
     if (e) QMainWindow::resizeEvent(e);
+    if (e) symboleAnordnen();
     if (hintergrund_.isNull()) {
         mdi_->setBackground(palette().brush(QPalette::Dark));
         return;

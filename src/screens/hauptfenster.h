@@ -45,6 +45,8 @@ public:
     // Registers the command of a menu item; items without a command stay disabled.
     void befehl(const std::string& name, std::function<void()> ausfuehren);
     void setzeHintergrundbild(const QString& datei);
+    // Symbole anordnen: the icons of minimised child windows in a row along the bottom.
+    void symboleAnordnen();
 
     // Child screens with an open flag: registered when shown; the flag is reset when they go.
     void screenAnmelden(shell::Bildschirm b, QMdiSubWindow* fenster);

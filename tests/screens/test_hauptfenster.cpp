@@ -42,6 +42,27 @@ private slots:
         shell::globalZuruecksetzen();
     }
 
+    void symboleAnordnenReihtMinimierteUnten() {
+        platform::TestPlattform tp;
+        screens::Hauptfenster f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* offen = f.arbeitsflaeche()->addSubWindow(new QWidget);
+        auto* a = f.arbeitsflaeche()->addSubWindow(new QWidget);
+        auto* b = f.arbeitsflaeche()->addSubWindow(new QWidget);
+        for (auto* w : {offen, a, b}) w->show();
+        offen->move(50, 50);
+        a->showMinimized();
+        b->showMinimized();
+        f.symboleAnordnen();
+        const int unten = f.arbeitsflaeche()->viewport()->height();
+        QCOMPARE(a->geometry().bottom() + 1, unten);
+        QCOMPARE(b->geometry().bottom() + 1, unten);
+        QCOMPARE(a->x(), 0);
+        QCOMPARE(b->x(), a->width());
+        QCOMPARE(offen->pos(), QPoint(50, 50));
+    }
+
     // The window mirrors the menu model: on a first run only Hilfe and its extra Beenden remain.
     void ersterStartZeigtNurHilfe() {
         platform::TestPlattform tp;
