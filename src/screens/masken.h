@@ -8,17 +8,32 @@
 #include <string>
 
 #include "platform/plattform.h"
+#include "screens/logik/eingabe.h"
 
 class QLabel;
 class QListWidget;
 class QComboBox;
 class QWidget;
 class QPrinter;
+class QKeyEvent;
+class QLineEdit;
+class QPixmap;
+class QToolButton;
 
 namespace screens {
 
 inline QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 inline std::string u(const QString& s) { return s.toUtf8().toStdString(); }
+
+// Cell `zelle` of the picture strip "leiste.bmp" (23 x 23 pixels); empty when the strip is missing.
+QPixmap leistenbild(int zelle);
+// A spin button half (arrow up or down) beside an edit field, and the field with its pair.
+QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern);
+QWidget* mitSpin(QLineEdit* feld, QToolButton* auf, QToolButton* ab, QWidget* eltern);
+// The key as the input rules count it: 8 backspace, 13 enter, the ASCII code, 1 for other printable
+// characters, 0 for none; and the field's state at that key.
+int tastenCode(const QKeyEvent* k);
+logik::Taste taste(const QLineEdit* feld, int code);
 
 // A screen as the data routines see it: its tag, its status panel, and its input fields found by
 // object name (line edits, spin boxes, combo boxes, labels, check boxes).

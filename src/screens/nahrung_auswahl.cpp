@@ -132,50 +132,10 @@ private:
 // A pressed picture toggle button must be told apart from the others at a glance.
 const QString GEDRUECKT = QStringLiteral("QToolButton:checked { background-color: rgb(160, 190, 220); }");
 
-QPixmap leistenbild(int zelle) {
-    const QPixmap leiste(q(shell::global().unterProgramm("bmp", "leiste.bmp")));
-    if (leiste.isNull()) return {};
-    return leiste.copy(zelle * 24 + 2, 1, 23, 23);
-}
 
-QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern) {
-    auto* k = new QToolButton(eltern);
-    k->setObjectName(name);
-    k->setArrowType(pfeil);
-    k->setAutoRepeat(true);
-    k->setFocusPolicy(Qt::NoFocus);
-    k->setFixedSize(18, 12);
-    return k;
-}
 
-QWidget* mitSpin(QLineEdit* feld, QToolButton* auf, QToolButton* ab, QWidget* eltern) {
-    auto* w = new QWidget(eltern);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(1);
-    h->addWidget(feld);
-    auto* v = new QVBoxLayout;
-    v->setSpacing(0);
-    v->addWidget(auf);
-    v->addWidget(ab);
-    h->addLayout(v);
-    return w;
-}
 
-int tastenCode(const QKeyEvent* k) {
-    if (k->key() == Qt::Key_Backspace) return 8;
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return 13;
-    const QString t = k->text();
-    if (t.isEmpty() || !t.at(0).isPrint()) return 0;
-    return t.at(0).unicode() < 128 ? t.at(0).unicode() : 1;
-}
 
-logik::Taste taste(const QLineEdit* feld, int code) {
-    const bool auswahl = feld->hasSelectedText();
-    return {u(feld->text()), auswahl ? feld->selectionStart() : feld->cursorPosition(),
-            auswahl ? static_cast<int>(feld->selectedText().size()) : 0,
-            static_cast<char>(code == 8 ? '\b' : code)};
-}
 
 // The list colour scheme of the settings file; nullopt leaves the lists' own colour.
 std::optional<QColor> listenfarbe(int schema) {
