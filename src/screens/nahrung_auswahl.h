@@ -15,6 +15,7 @@
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
 #include "screens/bemerkungen.h"
+#include "screens/inhaltsstoffe_fenster.h"
 #include "shell/menue.h"
 
 class QButtonGroup;
@@ -33,20 +34,6 @@ namespace screens {
 
 class Gewichtsbild;
 
-// "Nahrungsmittel-Inhaltsstoffe": every shown nutrient of one food for an amount, or of one portion of
-// a dish; a modal dialog.
-class Nahrungsmittel_Inhaltsstoffe : public QDialog {
-    Q_OBJECT
-public:
-    Nahrungsmittel_Inhaltsstoffe(const std::string& titel, const lib::Stoffwerte& werte, QWidget* eltern);
-    // Computes the contents through the data layer and shows the window; nothing opens after a failure
-    // that has been shown.
-    static void zeigen(int bereich, bool persoenlich, const std::string& name, double gramm, QWidget* eltern);
-
-private slots:
-    void Drucken_Click();
-    void Schliessen_Click();
-};
 
 class Nahrung_Auswahl : public QWidget, public BemerkungsEmpfaenger {
     Q_OBJECT

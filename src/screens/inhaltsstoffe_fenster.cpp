@@ -1,0 +1,100 @@
+#include "screens/inhaltsstoffe_fenster.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "platform/plattform.h"
+#include "screens/logik/datendienste.h"
+#include "screens/logik/inhalt.h"
+#include "screens/masken.h"
+#include "shell/zustand.h"
+
+namespace screens {
+
+Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& titel,
+                                                           const lib::Stoffwerte& werte, QWidget* eltern)
+    : QDialog(eltern) {
+    setObjectName(QStringLiteral("Nahrungsmittel_Inhaltsstoffe"));
+    setWindowTitle(q(titel));
+    auto* layout = new QVBoxLayout(this);
+    auto* spalten = new QHBoxLayout;
+    auto* links = new QVBoxLayout;
+    auto* mitte = new QVBoxLayout;
+    auto* rechts = new QVBoxLayout;
+    QGroupBox* vitamine = nullptr;
+    for (const logik::Inhaltsgruppe& g : logik::Inhaltsanzeige(werte)) {
+        const bool vitamin = g.titel.find("Vitamine") != std::string::npos;
+        if (vitamin && !vitamine) {
+            vitamine = new QGroupBox(QStringLiteral("Vitamine"), this);
+            vitamine->setLayout(new QVBoxLayout);
+            mitte->addWidget(vitamine);
+        }
+        auto* box = new QGroupBox(q(g.titel), vitamin ? vitamine : static_cast<QWidget*>(this));
+        auto* raster = new QGridLayout(box);
+        int zeile = 0;
+        for (const logik::Inhaltszeile& z : g.zeilen) {
+            auto* wert = new QLabel(q(z.wert), box);
+            wert->setObjectName(z.nummer ? QStringLiteral("Wert_%1").arg(z.nummer)
+                                         : QStringLiteral("Wert_kJ"));
+            wert->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            wert->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            wert->setMinimumWidth(70);
+            raster->addWidget(new QLabel(q(z.beschriftung), box), zeile, 0);
+            raster->addWidget(wert, zeile, 1);
+            raster->addWidget(new QLabel(q(z.einheit), box), zeile++, 2);
+        }
+        if (vitamin)
+            vitamine->layout()->addWidget(box);
+        else if (g.titel == "Mineralstoffe" || g.titel == "Spurenelemente")
+            rechts->addWidget(box);
+        else
+            links->addWidget(box);
+    }
+    for (auto* s : {links, mitte, rechts}) {
+        s->addStretch(1);
+        spalten->addLayout(s);
+    }
+    layout->addLayout(spalten);
+    auto* knoepfe = new QHBoxLayout;
+    auto* drucken = new QToolButton(this);
+    drucken->setObjectName(QStringLiteral("Drucken"));
+    drucken->setIcon(leistenbild(12));
+    drucken->setIconSize(QSize(23, 23));
+    auto* schliessen = new QPushButton(QStringLiteral("&Schließen"), this);
+    schliessen->setObjectName(QStringLiteral("Schliessen"));
+    connect(drucken, &QToolButton::clicked, this, &Nahrungsmittel_Inhaltsstoffe::Drucken_Click);
+    connect(schliessen, &QPushButton::clicked, this, &Nahrungsmittel_Inhaltsstoffe::Schliessen_Click);
+    knoepfe->addWidget(drucken);
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(schliessen);
+    layout->addLayout(knoepfe);
+}
+
+void Nahrungsmittel_Inhaltsstoffe::zeigen(int bereich, bool persoenlich, const std::string& name,
+                                          double gramm, QWidget* eltern) {
+    std::optional<lib::Stoffwerte> werte;
+    {
+        platform::Sanduhr sanduhr;
+        werte = logik::auswahlDaten().inhaltsstoffe(bereich, persoenlich, name, gramm);
+    }
+    if (!werte) return;
+    const bool gericht = bereich == shell::KombinationBereich;
+    Nahrungsmittel_Inhaltsstoffe fenster(logik::Inhaltstitel(gramm, name, gericht), *werte, eltern);
+    // 630 twips below and 60 twips right of the main window's top left corner.
+    if (QWidget* haupt = eltern ? eltern->window() : nullptr) fenster.move(haupt->pos() + QPoint(4, 42));
+    fenster.exec();
+}
+
+void Nahrungsmittel_Inhaltsstoffe::Drucken_Click() {
+    // Printing of the contents belongs to the print layer; it is started here once it exists.
+}
+
+void Nahrungsmittel_Inhaltsstoffe::Schliessen_Click() { accept(); }
+
+}  // namespace screens
