@@ -69,6 +69,7 @@ Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& ti
     auto* schliessen = new QPushButton(QStringLiteral("&Schließen"), this);
     schliessen->setObjectName(QStringLiteral("Schliessen"));
     connect(drucken, &QToolButton::clicked, this, &Nahrungsmittel_Inhaltsstoffe::Drucken_Click);
+    drucken->setEnabled(false);   // until printing exists
     connect(schliessen, &QPushButton::clicked, this, &Nahrungsmittel_Inhaltsstoffe::Schliessen_Click);
     knoepfe->addWidget(drucken);
     knoepfe->addStretch(1);

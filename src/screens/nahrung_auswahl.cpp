@@ -231,6 +231,7 @@ void Nahrung_Auswahl::aufbauen() {
     Drucken_->setIcon(leistenbild(12));
     Drucken_->setIconSize(QSize(23, 23));
     connect(Drucken_, &QToolButton::clicked, this, &Nahrung_Auswahl::Drucken_Click);
+    Drucken_->setEnabled(false);   // until printing exists
     oben->addWidget(Quelle_);
     oben->addWidget(Drucken_);
     oben->addStretch(1);
