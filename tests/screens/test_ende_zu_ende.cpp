@@ -216,6 +216,28 @@ void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
     kind<QPushButton>(w, "Einfuegen")->click();
 }
 
+// The person data screen of the first start filled in and the data file created at `fod`.
+void annaAnlegen(Umgebung& u, Programm& p, const std::string& fod) {
+    auto* person = screens::Personendaten::offen();
+    QVERIFY(person && person->erstellmodus());
+    QVERIFY(!p.fenster.aktion("mnu_mask")->isVisible());
+    kind<QLineEdit>(*person, "Vorname")->setText(QStringLiteral("Anna"));
+    kind<QLineEdit>(*person, "Nachname")->setText(QStringLiteral("Berg"));
+    kind<QLineEdit>(*person, "Geburtsdatum")->setText(QStringLiteral("15.03.1980"));
+    kind<QLineEdit>(*person, "Gewicht")->setText(QStringLiteral("62,0"));
+    kind<QLineEdit>(*person, "Groesse")->setText(QStringLiteral("168"));
+    kind<QAbstractButton>(*person, "Weiblich")->click();
+    kind<QAbstractButton>(*person, "Arbeit_2")->click();
+    u.tp.dateiDialog.antworten = {fod};
+    auto* erstellen = kind<QPushButton>(*person, "Speichern");
+    QCOMPARE(erstellen->text(), QStringLiteral("&Datei erstellen"));
+    erstellen->click();
+    KEINE_MELDUNG(u);
+    QVERIFY(!person->erstellmodus());
+    QCOMPARE(p.fenster.windowTitle(), QStringLiteral("Vitanor [anna.fod]"));
+    QVERIFY(p.fenster.aktion("mnu_mask")->isVisible());
+}
+
 // Every entry of the day as "meal:name:count x grams", in the order of the entry table.
 std::vector<std::string> eintraege(const Nahrung_Auswahl& w) {
     std::vector<std::string> e;
@@ -267,24 +289,8 @@ private slots:
         std::vector<std::string> gespeichert;
         {
             Programm p;
-            auto* person = screens::Personendaten::offen();
-            QVERIFY(person && person->erstellmodus());
-            QVERIFY(!p.fenster.aktion("mnu_mask")->isVisible());
-            kind<QLineEdit>(*person, "Vorname")->setText(QStringLiteral("Anna"));
-            kind<QLineEdit>(*person, "Nachname")->setText(QStringLiteral("Berg"));
-            kind<QLineEdit>(*person, "Geburtsdatum")->setText(QStringLiteral("15.03.1980"));
-            kind<QLineEdit>(*person, "Gewicht")->setText(QStringLiteral("62,0"));
-            kind<QLineEdit>(*person, "Groesse")->setText(QStringLiteral("168"));
-            kind<QAbstractButton>(*person, "Weiblich")->click();
-            kind<QAbstractButton>(*person, "Arbeit_2")->click();
-            u.tp.dateiDialog.antworten = {fod};
-            auto* erstellen = kind<QPushButton>(*person, "Speichern");
-            QCOMPARE(erstellen->text(), QStringLiteral("&Datei erstellen"));
-            erstellen->click();
-            KEINE_MELDUNG(u);
-            QVERIFY(!person->erstellmodus());
-            QCOMPARE(p.fenster.windowTitle(), QStringLiteral("Vitanor [anna.fod]"));
-            QVERIFY(p.fenster.aktion("mnu_mask")->isVisible());
+            annaAnlegen(u, p, fod);
+            if (QTest::currentTestFailed()) return;
 
             p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
             auto* w = Nahrung_Auswahl::offen();
@@ -393,6 +399,41 @@ private slots:
                          ausgabe),
                  0);
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
+    }
+
+    // The day's totals read every food area of the day at once.
+    void tagAusVielenBereichenWirdGespeichert_data() {
+        QTest::addColumn<int>("bereiche");
+        QTest::newRow("four areas") << 4;
+        QTest::newRow("five areas") << 5;
+    }
+    void tagAusVielenBereichenWirdGespeichert() {
+        QFETCH(int, bereiche);
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf"))
+            QSKIP("the stage holds no starter data");
+        const std::vector<Wahl> alle = {
+            {"Frühstück", 7, "Brot", "Vollkornbrot", "2", "50"},
+            {"Frühstück", 3, "Sahne und Butter", "Butter", "1", "10"},
+            {"Frühstück", 6, "Kernobst", "Apfel, roh", "1", "125"},
+            {"Mittagessen", 5, "Blattgemüse und Salate", "Kopfsalat", "1", "50"},
+            {"Mittagessen", 1, "Seefisch", "Kabeljaufilet, roh", "1", "150"},
+        };
+        Programm p;
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+        if (QTest::currentTestFailed()) return;
+        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+        auto* w = Nahrung_Auswahl::offen();
+        QVERIFY(w);
+        for (int i = 0; i < bereiche; ++i) aufnehmen(*w, alle[static_cast<std::size_t>(i)]);
+        KEINE_MELDUNG(u);
+        kind<QPushButton>(*w, "Speichern")->click();
+        QEXPECT_FAIL("five areas",
+                     "SpeichererDaten keeps two indexes open per food area while it opens the diary's own "
+                     "two; the engine allows ten",
+                     Abort);
+        KEINE_MELDUNG(u);
+        QVERIFY(!w->geaendert());
     }
 };
 
