@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -91,7 +92,7 @@ void sichern(QWidget* w, const QString& name) {
 }
 
 // Runs `oeffnen`, which shows a modal dialog, and pictures the dialog while it is open; `danach`
-// may work in it before it is rejected.
+// may work in it, and a dialog it left open is rejected.
 QString modalSichern(const QString& name, const std::function<void()>& oeffnen,
                      const std::function<void(QDialog&)>& danach = {}) {
     QString titel;
@@ -101,7 +102,7 @@ QString modalSichern(const QString& name, const std::function<void()>& oeffnen,
         titel = d->windowTitle();
         sichern(d, name);
         if (danach) danach(*d);
-        d->reject();
+        if (d->isVisible()) d->reject();
     });
     oeffnen();
     return titel;
@@ -214,11 +215,23 @@ private slots:
         QVERIFY2(titel.startsWith(QStringLiteral("Inhalt für")), qPrintable(titel));
     }
 
+    // The note typed in before the picture, kept with the day for the notes screen.
     void bemerkungsdialog() {
         QVERIFY(auswahl);
-        const QString titel = modalSichern(QStringLiteral("04_bemerkung_dialog"),
-                                           [this] { kind<QPushButton>(*auswahl, "Bemerkung")->click(); });
+        // Fires before the picture's timer, which was started after it.
+        QTimer::singleShot(0, [] {
+            if (auto* d = QApplication::activeModalWidget())
+                if (auto* text = d->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+                    text->setPlainText(QStringLiteral("Erster Tag: viel Gemüse, wenig Schokolade."));
+        });
+        const QString titel = modalSichern(
+            QStringLiteral("04_bemerkung_dialog"),
+            [this] { kind<QPushButton>(*auswahl, "Bemerkung")->click(); },
+            [](QDialog& d) { kind<QPushButton>(d, "OK")->click(); });
         QVERIFY(!titel.isEmpty());
+        QVERIFY(auswahl->geaendert());
+        kind<QPushButton>(*auswahl, "Speichern")->click();
+        QVERIFY(tp->meldung.meldungen.empty());
     }
 
     void tagesauswertung() {
