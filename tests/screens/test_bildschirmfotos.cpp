@@ -239,11 +239,12 @@ private slots:
         auto* s = fenster->findChild<screens::Tagesauswertung*>();
         QVERIFY(s);
         auto* liste = kind<QListWidget>(*s, "List4");
-        const std::pair<const char*, const char*> balken[] = {{"Sonstige_Inhaltsstoffe", "Energie (Kalorien)"},
-                                                              {"Sonstige_Inhaltsstoffe", "Eiweiß (Protein)"},
-                                                              {"Sonstige_Inhaltsstoffe", "Fett"},
-                                                              {"Mineralstoffe", "Calcium"},
-                                                              {"Spurenelemente", "Eisen"}};
+        const std::pair<const char*, const char*> balken[] = {
+            {"Sonstige_Inhaltsstoffe", "Energie (Kalorien)"},
+            {"Sonstige_Inhaltsstoffe", "Eiweiß (Protein)"},
+            {"Sonstige_Inhaltsstoffe", "Fett"},
+            {"Mineralstoffe", "Calcium"},
+            {"Spurenelemente", "Eisen"}};
         for (const auto& [gruppe, name] : balken) {
             kind<QPushButton>(*s, gruppe)->click();
             const auto treffer = liste->findItems(QString::fromUtf8(name), Qt::MatchExactly);

@@ -81,8 +81,8 @@ struct Quelldaten {
     Quelldaten() {
         const std::string wurzel = VITANOR_SOURCE_DIR "/data/";
         for (int b = 1; b <= 10; ++b) {
-            const std::string datei = wurzel + "lebensmittel/bereich_" + (b < 10 ? "0" : "") +
-                                      std::to_string(b) + ".csv";
+            const std::string datei =
+                wurzel + "lebensmittel/bereich_" + (b < 10 ? "0" : "") + std::to_string(b) + ".csv";
             std::ifstream ein(datei);
             std::string zeile;
             std::getline(ein, zeile);
@@ -265,6 +265,45 @@ double zahl(const QString& menge) {
     return menge.section(QLatin1Char(' '), 0, 0).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
 
+// The day evaluation of the shown day: energy, protein and fat against the totals of the shipped food
+// values, in amount texts and bars.
+void auswertungPruefen(Programm& p, const Quelldaten& quelle) {
+    p.fenster.aktion("mnu_tag")->trigger();
+    auto* auswertung = p.screen<screens::Tagesauswertung>();
+    QVERIFY(auswertung);
+    kind<QPushButton>(*auswertung, "Sonstige_Inhaltsstoffe")->click();
+    auto* stoffe = kind<QListWidget>(*auswertung, "List4");
+    const auto& soll = lib::AktuelleSollwerte().Sollwert;
+    struct Stoff {
+        const char* liste;
+        const char* spalte;
+        int nummer;
+        double genauigkeit;
+    };
+    const Stoff erwartet[] = {{"Energie (Kalorien)", "KALORIEN", 1, 1.0},
+                              {"Eiweiß (Protein)", "PROTEIN", 2, 0.02},
+                              {"Fett", "FETT", 3, 0.02}};
+    for (std::size_t i = 0; i < std::size(erwartet); ++i) {
+        const Stoff& s = erwartet[i];
+        const auto treffer = stoffe->findItems(QString::fromUtf8(s.liste), Qt::MatchExactly);
+        QVERIFY2(treffer.size() == 1, s.liste);
+        emit stoffe->itemClicked(treffer.front());
+        const double summe = quelle.summe(TAG, s.spalte);
+        const QString menge = kind<QLabel>(*auswertung, ("Menge" + std::to_string(i)).c_str())->text();
+        QVERIFY2(std::abs(zahl(menge) - summe) <= s.genauigkeit,
+                 qPrintable(menge + QStringLiteral(" / ") + QString::number(summe)));
+        const double sollwert = soll[static_cast<std::size_t>(s.nummer)];
+        QVERIFY(sollwert > 0);
+        const double prozent = summe / sollwert * 100;
+        QVERIFY(prozent < 120);  // the bar's linear range: its height is the percentage
+        QVERIFY2(std::abs(auswertung->grafik().balken[i].wert - prozent) < 0.5, s.liste);
+    }
+    QCOMPARE(kind<QLineEdit>(*auswertung, "Datum")->text(), QStringLiteral("21.12.2026"));
+    qobject_cast<QMdiSubWindow*>(auswertung->parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The built table checker's exit status, -1 when it did not run to its end.
 int pruefen(const QStringList& argumente, QString& ausgabe) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -281,8 +320,7 @@ class TestEndeZuEnde : public QObject {
 private slots:
     void ersterTagVonDerAnlageBisZumNeustart() {
         Umgebung u;
-        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf"))
-            QSKIP("the stage holds no starter data");
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
         const Quelldaten quelle;
         const std::string fod = u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString();
         const QString notiz = QStringLiteral("Erster Tag mit Vitanor");
@@ -329,35 +367,7 @@ private slots:
             QCOMPARE(notizImDialog(*w), notiz);
             KEINE_MELDUNG(u);
 
-            p.fenster.aktion("mnu_tag")->trigger();
-            auto* auswertung = p.screen<screens::Tagesauswertung>();
-            QVERIFY(auswertung);
-            kind<QPushButton>(*auswertung, "Sonstige_Inhaltsstoffe")->click();
-            auto* stoffe = kind<QListWidget>(*auswertung, "List4");
-            const auto& soll = lib::AktuelleSollwerte().Sollwert;
-            struct Stoff {
-                const char* liste;
-                const char* spalte;
-                int nummer;
-                double genauigkeit;
-            };
-            const Stoff erwartet[] = {{"Energie (Kalorien)", "KALORIEN", 1, 1.0},
-                                      {"Eiweiß (Protein)", "PROTEIN", 2, 0.02},
-                                      {"Fett", "FETT", 3, 0.02}};
-            for (int i = 0; i < 3; ++i) {
-                const Stoff& s = erwartet[i];
-                const auto treffer = stoffe->findItems(QString::fromUtf8(s.liste), Qt::MatchExactly);
-                QVERIFY2(treffer.size() == 1, s.liste);
-                emit stoffe->itemClicked(treffer.front());
-                const double summe = quelle.summe(TAG, s.spalte);
-                const QString menge = kind<QLabel>(*auswertung, ("Menge" + std::to_string(i)).c_str())->text();
-                QVERIFY2(std::abs(zahl(menge) - summe) <= s.genauigkeit,
-                         qPrintable(menge + QStringLiteral(" / ") + QString::number(summe)));
-                QVERIFY(soll[static_cast<std::size_t>(s.nummer)] > 0);
-                const double balken = lib::BalkenWert(summe, soll[static_cast<std::size_t>(s.nummer)]);
-                QVERIFY2(std::abs(auswertung->grafik().balken[static_cast<std::size_t>(i)].wert - balken) < 0.5,
-                         s.liste);
-            }
+            auswertungPruefen(p, quelle);
             KEINE_MELDUNG(u);
 
             p.fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
@@ -379,6 +389,8 @@ private slots:
             QCOMPARE(eintraege(*w), gespeichert);
             QCOMPARE(kind<QLineEdit>(*w, "Gewicht")->text(), QStringLiteral("61,5"));
             QCOMPARE(notizImDialog(*w), notiz);
+            QCOMPARE(shell::global().person.Gewicht, 61.5);  // today's weight went to the data file
+            auswertungPruefen(p, quelle);
             KEINE_MELDUNG(u);
         }
 
@@ -393,9 +405,9 @@ private slots:
                          ausgabe),
                  0);
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
-        QCOMPARE(pruefen({QStringLiteral("check"), tage + QStringLiteral(".DBF"), tage + QStringLiteral(".NDX"),
-                          QStringLiteral("DATUM"), QStringLiteral("--memo"), tage + QStringLiteral(".DBT"),
-                          QStringLiteral("BEMERKUNG")},
+        QCOMPARE(pruefen({QStringLiteral("check"), tage + QStringLiteral(".DBF"),
+                          tage + QStringLiteral(".NDX"), QStringLiteral("DATUM"), QStringLiteral("--memo"),
+                          tage + QStringLiteral(".DBT"), QStringLiteral("BEMERKUNG")},
                          ausgabe),
                  0);
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
@@ -410,8 +422,7 @@ private slots:
     void tagAusVielenBereichenWirdGespeichert() {
         QFETCH(int, bereiche);
         Umgebung u;
-        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf"))
-            QSKIP("the stage holds no starter data");
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
         const std::vector<Wahl> alle = {
             {"Frühstück", 7, "Brot", "Vollkornbrot", "2", "50"},
             {"Frühstück", 3, "Sahne und Butter", "Butter", "1", "10"},
