@@ -31,6 +31,7 @@
 #include "platform/fakes.h"
 #include "screens/befehle.h"
 #include "screens/befehle2.h"
+#include "screens/bemerkungen.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
@@ -267,7 +268,7 @@ double zahl(const QString& menge) {
 
 // The day evaluation of the shown day: energy, protein and fat against the totals of the shipped food
 // values, in amount texts and bars.
-void auswertungPruefen(Programm& p, const Quelldaten& quelle) {
+void auswertungPruefen(Programm& p, const Quelldaten& quelle, const std::vector<Wahl>& tag) {
     p.fenster.aktion("mnu_tag")->trigger();
     auto* auswertung = p.screen<screens::Tagesauswertung>();
     QVERIFY(auswertung);
@@ -288,7 +289,7 @@ void auswertungPruefen(Programm& p, const Quelldaten& quelle) {
         const auto treffer = stoffe->findItems(QString::fromUtf8(s.liste), Qt::MatchExactly);
         QVERIFY2(treffer.size() == 1, s.liste);
         emit stoffe->itemClicked(treffer.front());
-        const double summe = quelle.summe(TAG, s.spalte);
+        const double summe = quelle.summe(tag, s.spalte);
         const QString menge = kind<QLabel>(*auswertung, ("Menge" + std::to_string(i)).c_str())->text();
         QVERIFY2(std::abs(zahl(menge) - summe) <= s.genauigkeit,
                  qPrintable(menge + QStringLiteral(" / ") + QString::number(summe)));
@@ -367,7 +368,7 @@ private slots:
             QCOMPARE(notizImDialog(*w), notiz);
             KEINE_MELDUNG(u);
 
-            auswertungPruefen(p, quelle);
+            auswertungPruefen(p, quelle, TAG);
             KEINE_MELDUNG(u);
 
             p.fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
@@ -390,7 +391,33 @@ private slots:
             QCOMPARE(kind<QLineEdit>(*w, "Gewicht")->text(), QStringLiteral("61,5"));
             QCOMPARE(notizImDialog(*w), notiz);
             QCOMPARE(shell::global().person.Gewicht, 61.5);  // today's weight went to the data file
-            auswertungPruefen(p, quelle);
+            auswertungPruefen(p, quelle, TAG);
+
+            // The stored day changed: the bread out, a pear in; the old rows are replaced.
+            auto* tagesliste = kind<QListWidget>(*w, "Tagesliste");
+            QCOMPARE(kind<QComboBox>(*w, "Mahlzeit")->currentText(), QStringLiteral("Frühstück"));
+            tagesliste->item(0)->setSelected(true);
+            kind<QPushButton>(*w, "Loeschen")->click();
+            const Wahl birne{"Frühstück", 6, "Kernobst", "Birne, roh", "1", "140"};
+            aufnehmen(*w, birne);
+            kind<QPushButton>(*w, "Speichern")->click();
+            KEINE_MELDUNG(u);
+            std::vector<Wahl> geaendert(TAG.begin() + 1, TAG.end());
+            geaendert.push_back(birne);
+            gespeichert.erase(gespeichert.begin());
+            gespeichert.push_back("F:Birne, roh:1x140");
+            QVERIFY(QMetaObject::invokeMethod(w, "SpinDatum_SpinUp"));
+            QVERIFY(w->tagesliste().eintraege.empty());
+            QVERIFY(QMetaObject::invokeMethod(w, "SpinDatum_SpinDown"));
+            QCOMPARE(eintraege(*w), gespeichert);
+            auswertungPruefen(p, quelle, geaendert);
+
+            // The notes screen reads the same note from the day table.
+            p.fenster.aktion("mnu_bemerk")->trigger();
+            auto* notizen = p.screen<screens::Bemerkungen>();
+            QVERIFY(notizen);
+            QCOMPARE(kind<QLineEdit>(*notizen, "MaskedEdit1")->text(), QStringLiteral("21.12.2026"));
+            QCOMPARE(kind<QPlainTextEdit>(*notizen, "Text1")->toPlainText(), notiz);
             KEINE_MELDUNG(u);
         }
 
