@@ -119,6 +119,27 @@ class TestBildschirmfotos : public QObject {
 
     QAction* menue(const char* name) { return fenster->aktion(name); }
 
+    // The main window as the program wires it at start.
+    void starten() {
+        shell::startHooks() = {};
+        db::DatenHooksAnmelden();
+        lib::Anmelden();
+        fenster = std::make_unique<screens::Hauptfenster>();
+        shell::anmelden(*fenster);
+        screens::befehleAnmelden(*fenster);
+        screens::befehle2Anmelden(*fenster);
+        fenster->resize(1280, 960);
+        fenster->show();
+        shell::MDIForm_Load(*fenster);
+    }
+    // Child windows go first, while the main window can still take note.
+    void beenden() {
+        if (!fenster) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(fenster->findChildren<QMdiSubWindow*>());
+        fenster.reset();
+    }
+
 private slots:
     void initTestCase() {
         const QString stage = qEnvironmentVariable("VITANOR_STAGE_DIR");
@@ -142,23 +163,11 @@ private slots:
         shell::WriteProfileString("Programmverzeichnis", "Programm", prog.toStdString(), ini);
         shell::WriteProfileString("Datenbanken", "Anzahl", "1", ini);
 
-        db::DatenHooksAnmelden();
-        lib::Anmelden();
-        fenster = std::make_unique<screens::Hauptfenster>();
-        shell::anmelden(*fenster);
-        screens::befehleAnmelden(*fenster);
-        screens::befehle2Anmelden(*fenster);
-        fenster->resize(1280, 960);
-        fenster->show();
-        shell::MDIForm_Load(*fenster);
+        starten();
     }
 
     void cleanupTestCase() {
-        if (fenster) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            qDeleteAll(fenster->findChildren<QMdiSubWindow*>());
-            fenster.reset();
-        }
+        beenden();
         shell::setzeIniDatei(std::nullopt);
         shell::globalZuruecksetzen();
         shell::startHooks() = {};
@@ -286,6 +295,17 @@ private slots:
         const QString titel =
             modalSichern(QStringLiteral("09_info"), [this] { menue("mnu_info")->trigger(); });
         QCOMPARE(titel, QStringLiteral("Info über Vitanor"));
+        QVERIFY(tp->meldung.meldungen.empty());
+    }
+
+    // The next start with the data file: the full menu and the background picture.
+    void hauptfensterBeimNaechstenStart() {
+        fenster->screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
+        beenden();
+        shell::globalZuruecksetzen();
+        starten();
+        QVERIFY(!screens::Personendaten::offen());
+        sichern(fenster.get(), QStringLiteral("10_hauptfenster_naechster_start"));
         QVERIFY(tp->meldung.meldungen.empty());
     }
 };
