@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,15 +56,23 @@ struct Wahl {
     const char* gramm;
 };
 
+const char* const GERICHT = "Kartoffelpüree mit Möhren";
 const std::vector<Wahl> TAG = {
     {"Frühstück", 7, "Brot", "Vollkornbrot", "2", "50"},
     {"Frühstück", 3, "Sahne und Butter", "Butter", "1", "10"},
     {"Frühstück", 3, "Joghurt und Sauermilchprodukte", "Joghurt 3,5 % Fett", "1", "150"},
     {"Frühstück", 6, "Kernobst", "Apfel, roh", "1", "125"},
     {"Mittagessen", 5, "Blattgemüse und Salate", "Kopfsalat", "1", "50"},
-    {"Mittagessen", 11, "Beilagen", "Kartoffelpüree mit Möhren", "", ""},
+    {"Mittagessen", 11, "Beilagen", GERICHT, "", ""},
 };
-const char* const GERICHT = "Kartoffelpüree mit Möhren";
+
+// Decimal point whatever the locale the application set.
+double zahl(const std::string& text) {
+    double wert = 0;
+    const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
+    if (fehler != std::errc() || ende != text.data() + text.size()) qFatal("no number: %s", text.c_str());
+    return wert;
+}
 
 std::vector<std::string> spalten(const std::string& zeile) {
     std::vector<std::string> s;
@@ -91,7 +100,7 @@ struct Quelldaten {
             while (std::getline(ein, zeile)) {
                 const auto s = spalten(zeile);
                 for (std::size_t i = 5; i < s.size() && i < kopf.size(); ++i)
-                    werte[b][s[2]][kopf[i]] = std::stod(s[i]);
+                    werte[b][s[2]][kopf[i]] = zahl(s[i]);
             }
         }
         std::ifstream ein(wurzel + "gerichte_zutaten.csv");
@@ -99,7 +108,7 @@ struct Quelldaten {
         std::getline(ein, zeile);
         while (std::getline(ein, zeile)) {
             const auto s = spalten(zeile);
-            gerichte[s[0]].emplace_back(std::stoi(s[1]), s[2], std::stoi(s[3]), std::stod(s[4]));
+            gerichte[s[0]].emplace_back(std::stoi(s[1]), s[2], std::stoi(s[3]), zahl(s[4]));
         }
     }
 
@@ -115,7 +124,7 @@ struct Quelldaten {
                 for (const auto& [bereich, name, anzahl, gramm] : gerichte.at(w.name))
                     s += menge(bereich, name, anzahl * gramm, spalte);
             } else {
-                s += menge(w.bereich, w.name, std::stod(w.menge) * std::stod(w.gramm), spalte);
+                s += menge(w.bereich, w.name, zahl(w.menge) * zahl(w.gramm), spalte);
             }
         }
         return s;
@@ -262,7 +271,7 @@ QString notizImDialog(Nahrung_Auswahl& w) {
 }
 
 // "1234 kcal", "45,67 g" -> the number.
-double zahl(const QString& menge) {
+double mengenzahl(const QString& menge) {
     return menge.section(QLatin1Char(' '), 0, 0).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
 
@@ -291,7 +300,7 @@ void auswertungPruefen(Programm& p, const Quelldaten& quelle, const std::vector<
         emit stoffe->itemClicked(treffer.front());
         const double summe = quelle.summe(tag, s.spalte);
         const QString menge = kind<QLabel>(*auswertung, ("Menge" + std::to_string(i)).c_str())->text();
-        QVERIFY2(std::abs(zahl(menge) - summe) <= s.genauigkeit,
+        QVERIFY2(std::abs(mengenzahl(menge) - summe) <= s.genauigkeit,
                  qPrintable(menge + QStringLiteral(" / ") + QString::number(summe)));
         const double sollwert = soll[static_cast<std::size_t>(s.nummer)];
         QVERIFY(sollwert > 0);
