@@ -110,6 +110,7 @@ QString modalSichern(const QString& name, const std::function<void()>& oeffnen,
 
 }  // namespace
 
+// One session of the program: each slot builds on the state the ones before it left.
 class TestBildschirmfotos : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> verzeichnis;
