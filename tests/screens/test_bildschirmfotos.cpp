@@ -1,0 +1,315 @@
+// Pictures of the main screens for a human look: a new person's first start and a recorded day in the
+// real main window with the shipped data, written as PNG files to <build>/bildschirmfotos/.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "data/anmeldung.h"
+#include "nutrition/tabellen.h"
+#include "platform/fakes.h"
+#include "screens/befehle.h"
+#include "screens/befehle2.h"
+#include "screens/hauptfenster.h"
+#include "screens/nahrung_auswahl.h"
+#include "screens/personendaten.h"
+#include "screens/tagesauswertung.h"
+#include "shell/profil.h"
+#include "shell/start.h"
+#include "shell/zustand.h"
+
+using screens::Nahrung_Auswahl;
+
+namespace {
+
+const QString ABLAGE = QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos/");
+
+template <class T>
+T* kind(QWidget& w, const char* name) {
+    T* k = w.findChild<T*>(QString::fromLatin1(name));
+    if (!k) qFatal("control %s missing", name);
+    return k;
+}
+
+bool zeileWaehlen(QListWidget* liste, const char* text) {
+    const auto treffer = liste->findItems(QString::fromUtf8(text), Qt::MatchExactly);
+    if (treffer.isEmpty()) return false;
+    liste->setCurrentItem(treffer.front());
+    return true;
+}
+
+void aufnehmen(Nahrung_Auswahl& w, const char* mahlzeit, int bereich, const char* gruppe, const char* name,
+               const char* menge, const char* gramm) {
+    auto* m = kind<QComboBox>(w, "Mahlzeit");
+    m->setCurrentIndex(m->findText(QString::fromUtf8(mahlzeit)));
+    kind<QToolButton>(w, ("Bereich_" + std::to_string(bereich - 1)).c_str())->click();
+    QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Gruppen"), gruppe), gruppe);
+    QVERIFY(QMetaObject::invokeMethod(&w, "Gruppen_Click"));
+    QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Nahrungsmittel"), name), name);
+    QVERIFY(QMetaObject::invokeMethod(&w, "Nahrungsmittel_Click"));
+    if (bereich != 11) {
+        kind<QLineEdit>(w, "Menge")->setText(QString::fromLatin1(menge));
+        kind<QLineEdit>(w, "Einheit")->setText(QString::fromLatin1(gramm));
+    }
+    kind<QPushButton>(w, "Einfuegen")->click();
+}
+
+// Writes the widget's picture and checks it holds more than a plain surface: a blank or unpainted
+// grab has one or two colours over nearly all of it.
+void sichern(QWidget* w, const QString& name) {
+    QVERIFY2(w, qPrintable(name));
+    QCoreApplication::processEvents();
+    const QString datei = ABLAGE + name + QStringLiteral(".png");
+    QFile::remove(datei);
+    QVERIFY(w->grab().save(datei));
+    QImage bild(datei);
+    QVERIFY2(!bild.isNull() && bild.width() > 50 && bild.height() > 50, qPrintable(datei));
+    std::map<QRgb, int> farben;
+    int proben = 0;
+    for (int y = 0; y < bild.height(); y += 3)
+        for (int x = 0; x < bild.width(); x += 3, ++proben) ++farben[bild.pixel(x, y)];
+    int haeufigste = 0;
+    for (const auto& [farbe, anzahl] : farben) haeufigste = std::max(haeufigste, anzahl);
+    QVERIFY2(farben.size() > 8 && haeufigste < proben * 97 / 100, qPrintable(datei));
+}
+
+// Runs `oeffnen`, which shows a modal dialog, and pictures the dialog while it is open; `danach`
+// may work in it, and a dialog it left open is rejected.
+QString modalSichern(const QString& name, const std::function<void()>& oeffnen,
+                     const std::function<void(QDialog&)>& danach = {}) {
+    QString titel;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        titel = d->windowTitle();
+        sichern(d, name);
+        if (danach) danach(*d);
+        if (d->isVisible()) d->reject();
+    });
+    oeffnen();
+    return titel;
+}
+
+}  // namespace
+
+// One session of the program: each slot builds on the state the ones before it left.
+class TestBildschirmfotos : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> verzeichnis;
+    std::unique_ptr<platform::TestPlattform> tp;
+    std::unique_ptr<screens::Hauptfenster> fenster;
+    Nahrung_Auswahl* auswahl = nullptr;
+
+    QAction* menue(const char* name) { return fenster->aktion(name); }
+
+    // The main window as the program wires it at start.
+    void starten() {
+        shell::startHooks() = {};
+        db::DatenHooksAnmelden();
+        lib::Anmelden();
+        fenster = std::make_unique<screens::Hauptfenster>();
+        shell::anmelden(*fenster);
+        screens::befehleAnmelden(*fenster);
+        screens::befehle2Anmelden(*fenster);
+        fenster->resize(1280, 960);
+        fenster->show();
+        shell::MDIForm_Load(*fenster);
+    }
+    // Child windows go first, while the main window can still take note.
+    void beenden() {
+        if (!fenster) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(fenster->findChildren<QMdiSubWindow*>());
+        fenster.reset();
+    }
+
+private slots:
+    void initTestCase() {
+        const QString stage = qEnvironmentVariable("VITANOR_STAGE_DIR");
+        if (!QFileInfo::exists(stage + QStringLiteral("/BLSII/persdb.dbf")))
+            QSKIP("the stage holds no starter data");
+        QVERIFY(QDir().mkpath(ABLAGE));
+        verzeichnis = std::make_unique<QTemporaryDir>();
+        tp = std::make_unique<platform::TestPlattform>();
+        tp->uhr.zeit = {{2026, 12, 21}, 12, 0, 0};
+        shell::globalZuruecksetzen();
+        const QString prog = verzeichnis->filePath(QStringLiteral("prog"));
+        QDirIterator it(stage, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString datei = it.next();
+            const QString ziel = prog + QStringLiteral("/") + QDir(stage).relativeFilePath(datei);
+            QDir().mkpath(QFileInfo(ziel).path());
+            QFile::copy(datei, ziel);
+        }
+        const std::string ini = verzeichnis->filePath(QStringLiteral("vitanor.ini")).toStdString();
+        shell::setzeIniDatei(ini);
+        shell::WriteProfileString("Programmverzeichnis", "Programm", prog.toStdString(), ini);
+        shell::WriteProfileString("Datenbanken", "Anzahl", "1", ini);
+
+        starten();
+    }
+
+    void cleanupTestCase() {
+        beenden();
+        shell::setzeIniDatei(std::nullopt);
+        shell::globalZuruecksetzen();
+        shell::startHooks() = {};
+        tp.reset();
+    }
+
+    void personendatenBeimErstenStart() {
+        auto* person = screens::Personendaten::offen();
+        QVERIFY(person && person->erstellmodus());
+        kind<QLineEdit>(*person, "Vorname")->setText(QStringLiteral("Anna"));
+        kind<QLineEdit>(*person, "Nachname")->setText(QStringLiteral("Berg"));
+        kind<QLineEdit>(*person, "Geburtsdatum")->setText(QStringLiteral("15.03.1980"));
+        kind<QAbstractButton>(*person, "Weiblich")->click();
+        kind<QAbstractButton>(*person, "Arbeit_2")->click();
+        sichern(fenster.get(), QStringLiteral("01_personendaten_erster_start"));
+        tp->dateiDialog.antworten = {verzeichnis->filePath(QStringLiteral("anna.fod")).toStdString()};
+        kind<QPushButton>(*person, "Speichern")->click();
+        QVERIFY(!person->erstellmodus());
+        QVERIFY(tp->meldung.meldungen.empty());
+        qobject_cast<QMdiSubWindow*>(person->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void nahrungsmittelauswahlMitTag() {
+        menue("mnu_nahrung_erfassen")->trigger();
+        auswahl = Nahrung_Auswahl::offen();
+        QVERIFY(auswahl);
+        aufnehmen(*auswahl, "Frühstück", 7, "Brot", "Vollkornbrot", "2", "50");
+        aufnehmen(*auswahl, "Frühstück", 3, "Sahne und Butter", "Butter", "1", "10");
+        aufnehmen(*auswahl, "Frühstück", 6, "Kernobst", "Apfel, roh", "1", "125");
+        aufnehmen(*auswahl, "Mittagessen", 5, "Blattgemüse und Salate", "Kopfsalat", "1", "50");
+        aufnehmen(*auswahl, "Mittagessen", 11, "Beilagen", "Kartoffelpüree mit Möhren", "", "");
+        kind<QLineEdit>(*auswahl, "Gewicht")->setText(QStringLiteral("61,5"));
+        kind<QPushButton>(*auswahl, "Speichern")->click();
+        QVERIFY(tp->meldung.meldungen.empty());
+        QVERIFY(!auswahl->geaendert());
+        auto* m = kind<QComboBox>(*auswahl, "Mahlzeit");
+        m->setCurrentIndex(m->findText(QStringLiteral("Frühstück")));
+        // A food of the breakfast's area chosen, as the user leaves it before looking into it.
+        kind<QToolButton>(*auswahl, "Bereich_6")->click();
+        QVERIFY(zeileWaehlen(kind<QListWidget>(*auswahl, "Gruppen"), "Brot"));
+        QVERIFY(QMetaObject::invokeMethod(auswahl, "Gruppen_Click"));
+        QVERIFY(zeileWaehlen(kind<QListWidget>(*auswahl, "Nahrungsmittel"), "Vollkornbrot"));
+        QVERIFY(QMetaObject::invokeMethod(auswahl, "Nahrungsmittel_Click"));
+        sichern(fenster.get(), QStringLiteral("02_nahrungsmittelauswahl"));
+        sichern(auswahl, QStringLiteral("02b_nahrungsmittelauswahl_allein"));
+    }
+
+    void inhaltsstoffe() {
+        QVERIFY(auswahl);
+        const QString titel = modalSichern(QStringLiteral("03_inhaltsstoffe"), [this] {
+            QVERIFY(QMetaObject::invokeMethod(auswahl, "Nahrungsmittel_DblClick"));
+        });
+        QVERIFY2(titel.startsWith(QStringLiteral("Inhalt für")), qPrintable(titel));
+    }
+
+    // The note typed in before the picture, kept with the day for the notes screen.
+    void bemerkungsdialog() {
+        QVERIFY(auswahl);
+        // Fires before the picture's timer, which was started after it.
+        QTimer::singleShot(0, [] {
+            if (auto* d = QApplication::activeModalWidget())
+                if (auto* text = d->findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+                    text->setPlainText(QStringLiteral("Erster Tag: viel Gemüse, wenig Schokolade."));
+        });
+        const QString titel = modalSichern(
+            QStringLiteral("04_bemerkung_dialog"),
+            [this] { kind<QPushButton>(*auswahl, "Bemerkung")->click(); },
+            [](QDialog& d) { kind<QPushButton>(d, "OK")->click(); });
+        QVERIFY(!titel.isEmpty());
+        QVERIFY(auswahl->geaendert());
+        kind<QPushButton>(*auswahl, "Speichern")->click();
+        QVERIFY(tp->meldung.meldungen.empty());
+    }
+
+    void tagesauswertung() {
+        menue("mnu_tag")->trigger();
+        auto* s = fenster->findChild<screens::Tagesauswertung*>();
+        QVERIFY(s);
+        auto* liste = kind<QListWidget>(*s, "List4");
+        const std::pair<const char*, const char*> balken[] = {
+            {"Sonstige_Inhaltsstoffe", "Energie (Kalorien)"},
+            {"Sonstige_Inhaltsstoffe", "Eiweiß (Protein)"},
+            {"Sonstige_Inhaltsstoffe", "Fett"},
+            {"Mineralstoffe", "Calcium"},
+            {"Spurenelemente", "Eisen"}};
+        for (const auto& [gruppe, name] : balken) {
+            kind<QPushButton>(*s, gruppe)->click();
+            const auto treffer = liste->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+            QVERIFY2(treffer.size() == 1, name);
+            emit liste->itemClicked(treffer.front());
+        }
+        QCOMPARE(s->grafik().zaehler, 5);
+        sichern(fenster.get(), QStringLiteral("05_tagesauswertung"));
+        qobject_cast<QMdiSubWindow*>(s->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void sollwerte() {
+        const QString titel =
+            modalSichern(QStringLiteral("06_sollwerte"), [this] { menue("mnu_soll")->trigger(); });
+        QCOMPARE(titel, QStringLiteral("Tagesbedarf für Anna Berg"));
+    }
+
+    // The standard values of the person as the person data screen offers them.
+    void standardwerte() {
+        menue("mnu_personen")->trigger();
+        auto* person = screens::Personendaten::offen();
+        QVERIFY(person);
+        const QString titel = modalSichern(QStringLiteral("07_tagesbedarf_standardwerte"),
+                                           [person] { kind<QPushButton>(*person, "DGEWerte")->click(); });
+        QCOMPARE(titel, QStringLiteral("Tagesbedarf für Anna Berg"));
+        qobject_cast<QMdiSubWindow*>(person->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(tp->meldung.meldungen.empty());
+    }
+
+    void bemerkungen() {
+        menue("mnu_bemerk")->trigger();
+        QCoreApplication::processEvents();
+        sichern(fenster.get(), QStringLiteral("08_bemerkungen"));
+    }
+
+    void info() {
+        const QString titel =
+            modalSichern(QStringLiteral("09_info"), [this] { menue("mnu_info")->trigger(); });
+        QCOMPARE(titel, QStringLiteral("Info über Vitanor"));
+        QVERIFY(tp->meldung.meldungen.empty());
+    }
+
+    // The next start with the data file: the full menu and the background picture.
+    void hauptfensterBeimNaechstenStart() {
+        fenster->screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
+        beenden();
+        shell::globalZuruecksetzen();
+        starten();
+        QVERIFY(!screens::Personendaten::offen());
+        sichern(fenster.get(), QStringLiteral("10_hauptfenster_naechster_start"));
+        QVERIFY(tp->meldung.meldungen.empty());
+    }
+};
+
+QTEST_MAIN(TestBildschirmfotos)
+#include "test_bildschirmfotos.moc"

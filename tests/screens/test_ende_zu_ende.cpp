@@ -1,0 +1,488 @@
+// A new user's first day through the real main window, the real data layer and the shipped data: the
+// data file is created, a day recorded and saved, evaluated against totals computed here from the
+// shipped food tables, and found again after a new start; the written files pass the table checker.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "data/anmeldung.h"
+#include "nutrition/sollwerte.h"
+#include "nutrition/tabellen.h"
+#include "nutrition/tagesauswertung.h"
+#include "platform/fakes.h"
+#include "screens/befehle.h"
+#include "screens/befehle2.h"
+#include "screens/bemerkungen.h"
+#include "screens/hauptfenster.h"
+#include "screens/nahrung_auswahl.h"
+#include "screens/personendaten.h"
+#include "screens/tagesauswertung.h"
+#include "shell/profil.h"
+#include "shell/start.h"
+#include "shell/zustand.h"
+
+using screens::Nahrung_Auswahl;
+
+namespace {
+
+// One food as the user records it: area 1..11, its group and name as listed, count and grams per unit
+// (a dish ignores both).
+struct Wahl {
+    const char* mahlzeit;
+    int bereich;
+    const char* gruppe;
+    const char* name;
+    const char* menge;
+    const char* gramm;
+};
+
+const char* const GERICHT = "Kartoffelpüree mit Möhren";
+const std::vector<Wahl> TAG = {
+    {"Frühstück", 7, "Brot", "Vollkornbrot", "2", "50"},
+    {"Frühstück", 3, "Sahne und Butter", "Butter", "1", "10"},
+    {"Frühstück", 3, "Joghurt und Sauermilchprodukte", "Joghurt 3,5 % Fett", "1", "150"},
+    {"Frühstück", 6, "Kernobst", "Apfel, roh", "1", "125"},
+    {"Mittagessen", 5, "Blattgemüse und Salate", "Kopfsalat", "1", "50"},
+    {"Mittagessen", 11, "Beilagen", GERICHT, "", ""},
+};
+
+// Decimal point whatever the locale the application set.
+double zahl(const std::string& text) {
+    double wert = 0;
+    const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
+    if (fehler != std::errc() || ende != text.data() + text.size()) qFatal("no number: %s", text.c_str());
+    return wert;
+}
+
+std::vector<std::string> spalten(const std::string& zeile) {
+    std::vector<std::string> s;
+    std::stringstream ein(zeile);
+    for (std::string feld; std::getline(ein, feld, ';');) s.push_back(feld);
+    return s;
+}
+
+// The shipped tables the build turns into the food database, read without any of the program's code.
+struct Quelldaten {
+    // area -> name -> column -> value per 100 g
+    std::map<int, std::map<std::string, std::map<std::string, double>>> werte;
+    // dish -> (area, food, count, grams)
+    std::map<std::string, std::vector<std::tuple<int, std::string, int, double>>> gerichte;
+
+    Quelldaten() {
+        const std::string wurzel = VITANOR_SOURCE_DIR "/data/";
+        for (int b = 1; b <= 10; ++b) {
+            const std::string datei =
+                wurzel + "lebensmittel/bereich_" + (b < 10 ? "0" : "") + std::to_string(b) + ".csv";
+            std::ifstream ein(datei);
+            std::string zeile;
+            std::getline(ein, zeile);
+            const auto kopf = spalten(zeile);
+            while (std::getline(ein, zeile)) {
+                const auto s = spalten(zeile);
+                for (std::size_t i = 5; i < s.size() && i < kopf.size(); ++i)
+                    werte[b][s[2]][kopf[i]] = zahl(s[i]);
+            }
+        }
+        std::ifstream ein(wurzel + "gerichte_zutaten.csv");
+        std::string zeile;
+        std::getline(ein, zeile);
+        while (std::getline(ein, zeile)) {
+            const auto s = spalten(zeile);
+            gerichte[s[0]].emplace_back(std::stoi(s[1]), s[2], std::stoi(s[3]), zahl(s[4]));
+        }
+    }
+
+    double menge(int bereich, const std::string& name, double gramm, const char* spalte) const {
+        const auto& stoffe = werte.at(bereich).at(name);
+        return stoffe.at(spalte) * gramm / 100;
+    }
+
+    double summe(const std::vector<Wahl>& tag, const char* spalte) const {
+        double s = 0;
+        for (const Wahl& w : tag) {
+            if (w.bereich == 11) {
+                for (const auto& [bereich, name, anzahl, gramm] : gerichte.at(w.name))
+                    s += menge(bereich, name, anzahl * gramm, spalte);
+            } else {
+                s += menge(w.bereich, w.name, zahl(w.menge) * zahl(w.gramm), spalte);
+            }
+        }
+        return s;
+    }
+};
+
+// A program directory copied from the build's stage and a settings file that knows no person yet.
+struct Umgebung {
+    QTemporaryDir verzeichnis;
+    platform::TestPlattform tp;
+    std::string prog, ini;
+
+    Umgebung() {
+        shell::globalZuruecksetzen();
+        prog = verzeichnis.filePath(QStringLiteral("prog")).toStdString();
+        const QString stage = qEnvironmentVariable("VITANOR_STAGE_DIR");
+        QDirIterator it(stage, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString datei = it.next();
+            const QString ziel =
+                QString::fromStdString(prog) + QStringLiteral("/") + QDir(stage).relativeFilePath(datei);
+            QDir().mkpath(QFileInfo(ziel).path());
+            QFile::copy(datei, ziel);
+        }
+        ini = verzeichnis.filePath(QStringLiteral("vitanor.ini")).toStdString();
+        shell::setzeIniDatei(ini);
+        shell::WriteProfileString("Programmverzeichnis", "Programm", prog, ini);
+        shell::WriteProfileString("Datenbanken", "Anzahl", "1", ini);
+        tp.uhr.zeit = {{2026, 12, 21}, 12, 0, 0};
+    }
+    ~Umgebung() {
+        shell::setzeIniDatei(std::nullopt);
+        shell::globalZuruecksetzen();
+        shell::startHooks() = {};
+    }
+    // Every message shown so far and the error log, for the failure text.
+    QByteArray meldungen() const {
+        QByteArray t;
+        for (const auto& m : tp.meldung.meldungen) t += QByteArray::fromStdString(m.text) + '\n';
+        QFile log(QString::fromStdString(prog + "/error.log"));
+        if (log.open(QIODevice::ReadOnly)) t += log.readAll();
+        return t;
+    }
+};
+
+// The main window as the program wires it; its child windows go first, while it can still take note.
+struct Programm {
+    screens::Hauptfenster fenster;
+
+    Programm() {
+        shell::startHooks() = {};
+        db::DatenHooksAnmelden();
+        lib::Anmelden();
+        shell::anmelden(fenster);
+        screens::befehleAnmelden(fenster);
+        screens::befehle2Anmelden(fenster);
+        fenster.resize(1024, 768);
+        fenster.show();
+        shell::MDIForm_Load(fenster);
+    }
+    ~Programm() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(fenster.findChildren<QMdiSubWindow*>());
+    }
+    template <class T>
+    T* screen() const {
+        return fenster.findChild<T*>();
+    }
+};
+
+#define KEINE_MELDUNG(u) QVERIFY2((u).tp.meldung.meldungen.empty(), (u).meldungen().constData())
+
+template <class T>
+T* kind(QWidget& w, const char* name) {
+    T* k = w.findChild<T*>(QString::fromLatin1(name));
+    if (!k) qFatal("control %s missing", name);
+    return k;
+}
+
+bool zeileWaehlen(QListWidget* liste, const char* text) {
+    const auto treffer = liste->findItems(QString::fromUtf8(text), Qt::MatchExactly);
+    if (treffer.isEmpty()) return false;
+    liste->setCurrentItem(treffer.front());
+    return true;
+}
+
+void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
+    auto* mahlzeit = kind<QComboBox>(w, "Mahlzeit");
+    mahlzeit->setCurrentIndex(mahlzeit->findText(QString::fromUtf8(wahl.mahlzeit)));
+    kind<QToolButton>(w, ("Bereich_" + std::to_string(wahl.bereich - 1)).c_str())->click();
+    QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Gruppen"), wahl.gruppe), wahl.gruppe);
+    QVERIFY(QMetaObject::invokeMethod(&w, "Gruppen_Click"));
+    QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Nahrungsmittel"), wahl.name), wahl.name);
+    QVERIFY(QMetaObject::invokeMethod(&w, "Nahrungsmittel_Click"));
+    if (wahl.bereich != 11) {
+        kind<QLineEdit>(w, "Menge")->setText(QString::fromLatin1(wahl.menge));
+        kind<QLineEdit>(w, "Einheit")->setText(QString::fromLatin1(wahl.gramm));
+    }
+    kind<QPushButton>(w, "Einfuegen")->click();
+}
+
+// The person data screen of the first start filled in and the data file created at `fod`.
+void annaAnlegen(Umgebung& u, Programm& p, const std::string& fod) {
+    auto* person = screens::Personendaten::offen();
+    QVERIFY(person && person->erstellmodus());
+    QVERIFY(!p.fenster.aktion("mnu_mask")->isVisible());
+    kind<QLineEdit>(*person, "Vorname")->setText(QStringLiteral("Anna"));
+    kind<QLineEdit>(*person, "Nachname")->setText(QStringLiteral("Berg"));
+    kind<QLineEdit>(*person, "Geburtsdatum")->setText(QStringLiteral("15.03.1980"));
+    kind<QLineEdit>(*person, "Gewicht")->setText(QStringLiteral("62,0"));
+    kind<QLineEdit>(*person, "Groesse")->setText(QStringLiteral("168"));
+    kind<QAbstractButton>(*person, "Weiblich")->click();
+    kind<QAbstractButton>(*person, "Arbeit_2")->click();
+    u.tp.dateiDialog.antworten = {fod};
+    auto* erstellen = kind<QPushButton>(*person, "Speichern");
+    QCOMPARE(erstellen->text(), QStringLiteral("&Datei erstellen"));
+    erstellen->click();
+    KEINE_MELDUNG(u);
+    QVERIFY(!person->erstellmodus());
+    QCOMPARE(p.fenster.windowTitle(), QStringLiteral("Vitanor [anna.fod]"));
+    QVERIFY(p.fenster.aktion("mnu_mask")->isVisible());
+}
+
+// Every entry of the day as "meal:name:count x grams", in the order of the entry table.
+std::vector<std::string> eintraege(const Nahrung_Auswahl& w) {
+    std::vector<std::string> e;
+    for (const auto& x : w.tagesliste().eintraege)
+        e.push_back(x.Mahlzeit + ":" + x.Name + ":" + std::to_string(x.Menge) + "x" +
+                    std::to_string(static_cast<int>(x.Einheit)));
+    return e;
+}
+
+// The day note as the note dialog of the screen shows it; the dialog is left with Abbrechen.
+QString notizImDialog(Nahrung_Auswahl& w) {
+    QString text = QStringLiteral("<kein Dialog>");
+    QTimer::singleShot(0, [&text] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        text = d->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+        d->findChild<QPushButton*>(QStringLiteral("Abbrechen"))->click();
+    });
+    kind<QPushButton>(w, "Bemerkung")->click();
+    return text;
+}
+
+// "1234 kcal", "45,67 g" -> the number.
+double mengenzahl(const QString& menge) {
+    return menge.section(QLatin1Char(' '), 0, 0).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+// The day evaluation of the shown day: energy, protein and fat against the totals of the shipped food
+// values, in amount texts and bars.
+void auswertungPruefen(Programm& p, const Quelldaten& quelle, const std::vector<Wahl>& tag) {
+    p.fenster.aktion("mnu_tag")->trigger();
+    auto* auswertung = p.screen<screens::Tagesauswertung>();
+    QVERIFY(auswertung);
+    kind<QPushButton>(*auswertung, "Sonstige_Inhaltsstoffe")->click();
+    auto* stoffe = kind<QListWidget>(*auswertung, "List4");
+    const auto& soll = lib::AktuelleSollwerte().Sollwert;
+    struct Stoff {
+        const char* liste;
+        const char* spalte;
+        int nummer;
+        double genauigkeit;
+    };
+    const Stoff erwartet[] = {{"Energie (Kalorien)", "KALORIEN", 1, 1.0},
+                              {"Eiweiß (Protein)", "PROTEIN", 2, 0.02},
+                              {"Fett", "FETT", 3, 0.02}};
+    for (std::size_t i = 0; i < std::size(erwartet); ++i) {
+        const Stoff& s = erwartet[i];
+        const auto treffer = stoffe->findItems(QString::fromUtf8(s.liste), Qt::MatchExactly);
+        QVERIFY2(treffer.size() == 1, s.liste);
+        emit stoffe->itemClicked(treffer.front());
+        const double summe = quelle.summe(tag, s.spalte);
+        const QString menge = kind<QLabel>(*auswertung, ("Menge" + std::to_string(i)).c_str())->text();
+        QVERIFY2(std::abs(mengenzahl(menge) - summe) <= s.genauigkeit,
+                 qPrintable(menge + QStringLiteral(" / ") + QString::number(summe)));
+        const double sollwert = soll[static_cast<std::size_t>(s.nummer)];
+        QVERIFY(sollwert > 0);
+        const double prozent = summe / sollwert * 100;
+        QVERIFY(prozent < 120);  // the bar's linear range: its height is the percentage
+        QVERIFY2(std::abs(auswertung->grafik().balken[i].wert - prozent) < 0.5, s.liste);
+    }
+    QCOMPARE(kind<QLineEdit>(*auswertung, "Datum")->text(), QStringLiteral("21.12.2026"));
+    qobject_cast<QMdiSubWindow*>(auswertung->parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The built table checker's exit status, -1 when it did not run to its end.
+int pruefen(const QStringList& argumente, QString& ausgabe) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VITANOR_BINARY_DIR "/tools/vitanor-db/vitanor-db"), argumente);
+    if (!p.waitForFinished(60000)) return -1;
+    ausgabe = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+}  // namespace
+
+class TestEndeZuEnde : public QObject {
+    Q_OBJECT
+private slots:
+    void ersterTagVonDerAnlageBisZumNeustart() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        const Quelldaten quelle;
+        const std::string fod = u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString();
+        const QString notiz = QStringLiteral("Erster Tag mit Vitanor");
+        std::vector<std::string> gespeichert;
+        {
+            Programm p;
+            annaAnlegen(u, p, fod);
+            if (QTest::currentTestFailed()) return;
+
+            p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+            auto* w = Nahrung_Auswahl::offen();
+            QVERIFY(w);
+            QCOMPARE(kind<QLineEdit>(*w, "Datum")->text(), QStringLiteral("21.12.2026"));
+            for (const Wahl& wahl : TAG) aufnehmen(*w, wahl);
+            KEINE_MELDUNG(u);
+            gespeichert = eintraege(*w);
+            const std::size_t zutaten = quelle.gerichte.at(GERICHT).size();
+            QCOMPARE(gespeichert.size(), TAG.size() - 1 + zutaten);
+            QCOMPARE(gespeichert.front(), std::string("F:Vollkornbrot:2x50"));
+            QCOMPARE(gespeichert.back().substr(0, 2), std::string("M:"));
+
+            kind<QLineEdit>(*w, "Gewicht")->setText(QStringLiteral("61,5"));
+            QTimer::singleShot(0, [&notiz] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d) return;
+                d->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->setPlainText(notiz);
+                d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+            });
+            kind<QPushButton>(*w, "Bemerkung")->click();
+            QVERIFY(w->geaendert());
+            kind<QPushButton>(*w, "Speichern")->click();
+            KEINE_MELDUNG(u);
+            QVERIFY(!w->geaendert());
+            for (const auto& e : w->tagesliste().eintraege) QVERIFY(e.SatzNr > 0);
+
+            // Away to an empty day and back: the saved day comes from the files.
+            QVERIFY(QMetaObject::invokeMethod(w, "SpinDatum_SpinDown"));
+            QCOMPARE(kind<QLineEdit>(*w, "Datum")->text(), QStringLiteral("20.12.2026"));
+            QVERIFY(w->tagesliste().eintraege.empty());
+            QCOMPARE(notizImDialog(*w), QString());
+            QVERIFY(QMetaObject::invokeMethod(w, "SpinDatum_SpinUp"));
+            QCOMPARE(eintraege(*w), gespeichert);
+            QCOMPARE(kind<QLineEdit>(*w, "Gewicht")->text(), QStringLiteral("61,5"));
+            QCOMPARE(notizImDialog(*w), notiz);
+            KEINE_MELDUNG(u);
+
+            auswertungPruefen(p, quelle, TAG);
+            KEINE_MELDUNG(u);
+
+            p.fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
+            KEINE_MELDUNG(u);  // nothing left unsaved
+        }
+
+        // A new start on the same settings file: no creation, the person and the day are there.
+        shell::globalZuruecksetzen();
+        lib::AktuelleSollwerte() = {};
+        {
+            Programm p;
+            QVERIFY(!screens::Personendaten::offen());
+            QCOMPARE(p.fenster.windowTitle(), QStringLiteral("Vitanor [anna.fod]"));
+            QCOMPARE(shell::global().person.Name, std::string("Anna Berg"));
+            QVERIFY(lib::AktuelleSollwerte().Sollwert[1] > 0);
+            p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+            auto* w = Nahrung_Auswahl::offen();
+            QVERIFY(w);
+            QCOMPARE(eintraege(*w), gespeichert);
+            QCOMPARE(kind<QLineEdit>(*w, "Gewicht")->text(), QStringLiteral("61,5"));
+            QCOMPARE(notizImDialog(*w), notiz);
+            QCOMPARE(shell::global().person.Gewicht, 61.5);  // today's weight went to the data file
+            auswertungPruefen(p, quelle, TAG);
+
+            // The stored day changed: the bread out, a pear in; the old rows are replaced.
+            auto* tagesliste = kind<QListWidget>(*w, "Tagesliste");
+            QCOMPARE(kind<QComboBox>(*w, "Mahlzeit")->currentText(), QStringLiteral("Frühstück"));
+            tagesliste->item(0)->setSelected(true);
+            kind<QPushButton>(*w, "Loeschen")->click();
+            const Wahl birne{"Frühstück", 6, "Kernobst", "Birne, roh", "1", "140"};
+            aufnehmen(*w, birne);
+            kind<QPushButton>(*w, "Speichern")->click();
+            KEINE_MELDUNG(u);
+            std::vector<Wahl> geaendert(TAG.begin() + 1, TAG.end());
+            geaendert.push_back(birne);
+            gespeichert.erase(gespeichert.begin());
+            gespeichert.push_back("F:Birne, roh:1x140");
+            QVERIFY(QMetaObject::invokeMethod(w, "SpinDatum_SpinUp"));
+            QVERIFY(w->tagesliste().eintraege.empty());
+            QVERIFY(QMetaObject::invokeMethod(w, "SpinDatum_SpinDown"));
+            QCOMPARE(eintraege(*w), gespeichert);
+            auswertungPruefen(p, quelle, geaendert);
+
+            // The notes screen reads the same note from the day table.
+            p.fenster.aktion("mnu_bemerk")->trigger();
+            auto* notizen = p.screen<screens::Bemerkungen>();
+            QVERIFY(notizen);
+            QCOMPARE(kind<QLineEdit>(*notizen, "MaskedEdit1")->text(), QStringLiteral("21.12.2026"));
+            QCOMPARE(kind<QPlainTextEdit>(*notizen, "Text1")->toPlainText(), notiz);
+            KEINE_MELDUNG(u);
+        }
+
+        std::string datenbank;
+        shell::ReadProfileString("Datenbank", "Datenbank", "", datenbank, fod);
+        QVERIFY2(datenbank.size() == 9 && datenbank[0] == 'D', datenbank.c_str());  // "D" + diary name
+        const QString tagebuch = QString::fromStdString(u.prog + "/DATEN/" + datenbank.substr(1));
+        const QString tage = QString::fromStdString(u.prog + "/DATEN/1" + datenbank.substr(2));
+        QString ausgabe;
+        QCOMPARE(pruefen({QStringLiteral("check"), tagebuch + QStringLiteral(".DBF"),
+                          tagebuch + QStringLiteral(".NDX"), QStringLiteral("DATUM")},
+                         ausgabe),
+                 0);
+        QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
+        QCOMPARE(pruefen({QStringLiteral("check"), tage + QStringLiteral(".DBF"),
+                          tage + QStringLiteral(".NDX"), QStringLiteral("DATUM"), QStringLiteral("--memo"),
+                          tage + QStringLiteral(".DBT"), QStringLiteral("BEMERKUNG")},
+                         ausgabe),
+                 0);
+        QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
+    }
+
+    // The day's totals read every food area of the day at once.
+    void tagAusVielenBereichenWirdGespeichert_data() {
+        QTest::addColumn<int>("bereiche");
+        QTest::newRow("four areas") << 4;
+        QTest::newRow("five areas") << 5;
+    }
+    void tagAusVielenBereichenWirdGespeichert() {
+        QFETCH(int, bereiche);
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        const std::vector<Wahl> alle = {
+            {"Frühstück", 7, "Brot", "Vollkornbrot", "2", "50"},
+            {"Frühstück", 3, "Sahne und Butter", "Butter", "1", "10"},
+            {"Frühstück", 6, "Kernobst", "Apfel, roh", "1", "125"},
+            {"Mittagessen", 5, "Blattgemüse und Salate", "Kopfsalat", "1", "50"},
+            {"Mittagessen", 1, "Seefisch", "Kabeljaufilet, roh", "1", "150"},
+        };
+        Programm p;
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+        if (QTest::currentTestFailed()) return;
+        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+        auto* w = Nahrung_Auswahl::offen();
+        QVERIFY(w);
+        for (int i = 0; i < bereiche; ++i) aufnehmen(*w, alle[static_cast<std::size_t>(i)]);
+        KEINE_MELDUNG(u);
+        kind<QPushButton>(*w, "Speichern")->click();
+        QEXPECT_FAIL("five areas",
+                     "SpeichererDaten keeps two indexes open per food area while it opens the diary's own "
+                     "two; the engine allows ten",
+                     Abort);
+        KEINE_MELDUNG(u);
+        QVERIFY(!w->geaendert());
+    }
+};
+
+QTEST_MAIN(TestEndeZuEnde)
+#include "test_ende_zu_ende.moc"
