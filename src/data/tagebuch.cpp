@@ -447,16 +447,25 @@ BLSNahrungsmittel::~BLSNahrungsmittel() = default;
 BLSNahrungsmittel::Bereich* BLSNahrungsmittel::bereich(int nr) {
     if (nr < 1 || nr > KombinationBereich) return nullptr;
     auto& b = bereiche_[static_cast<std::size_t>(nr)];
+    const auto& p = Pfade(nr, true);
     if (!b) {
         b = std::make_unique<Bereich>();
-        const auto& p = Pfade(nr, true);
         b->da =
             DateiVorhanden(p.Tabelle) && DateiVorhanden(p.NamenIndex) && DateiVorhanden(p.SchluesselIndex);
-        if (b->da) {
-            b->tabelle = std::make_unique<TabelleOffen>(p.Tabelle);
-            b->namen = std::make_unique<IndexOffen>(p.NamenIndex);
-            b->schluessel = std::make_unique<IndexOffen>(p.SchluesselIndex);
+    }
+    if (b->da && !b->tabelle) {
+        // One area at a time: the engine has ten index slots, and a save keeps the diary's two open
+        // while its entries may come from all eleven areas.
+        if (offen_ != 0) {
+            auto& alt = bereiche_[static_cast<std::size_t>(offen_)];
+            alt->schluessel.reset();
+            alt->namen.reset();
+            alt->tabelle.reset();
         }
+        b->tabelle = std::make_unique<TabelleOffen>(p.Tabelle);
+        b->namen = std::make_unique<IndexOffen>(p.NamenIndex);
+        b->schluessel = std::make_unique<IndexOffen>(p.SchluesselIndex);
+        offen_ = nr;
     }
     return b.get();
 }

@@ -266,6 +266,7 @@ public:
 private:
     struct Bereich;
     std::vector<std::unique_ptr<Bereich>> bereiche_;
+    int offen_ = 0;   // the one area whose files are open
     Bereich* bereich(int nr);
 };
 

@@ -449,7 +449,8 @@ private slots:
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
     }
 
-    // The day's totals read every food area of the day at once.
+    // A day's entries may come from every area while the diary's own indexes are open: the engine's
+    // ten index slots must still do.
     void tagAusVielenBereichenWirdGespeichert_data() {
         QTest::addColumn<int>("bereiche");
         QTest::newRow("four areas") << 4;
@@ -475,10 +476,6 @@ private slots:
         for (int i = 0; i < bereiche; ++i) aufnehmen(*w, alle[static_cast<std::size_t>(i)]);
         KEINE_MELDUNG(u);
         kind<QPushButton>(*w, "Speichern")->click();
-        QEXPECT_FAIL("five areas",
-                     "SpeichererDaten keeps two indexes open per food area while it opens the diary's own "
-                     "two; the engine allows ten",
-                     Abort);
         KEINE_MELDUNG(u);
         QVERIFY(!w->geaendert());
     }
