@@ -76,6 +76,7 @@ struct DbtHandle {
 
     std::unique_ptr<Datei> datei;
     std::uint32_t blockgroesse = BLOCK;  // dBASE IV: from the header, checked on opening
+    std::uint64_t dateiGroesse = 0;      // as far as known: asked when opening and locking, own writes
 
     std::uint32_t naechster() const { return le32(&kopf[K_NAECHSTER]); }
     void setzeNaechster(std::uint32_t b) {
@@ -98,11 +99,16 @@ int lesenGenau(DbtHandle& d, std::uint64_t pos, void* ziel, std::size_t n) {
 }
 
 int schreiben(DbtHandle& d, std::uint64_t pos, const void* quelle, std::size_t n) {
-    return mitWiederholung([&] { return d.datei->schreiben(pos, quelle, n); });
+    if (int f = mitWiederholung([&] { return d.datei->schreiben(pos, quelle, n); })) return f;
+    d.dateiGroesse = std::max<std::uint64_t>(d.dateiGroesse, pos + n);
+    return F_KEIN;
 }
 
+// The file's size, asked of the file (another program may have appended).
 int groesse(DbtHandle& d, std::uint64_t& bytes) {
-    return mitWiederholung([&] { return d.datei->groesse(bytes); });
+    if (int f = mitWiederholung([&] { return d.datei->groesse(bytes); })) return f;
+    d.dateiGroesse = bytes;
+    return F_KEIN;
 }
 
 int kopfLesen(DbtHandle& d) { return lesenGenau(d, 0, d.kopf.data(), BLOCK); }
@@ -155,14 +161,12 @@ std::uint64_t aufrunden(std::uint64_t bytes, std::uint64_t block) { return (byte
 int leseIII(DbtHandle& d, std::int64_t b, std::string& text) {
     const std::uint32_t naechster = d.naechster();
     if (b < 1 || b >= naechster) return F_SATZNR;  // nothing has been written there
-    std::uint64_t g = 0;
-    if (int f = groesse(d, g)) return f;
     text.clear();
     std::array<std::uint8_t, LESE_BLOECKE * BLOCK> puffer;
     std::uint32_t bloecke = 0;
-    for (std::uint64_t k = static_cast<std::uint64_t>(b); k < naechster && k * BLOCK < g;) {
-        const std::size_t anzahl =
-            static_cast<std::size_t>(std::min<std::uint64_t>(LESE_BLOECKE, naechster - k));
+    // Most memos are short: two blocks first, then larger reads. The end of the file ends the walk.
+    for (std::uint64_t k = static_cast<std::uint64_t>(b), stueck = 2; k < naechster; stueck = LESE_BLOECKE) {
+        const std::size_t anzahl = static_cast<std::size_t>(std::min<std::uint64_t>(stueck, naechster - k));
         std::size_t n = 0;
         if (int f = lesen(d, k * BLOCK, puffer.data(), anzahl * BLOCK, n)) return f;
         if (n == 0) break;
@@ -183,9 +187,12 @@ int leseIII(DbtHandle& d, std::int64_t b, std::string& text) {
 
 // Reads the 8-byte block header of a dBASE IV memo at block `b`: 0 and its total length, or 113.
 int leseKopfIV(DbtHandle& d, std::int64_t b, std::uint32_t& laenge) {
-    std::uint64_t g = 0;
-    if (int f = groesse(d, g)) return f;
-    if (b < 1 || static_cast<std::uint64_t>(b) > g / BLOCK + 1) return F_SATZNR;
+    if (b < 1) return F_SATZNR;
+    if (static_cast<std::uint64_t>(b) > d.dateiGroesse / BLOCK + 1) {
+        std::uint64_t g = 0;
+        if (int f = groesse(d, g)) return f;
+        if (static_cast<std::uint64_t>(b) > g / BLOCK + 1) return F_SATZNR;
+    }
     std::array<std::uint8_t, 8> k;
     if (int f = lesenGenau(d, static_cast<std::uint64_t>(b) * d.blockgroesse, k.data(), k.size())) return f;
     if (k[0] != 0xFF || k[1] != 0xFF) return F_SATZNR;
@@ -232,8 +239,7 @@ int schreibeIII(DbtHandle& d, std::string& blocknr, const std::string& text) {
     }
     const bool anhaengen = start == 0;
     if (anhaengen) {
-        std::uint64_t g = 0;
-        if (int f = groesse(d, g)) return f;
+        const std::uint64_t g = d.dateiGroesse;
         // After the used blocks, but never over the header or past the end of the file.
         start = std::clamp<std::uint64_t>(d.naechster(), 1, std::max<std::uint64_t>(1, aufrunden(g, BLOCK)));
         if (start + n > 0xFFFFFFFFu) return F_SATZNR;
@@ -251,8 +257,7 @@ int schreibeIV(DbtHandle& d, std::string& blocknr, const std::string& text) {
     if (text.size() > MAX_TEXT_IV) return F_LAENGE;  // it could not be read back
     const std::uint32_t laenge = static_cast<std::uint32_t>(text.size() + 8);
     const std::uint64_t n = aufrunden(laenge, d.blockgroesse);
-    std::uint64_t g = 0;
-    if (int f = groesse(d, g)) return f;
+    const std::uint64_t g = d.dateiGroesse;
     std::uint64_t start = 0;
     if (const std::int64_t b = blockWert(blocknr);
         b > 0 && static_cast<std::uint64_t>(b) * d.blockgroesse + 8 <= g) {
@@ -313,7 +318,8 @@ int oeffnen(DbtHandle& d, const Modus& m, int& typ, int& bloecke) {
             bloecke = static_cast<int>(d.blockgroesse / BLOCK);
         }
         typ = d.typ;
-        return F_KEIN;
+        std::uint64_t g = 0;
+        return groesse(d, g);
     }
 
     // The arguments are checked before anything on disk changes.
@@ -425,7 +431,8 @@ void DBT_SchreibeMemo(int h, int& fehler, std::string& blocknr, const std::strin
                 fehler = f;
                 return;
             }
-            if (int f = kopfLesen(*d)) {
+            std::uint64_t g = 0;
+            if (int f = kopfLesen(*d); f || (f = groesse(*d, g))) {
                 fehler = f;
                 return;
             }
