@@ -38,13 +38,6 @@ bool ausfuehren(const char* prozedur, int stil, const std::function<void()>& rum
     return shell::StandardFehlerpfad({"Bemerkungen", prozedur, "", 22, stil, false}, rumpf);
 }
 
-void listenfarbe(QWidget* w) {
-    if (const auto f = logik2::Listenfarbe(shell::global().ListColor)) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, QColor(f->rot, f->gruen, f->blau));
-        w->setPalette(p);
-    }
-}
 
 }  // namespace
 
@@ -76,7 +69,7 @@ Bemerkungen::Bemerkungen(logik2::Bemerkungsablage* ablage, QWidget* eltern)
 
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("Text1"));
-    listenfarbe(text_);
+    listenfarbeAnwenden(text_);
     speichern_ = new QPushButton(QStringLiteral("S&peichern"), this);
     speichern_->setObjectName(QStringLiteral("Speichern"));
     loeschen_ = new QPushButton(QStringLiteral("&Löschen"), this);
@@ -227,7 +220,7 @@ Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, logik2::Bemerkun
     setWindowTitle(QStringLiteral("Bemerkungen"));
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("Text1"));
-    listenfarbe(text_);
+    listenfarbeAnwenden(text_);
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("OK"));
     auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);

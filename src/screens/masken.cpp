@@ -1,5 +1,6 @@
 #include "screens/masken.h"
 
+#include "screens/logik2/quellen.h"
 #include "shell/zustand.h"
 
 #include <QAbstractSpinBox>
@@ -189,6 +190,16 @@ std::string QtDruckseite::dokumentEnde() {
 }
 
 // --- controls shared by the screens ------------------------------------------------------
+
+void listenfarbeAnwenden(QWidget* w) {
+    const auto f = logik2::Listenfarbe(shell::global().ListColor);
+    if (!f) return;
+    const QColor grund(f->rot, f->gruen, f->blau);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, grund);
+    p.setColor(QPalette::Text, grund.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
+    w->setPalette(p);
+}
 
 QPixmap leistenbild(int zelle) {
     const QPixmap leiste(q(shell::global().unterProgramm("bmp", "leiste.bmp")));

@@ -35,6 +35,10 @@ QWidget* mitSpin(QLineEdit* feld, QToolButton* auf, QToolButton* ab, QWidget* el
 int tastenCode(const QKeyEvent* k);
 logik::Taste taste(const QLineEdit* feld, int code);
 
+// The list colour scheme of the settings file on a list or text field; text turns white on the dark
+// schemes so that it stays readable. Schemes without a colour leave the widget as it is.
+void listenfarbeAnwenden(QWidget* w);
+
 // A screen as the data routines see it: its tag, its status panel, and its input fields found by
 // object name (line edits, spin boxes, combo boxes, labels, check boxes).
 class QtMaske : public platform::Maske {

@@ -137,23 +137,6 @@ const QString GEDRUECKT = QStringLiteral("QToolButton:checked { background-color
 
 
 
-// The list colour scheme of the settings file; nullopt leaves the lists' own colour.
-std::optional<QColor> listenfarbe(int schema) {
-    switch (schema) {
-        case 0:
-            return QColor(0, 128, 128);
-        case 1:
-            return QColor(0, 255, 255);
-        case 2:
-            return QColor(255, 255, 255);
-        case 3:
-            return QColor(255, 255, 224);
-        case 4:
-            return QColor(0, 192, 192);
-        default:
-            return std::nullopt;
-    }
-}
 
 }  // namespace
 
@@ -384,12 +367,7 @@ void Nahrung_Auswahl::Form_Load() {
         platform::Sanduhr sanduhr;
         auto& g = shell::global();
         liste_.eintraege.clear();
-        if (const auto farbe = listenfarbe(g.ListColor))
-            for (QListWidget* l : {Gruppen_, Nahrungsmittel_, Tagesliste_}) {
-                QPalette p = l->palette();
-                p.setColor(QPalette::Base, *farbe);
-                l->setPalette(p);
-            }
+        for (QListWidget* l : {Gruppen_, Nahrungsmittel_, Tagesliste_}) listenfarbeAnwenden(l);
         persoenlich_ = g.vorgaben.quelle == shell::Nahrungsquelle::Persoenlich;
         Quelle_->setChecked(persoenlich_);
         datum_ = db::DatumText(db::Tageszahl(platform::plattform().uhr->heute()));

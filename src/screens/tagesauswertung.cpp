@@ -71,13 +71,6 @@ private:
 
 QColor farbe(platform::Farbe f) { return QColor(f.rot, f.gruen, f.blau); }
 
-void listenfarbe(QWidget* w) {
-    if (const auto f = logik2::Listenfarbe(shell::global().ListColor)) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, farbe(*f));
-        w->setPalette(p);
-    }
-}
 
 QString heute() { return q(db::DatumText(db::Tageszahl(platform::plattform().uhr->heute()))); }
 
@@ -147,7 +140,7 @@ Tagesauswertung::Tagesauswertung(logik2::Tagessummen* summen, QWidget* eltern) :
     listenTitel_->setObjectName(QStringLiteral("Listentitel"));
     liste_ = new QListWidget(this);
     liste_->setObjectName(QStringLiteral("List4"));
-    listenfarbe(liste_);
+    listenfarbeAnwenden(liste_);
     liste_->installEventFilter(this);
     listenTitel_->setBuddy(liste_);
 
