@@ -228,7 +228,7 @@ void Personendaten::aufbauen() {
     auto* an = new QHBoxLayout(analyse);
     AnalyseBild_ = new QLabel(analyse);
     AnalyseBild_->setObjectName(QStringLiteral("AnalyseBild"));
-    AnalyseBild_->setMinimumSize(48, 64);
+    AnalyseBild_->setMinimumSize(64, 96);   // the weight-class figures are 64 x 96
     AnalyseText_ = new QLabel(analyse);
     AnalyseText_->setObjectName(QStringLiteral("AnalyseText"));
     AnalyseText_->setWordWrap(true);
