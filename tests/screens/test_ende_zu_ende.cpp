@@ -449,6 +449,36 @@ private slots:
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
     }
 
+    // Löschen of the current file: the person's files go, the menus shrink to the file commands, the
+    // caption shows the empty file name and the file counter goes back.
+    void loeschenDerAktuellenDatei() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Programm p;
+        const std::string fod = u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString();
+        annaAnlegen(u, p, fod);
+        if (QTest::currentTestFailed()) return;
+        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+        QVERIFY(Nahrung_Auswahl::offen());
+        const int anzahlVorher = shell::ReadProfileInt("Datenbanken", "Anzahl", 1, u.ini);
+
+        u.tp.dateiDialog.antworten = {fod};
+        u.tp.meldung.antworten = {platform::ID_JA};
+        p.fenster.aktion("mnu_loesch")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(u.tp.meldung.meldungen.size(), std::size_t{1});
+        QCOMPARE(u.tp.meldung.meldungen[0].text, "Wollen Sie die Datei " + fod + " wirklich löschen?");
+        QVERIFY(!std::filesystem::exists(fod));
+        QCOMPARE(p.fenster.windowTitle(), QStringLiteral("Vitanor [ ]"));
+        QVERIFY(!Nahrung_Auswahl::offen());
+        for (const char* weg : {"mnu_mask", "mnu_bearbeiten", "mnu_auswert", "mnu_option", "mnu_imp"})
+            QVERIFY2(!p.fenster.aktion(weg)->isVisible(), weg);
+        for (const char* da : {"mnu_neu", "mnu_oeffnen", "mnu_loesch", "mnu_beenden"})
+            QVERIFY2(p.fenster.aktion(da)->isVisible(), da);
+        QCOMPARE(shell::ReadProfileInt("Datenbanken", "Anzahl", 1, u.ini), anzahlVorher - 1);
+    }
+
     // A day's entries may come from every area while the diary's own indexes are open: the engine's
     // ten index slots must still do.
     void tagAusVielenBereichenWirdGespeichert_data() {
