@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -447,6 +448,34 @@ private slots:
                          ausgabe),
                  0);
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
+    }
+
+    // Kopieren and Einfügen from the Bearbeiten menu: a breakfast line becomes a new lunch entry.
+    void kopierenUndEinfuegenUeberDasMenue() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Programm p;
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+        if (QTest::currentTestFailed()) return;
+        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+        auto* w = Nahrung_Auswahl::offen();
+        QVERIFY(w);
+        p.fenster.arbeitsflaeche()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        aufnehmen(*w, TAG[0]);
+        aufnehmen(*w, TAG[3]);
+        auto* liste = kind<QListWidget>(*w, "Tagesliste");
+        QCOMPARE(liste->count(), 2);
+        liste->item(1)->setSelected(true);
+        p.fenster.aktion("mnu_kop")->trigger();
+        QVERIFY(p.fenster.aktion("mnu_einfueg")->isEnabled());
+
+        auto* mahlzeit = kind<QComboBox>(*w, "Mahlzeit");
+        mahlzeit->setCurrentIndex(mahlzeit->findText(QStringLiteral("Mittagessen")));
+        p.fenster.aktion("mnu_einfueg")->trigger();
+        KEINE_MELDUNG(u);
+        QCOMPARE(eintraege(*w), (std::vector<std::string>{"F:Vollkornbrot:2x50", "F:Apfel, roh:1x125",
+                                                          "M:Apfel, roh:1x125"}));
+        QVERIFY(w->tagesliste().eintraege.back().SatzNr == 0);
     }
 
     // Löschen of the current file: the person's files go, the menus shrink to the file commands, the
