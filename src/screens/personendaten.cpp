@@ -616,6 +616,7 @@ bool Personendaten::speichern() {
             g.Dateizaehler =
                 static_cast<std::int16_t>(shell::ReadProfileInt("Datenbanken", "Anzahl", 1, g.ini()));
             g.menue.setzeErsterStart(false);
+            g.hauptfenster().hintergrundZeigen();   // the first file is there: the desk gets its picture
         }
 
         auto& p = g.person;
