@@ -33,11 +33,24 @@ void ausfuehren(const char* prozedur, const std::function<void()>& rumpf) {
 }
 
 // A panel that shows a catalogue message when double-clicked (the Info dialog's credit panels).
-class Hinweisfeld : public QLabel {
+class Hinweisfeld : public QFrame {
 public:
-    Hinweisfeld(const QString& text, int frage, QWidget* eltern) : QLabel(text, eltern), frage_(frage) {
+    // `hinweis`, when given, is a second, quieter line under the caption.
+    Hinweisfeld(const QString& text, int frage, QWidget* eltern, const QString& hinweis = {})
+        : QFrame(eltern), frage_(frage) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setToolTip(QStringLiteral("Doppelklick zeigt mehr"));
+        auto* zeilen = new QVBoxLayout(this);
+        zeilen->setContentsMargins(2, 1, 2, 1);
+        zeilen->setSpacing(0);
+        zeilen->addWidget(new QLabel(text, this));
+        if (hinweis.isEmpty()) return;
+        auto* zeile = new QLabel(hinweis, this);
+        QFont klein = zeile->font();
+        klein.setPointSizeF(klein.pointSizeF() * 0.85);
+        zeile->setFont(klein);
+        zeile->setForegroundRole(QPalette::PlaceholderText);
+        zeilen->addWidget(zeile);
     }
 
 protected:
@@ -67,12 +80,14 @@ void infoZeigen(QWidget* eltern) {
     formular->addRow(QStringLiteral("System:"), panel(q(f.version)));
     layout->addLayout(formular);
     layout->addWidget(new Hinweisfeld(QStringLiteral("Datenbasis: bgvv"), 43, &d));
-    layout->addWidget(new Hinweisfeld(QStringLiteral("Herausgeber"), 40, &d));
-    layout->addWidget(new Hinweisfeld(QStringLiteral("Entwicklung"), 41, &d));
+    const QString anschrift = QStringLiteral("Doppelklick zeigt die Anschrift");
+    layout->addWidget(new Hinweisfeld(QStringLiteral("Herausgeber"), 40, &d, anschrift));
+    layout->addWidget(new Hinweisfeld(QStringLiteral("Entwicklung"), 41, &d, anschrift));
     auto* knopf = new QDialogButtonBox(&d);
     knopf->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     QObject::connect(knopf, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     layout->addWidget(knopf);
+    d.setMinimumWidth(d.fontMetrics().horizontalAdvance(QLatin1Char('M')) * 32);
     if (eltern) d.move(eltern->mapToGlobal(QPoint(133, 113)));   // 2000 x 1700 twips from the corner
     platform::plattform().zeiger->zuruecksetzen();
     d.exec();

@@ -49,11 +49,11 @@ Bemerkungen::Bemerkungen(logik2::Bemerkungsablage* ablage, QWidget* eltern)
     setObjectName(QStringLiteral("Bemerkungen"));
     setWindowTitle(QStringLiteral("Bemerkungen"));
     auto* datumLabel = new QLabel(QStringLiteral(" Datum:"), this);
-    datumLabel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     datum_ = new QLineEdit(this);
     datum_->setObjectName(QStringLiteral("MaskedEdit1"));
     datum_->setInputMask(QStringLiteral("99.99.9999;_"));
     datum_->installEventFilter(this);
+    datumLabel->setBuddy(datum_);
     spinRunter_ = new QToolButton(this);
     spinRunter_->setObjectName(QStringLiteral("SpinButton1_Runter"));
     spinRunter_->setArrowType(Qt::LeftArrow);

@@ -73,7 +73,8 @@ std::int32_t QtListe::daten(int i) const {
 
 // --- drawing -------------------------------------------------------------------------------
 
-QtZeichenflaeche::QtZeichenflaeche(QPainter& maler, QRect ziel, int breite, int hoehe) : maler_(maler) {
+QtZeichenflaeche::QtZeichenflaeche(QPainter& maler, QRect ziel, int breite, int hoehe)
+    : maler_(maler), breite_(breite), hoehe_(hoehe) {
     maler_.setRenderHint(QPainter::Antialiasing, true);
     maler_.translate(ziel.topLeft());
     maler_.scale(static_cast<double>(ziel.width()) / std::max(1, breite),
@@ -101,7 +102,12 @@ void QtZeichenflaeche::text(int x, int y, const std::string& t) {
     QPen alt = maler_.pen();
     maler_.setPen(textFarbe_);
     QFontMetrics m(maler_.font());
-    maler_.drawText(QPoint(x, y + m.ascent()), q(t));   // the position is the text's top left corner
+    const QString s = q(t);
+    // The position is the text's top left corner; a label placed near an edge is pulled inside the
+    // chart so that the font's size never cuts it off.
+    x = std::max(0, std::min(x, breite_ - m.horizontalAdvance(s)));
+    y = std::max(0, std::min(y, hoehe_ - m.height()));
+    maler_.drawText(QPoint(x, y + m.ascent()), s);
     maler_.setPen(alt);
 }
 

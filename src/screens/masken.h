@@ -85,6 +85,8 @@ public:
 
 private:
     QPainter& maler_;
+    int breite_;
+    int hoehe_;
     QPoint position_;
     QColor textFarbe_{Qt::black};
 };

@@ -59,15 +59,25 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter maler(this);
-        if (!bild_.isNull()) maler.drawPixmap(rect(), bild_);
+        // The picture keeps its proportions, so the scale labels are not stretched.
+        const double mass = std::min(static_cast<double>(width()) / BREITE,
+                                     static_cast<double>(height()) / HOEHE);
+        const QSize groesse(qRound(BREITE * mass), qRound(HOEHE * mass));
+        const QRect ziel(QPoint(0, (height() - groesse.height()) / 2), groesse);
+        if (!bild_.isNull()) maler.drawPixmap(ziel, bild_);
         if (!kurve_) return;
-        QtZeichenflaeche flaeche(maler, rect(), BREITE, HOEHE);
+        // In chart pixels: small enough that a three-digit weight fits left of the axis.
+        QFont schrift = maler.font();
+        schrift.setPixelSize(SCHRIFT);
+        maler.setFont(schrift);
+        QtZeichenflaeche flaeche(maler, ziel, BREITE, HOEHE);
         lib::ZeichneGewichtskurve(*kurve_, flaeche);
     }
 
 private:
     static constexpr int BREITE = 255;
     static constexpr int HOEHE = 56;
+    static constexpr int SCHRIFT = 9;
     QPixmap bild_;
     std::optional<lib::Gewichtskurve> kurve_;
 };

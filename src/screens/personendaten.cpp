@@ -164,20 +164,24 @@ void Personendaten::aufbauen() {
     connect(SpinGroesseAb_, &QToolButton::clicked, this, &Personendaten::SpinGroesse_SpinDown);
 
     auto* layout = new QVBoxLayout(this);
-    auto* namen = new QHBoxLayout;
-    namen->addWidget(Vorname_);
-    namen->addWidget(Nachname_);
-    layout->addLayout(namen);
-
     auto* werte = new QGridLayout;
-    werte->addWidget(new QLabel(QStringLiteral("Geburtsdatum"), this), 0, 0);
-    werte->addWidget(Geburtsdatum_, 0, 1);
-    werte->addWidget(new QLabel(QStringLiteral("Gewicht"), this), 1, 0);
-    werte->addWidget(mitSpin(Gewicht_, SpinGewichtAuf_, SpinGewichtAb_, this), 1, 1);
-    werte->addWidget(GewichtAnzeige_, 1, 2);
-    werte->addWidget(new QLabel(QStringLiteral("Größe"), this), 2, 0);
-    werte->addWidget(mitSpin(Groesse_, SpinGroesseAuf_, SpinGroesseAb_, this), 2, 1);
-    werte->addWidget(GroesseAnzeige_, 2, 2);
+    auto beschriftung = [this, werte](const QString& text, QWidget* feld, int zeile) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(feld);
+        werte->addWidget(l, zeile, 0);
+    };
+    beschriftung(QStringLiteral("Vorname"), Vorname_, 0);
+    werte->addWidget(Vorname_, 0, 1, 1, 2);
+    beschriftung(QStringLiteral("Nachname"), Nachname_, 1);
+    werte->addWidget(Nachname_, 1, 1, 1, 2);
+    beschriftung(QStringLiteral("Geburtsdatum"), Geburtsdatum_, 2);
+    werte->addWidget(Geburtsdatum_, 2, 1);
+    beschriftung(QStringLiteral("Gewicht"), Gewicht_, 3);
+    werte->addWidget(mitSpin(Gewicht_, SpinGewichtAuf_, SpinGewichtAb_, this), 3, 1);
+    werte->addWidget(GewichtAnzeige_, 3, 2);
+    beschriftung(QStringLiteral("Größe"), Groesse_, 4);
+    werte->addWidget(mitSpin(Groesse_, SpinGroesseAuf_, SpinGroesseAb_, this), 4, 1);
+    werte->addWidget(GroesseAnzeige_, 4, 2);
     layout->addLayout(werte);
 
     auto knopf = [this](const QString& name, int zelle) {

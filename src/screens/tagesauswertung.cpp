@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "data/tagebuch.h"
@@ -28,6 +30,9 @@
 
 namespace screens {
 namespace {
+
+constexpr int MENGE_RAND = 2;     // the coloured frame of an amount panel
+constexpr int MENGE_ABSTAND = 4;  // between that frame and the text
 
 // Leaving a field inside the screen; switching to another window or a popup is no leaving.
 bool verlassen(const QEvent* e) {
@@ -154,22 +159,39 @@ Tagesauswertung::Tagesauswertung(logik2::Tagessummen* summen, QWidget* eltern) :
     auto* mengen = new QHBoxLayout;
     auto* legendeRahmen = new QGroupBox(QStringLiteral("Legende"), this);
     auto* legendeRaster = new QGridLayout(legendeRahmen);
+    // Equal panels whatever they hold: room for a four-digit amount and for the longest usual name.
+    const QFontMetrics schrift(font());
+    const int mengeBreite = std::max({schrift.horizontalAdvance(QStringLiteral("8888 kcal")),
+                                      schrift.horizontalAdvance(QStringLiteral("888,88 mg")),
+                                      schrift.horizontalAdvance(QStringLiteral("888,88 µg"))}) +
+                            2 * (MENGE_RAND + MENGE_ABSTAND);
+    const int legendeBreite = schrift.horizontalAdvance(QStringLiteral("Energie (Kalorien)")) + 8;
     for (int i = 0; i < 8; ++i) {
         const QColor c = farbe(lib::BalkenFarben[static_cast<std::size_t>(i)]);
         menge_[i] = new QLabel(this);
         menge_[i]->setObjectName(QStringLiteral("Menge%1").arg(i));
         menge_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         menge_[i]->setAlignment(Qt::AlignCenter);
-        menge_[i]->setStyleSheet(QStringLiteral("border: 2px solid %1;").arg(c.name()));
-        mengen->addWidget(menge_[i]);
+        menge_[i]->setStyleSheet(QStringLiteral("border: %1px solid %2; padding: 1px %3px;")
+                                     .arg(MENGE_RAND)
+                                     .arg(c.name())
+                                     .arg(MENGE_ABSTAND));
+        menge_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        menge_[i]->setMinimumWidth(mengeBreite);
+        mengen->addWidget(menge_[i], 1);
         auto* muster = new QLabel(legendeRahmen);
         muster->setFixedSize(14, 14);
         muster->setStyleSheet(QStringLiteral("background: %1;").arg(c.name()));
         legende_[i] = new QLabel(legendeRahmen);
         legende_[i]->setObjectName(QStringLiteral("Legende%1").arg(i));
         legende_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        legende_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         legendeRaster->addWidget(muster, i / 4, (i % 4) * 2);
         legendeRaster->addWidget(legende_[i], i / 4, (i % 4) * 2 + 1);
+    }
+    for (int spalte = 1; spalte < 8; spalte += 2) {
+        legendeRaster->setColumnStretch(spalte, 1);
+        legendeRaster->setColumnMinimumWidth(spalte, legendeBreite);
     }
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(flaeche_, 1);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -293,10 +294,25 @@ private slots:
     }
 
     void info() {
-        const QString titel =
-            modalSichern(QStringLiteral("09_info"), [this] { menue("mnu_info")->trigger(); });
+        // The hint line under "Herausgeber" passes a double-click on to its panel.
+        int hinweise = 0;
+        const QString titel = modalSichern(
+            QStringLiteral("09_info"), [this] { menue("mnu_info")->trigger(); },
+            [&hinweise](QDialog& d) {
+                for (QLabel* l : d.findChildren<QLabel*>())
+                    if (l->text() == QStringLiteral("Doppelklick zeigt die Anschrift")) ++hinweise;
+                QLabel* herausgeber = nullptr;
+                for (QLabel* l : d.findChildren<QLabel*>())
+                    if (l->text() == QStringLiteral("Herausgeber")) herausgeber = l;
+                QVERIFY(herausgeber);
+                auto* zeile = herausgeber->parentWidget()->findChildren<QLabel*>().last();
+                QTest::mouseDClick(zeile, Qt::LeftButton);
+            });
         QCOMPARE(titel, QStringLiteral("Info über Vitanor"));
-        QVERIFY(tp->meldung.meldungen.empty());
+        QCOMPARE(hinweise, 2);
+        QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
+        QVERIFY(tp->meldung.meldungen[0].text.starts_with("Herausgeber:"));
+        tp->meldung.meldungen.clear();
     }
 
     // The next start with the data file: the full menu and the background picture.

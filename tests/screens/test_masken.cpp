@@ -55,6 +55,30 @@ private slots:
         QCOMPARE(bild.pixelColor(300, 20), QColor(Qt::white));
     }
 
+    // A label placed at a chart edge is drawn whole, not cut off by the chart's border.
+    void zeichenflaecheHaeltTextImBild() {
+        auto tinte = [](int x, int y) {
+            QImage bild(100, 50, QImage::Format_RGB32);
+            bild.fill(Qt::white);
+            {
+                QPainter p(&bild);
+                QFont f = p.font();
+                f.setPixelSize(12);
+                p.setFont(f);
+                QtZeichenflaeche z(p, bild.rect(), 100, 50);
+                z.text(x, y, "80");
+            }
+            int dunkel = 0;
+            for (int py = 0; py < bild.height(); ++py)
+                for (int px = 0; px < bild.width(); ++px) dunkel += qGray(bild.pixel(px, py)) < 128;
+            return dunkel;
+        };
+        const int frei = tinte(40, 20);
+        QVERIFY(frei > 10);
+        QCOMPARE(tinte(2, 46), frei);    // below the bottom
+        QCOMPARE(tinte(95, 20), frei);   // past the right edge
+    }
+
     void druckOhneDruckerGehtInsPdf() {
         QTemporaryDir heim;
         qputenv("HOME", heim.path().toUtf8());

@@ -313,6 +313,21 @@ private slots:
         QCOMPARE(Personendaten::offen(), w);
     }
 
+    // Every entry field is named by a label that leads to it.
+    void namensfelderSindBeschriftet() {
+        Umgebung u;
+        Personendaten w(Personendaten::Art::Neu);
+        for (const char* name : {"Vorname", "Nachname"}) {
+            const QLineEdit* feld = kind<QLineEdit>(w, name);
+            const auto labels = w.findChildren<QLabel*>();
+            QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                                 [&](const QLabel* l) {
+                                     return l->buddy() == feld && l->text() == QString::fromLatin1(name);
+                                 }),
+                     name);
+        }
+    }
+
     void abbruchImDateidialogErstelltNichts() {
         Umgebung u;
         const auto vorher = dateien(u.daten);

@@ -1,6 +1,7 @@
 // The day evaluation screen over a day table held in memory, and the menu command that opens it.
 #include <QFocusEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -112,6 +113,23 @@ private slots:
         QCOMPARE(tage.gelesen, 4);
         s.resize(700, 500);
         QVERIFY(!s.grab().isNull());  // the chart paints at any size
+    }
+
+    // Amount and legend panels are as wide as each other whatever they hold, and a four-digit amount
+    // keeps a margin to its frame.
+    void panelsGleichBreit() {
+        screens::Tagesauswertung s(&tage);
+        klicke(s, "Mineralstoffe", QStringLiteral("Calcium"));
+        klicke(s, "Mineralstoffe", QStringLiteral("Magnesium"));
+        s.resize(s.minimumSizeHint());
+        s.layout()->activate();
+        auto breite = [&s](const QString& name) { return s.findChild<QLabel*>(name)->width(); };
+        for (int i = 1; i < 8; ++i) {
+            QCOMPARE(breite(QStringLiteral("Menge%1").arg(i)), breite(QStringLiteral("Menge0")));
+            QCOMPARE(breite(QStringLiteral("Legende%1").arg(i)), breite(QStringLiteral("Legende0")));
+        }
+        const QFontMetrics m(s.findChild<QLabel*>(QStringLiteral("Menge0"))->font());
+        QVERIFY(breite(QStringLiteral("Menge0")) >= m.horizontalAdvance(QStringLiteral("1234 mg")) + 12);
     }
 
     void neunterBalkenErsetztDenErsten() {
