@@ -24,12 +24,6 @@
 namespace screens {
 namespace {
 
-// Leaving a field inside the screen; switching to another window or a popup is no leaving.
-bool verlassen(const QEvent* e) {
-    if (e->type() != QEvent::FocusOut) return false;
-    const Qt::FocusReason grund = static_cast<const QFocusEvent*>(e)->reason();
-    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
-}
 
 BemerkungsEmpfaenger* empfaenger = nullptr;
 Bemerkungen* offenerScreen = nullptr;
@@ -131,7 +125,7 @@ bool Bemerkungen::event(QEvent* ereignis) {
 }
 
 bool Bemerkungen::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == datum_ && verlassen(ereignis)) MaskedEdit1_LostFocus();
+    if (objekt == datum_ && feldVerlassen(ereignis)) MaskedEdit1_LostFocus();
     return QWidget::eventFilter(objekt, ereignis);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractSpinBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -196,6 +197,12 @@ std::string QtDruckseite::dokumentEnde() {
 }
 
 // --- controls shared by the screens ------------------------------------------------------
+
+bool feldVerlassen(const QEvent* e) {
+    if (e->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason grund = static_cast<const QFocusEvent*>(e)->reason();
+    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
+}
 
 void listenfarbeAnwenden(QWidget* w) {
     const auto f = logik2::Listenfarbe(shell::global().ListColor);

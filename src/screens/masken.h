@@ -15,6 +15,7 @@ class QListWidget;
 class QComboBox;
 class QWidget;
 class QPrinter;
+class QEvent;
 class QKeyEvent;
 class QLineEdit;
 class QPixmap;
@@ -34,6 +35,10 @@ QWidget* mitSpin(QLineEdit* feld, QToolButton* auf, QToolButton* ab, QWidget* el
 // characters, 0 for none; and the field's state at that key.
 int tastenCode(const QKeyEvent* k);
 logik::Taste taste(const QLineEdit* feld, int code);
+
+// True for a focus-out that leaves a field inside the screen; a focus change to another window or a
+// popup (a message box) is no leaving.
+bool feldVerlassen(const QEvent* e);
 
 // The list colour scheme of the settings file on a list or text field; text turns white on the dark
 // schemes so that it stays readable. Schemes without a colour leave the widget as it is.

@@ -920,14 +920,9 @@ bool Nahrung_Auswahl::eventFilter(QObject* objekt, QEvent* ereignis) {
         case QEvent::FocusIn:
             if (f.fokus) (this->*f.fokus)();
             break;
-        case QEvent::FocusOut: {
-            const auto grund = static_cast<QFocusEvent*>(ereignis)->reason();
-            // A focus change towards a message box or another window is no leaving of the field.
-            if (!zurueck_ && grund != Qt::PopupFocusReason && grund != Qt::ActiveWindowFocusReason &&
-                f.verlassen)
-                (this->*f.verlassen)();
+        case QEvent::FocusOut:
+            if (!zurueck_ && feldVerlassen(ereignis) && f.verlassen) (this->*f.verlassen)();
             break;
-        }
         case QEvent::KeyPress:
             if (f.taste) {
                 int code = tastenCode(static_cast<QKeyEvent*>(ereignis));

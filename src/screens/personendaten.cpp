@@ -351,10 +351,7 @@ bool Personendaten::eventFilter(QObject* objekt, QEvent* ereignis) {
             (this->*f.fokus)();
             break;
         case QEvent::FocusOut:
-            // A focus change towards a message box is no leaving of the field.
-            if (!zurueck_ && static_cast<QFocusEvent*>(ereignis)->reason() != Qt::PopupFocusReason &&
-                static_cast<QFocusEvent*>(ereignis)->reason() != Qt::ActiveWindowFocusReason)
-                (this->*f.verlassen)();
+            if (!zurueck_ && screens::feldVerlassen(ereignis)) (this->*f.verlassen)();
             break;
         case QEvent::KeyPress:
             if (f.taste) {

@@ -37,12 +37,6 @@ char GeschlechtDerPerson() { return lib::Geschlechtsbuchstabe(shell::global().pe
 
 namespace {
 
-// Leaving a field inside the screen; switching to another window or a popup is no leaving.
-bool verlassen(const QEvent* e) {
-    if (e->type() != QEvent::FocusOut) return false;
-    const Qt::FocusReason grund = static_cast<const QFocusEvent*>(e)->reason();
-    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
-}
 
 std::size_t i(int n) { return static_cast<std::size_t>(n); }
 
@@ -162,7 +156,7 @@ void Sollwerte::einlesen() {
 }
 
 bool Sollwerte::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (ereignis->type() == QEvent::FocusIn || verlassen(ereignis)) {
+    if (ereignis->type() == QEvent::FocusIn || feldVerlassen(ereignis)) {
         for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n) {
             if (objekt != felder_[i(n)]) continue;
             if (ereignis->type() == QEvent::FocusIn)

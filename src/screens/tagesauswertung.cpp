@@ -34,12 +34,6 @@ namespace {
 constexpr int MENGE_RAND = 2;     // the coloured frame of an amount panel
 constexpr int MENGE_ABSTAND = 4;  // between that frame and the text
 
-// Leaving a field inside the screen; switching to another window or a popup is no leaving.
-bool verlassen(const QEvent* e) {
-    if (e->type() != QEvent::FocusOut) return false;
-    const Qt::FocusReason grund = static_cast<const QFocusEvent*>(e)->reason();
-    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
-}
 
 constexpr int FEHLER_DATUM = 19;
 constexpr int STATUS_KEIN_EINTRAG = 13;
@@ -239,7 +233,7 @@ QString Tagesauswertung::titel(bool minimiert) {
 }
 
 bool Tagesauswertung::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == datum_ && verlassen(ereignis)) Datum_LostFocus();
+    if (objekt == datum_ && feldVerlassen(ereignis)) Datum_LostFocus();
     // Enter or Space on the list adds the current nutrient, as a click does.
     if (objekt == liste_ && ereignis->type() == QEvent::KeyPress) {
         const int taste = static_cast<QKeyEvent*>(ereignis)->key();
