@@ -37,18 +37,14 @@
 #include "shell/start.h"
 #include "shell/zustand.h"
 
+#include "hilfen.h"
+
 using screens::Nahrung_Auswahl;
 
 namespace {
 
 const QString ABLAGE = QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos/");
 
-template <class T>
-T* kind(QWidget& w, const char* name) {
-    T* k = w.findChild<T*>(QString::fromLatin1(name));
-    if (!k) qFatal("control %s missing", name);
-    return k;
-}
 
 bool zeileWaehlen(QListWidget* liste, const char* text) {
     const auto treffer = liste->findItems(QString::fromUtf8(text), Qt::MatchExactly);

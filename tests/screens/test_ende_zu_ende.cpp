@@ -42,6 +42,8 @@
 #include "shell/start.h"
 #include "shell/zustand.h"
 
+#include "hilfen.h"
+
 using screens::Nahrung_Auswahl;
 
 namespace {
@@ -198,12 +200,6 @@ struct Programm {
 
 #define KEINE_MELDUNG(u) QVERIFY2((u).tp.meldung.meldungen.empty(), (u).meldungen().constData())
 
-template <class T>
-T* kind(QWidget& w, const char* name) {
-    T* k = w.findChild<T*>(QString::fromLatin1(name));
-    if (!k) qFatal("control %s missing", name);
-    return k;
-}
 
 bool zeileWaehlen(QListWidget* liste, const char* text) {
     const auto treffer = liste->findItems(QString::fromUtf8(text), Qt::MatchExactly);

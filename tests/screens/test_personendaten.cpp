@@ -34,6 +34,8 @@
 #include "shell/start.h"
 #include "shell/zustand.h"
 
+#include "hilfen.h"
+
 using screens::Personendaten;
 
 namespace {
@@ -145,22 +147,7 @@ struct Umgebung {
     }
 };
 
-// The main window's screen registry lives only as long as its own members: its child windows go
-// first, while it can still take note.
-struct UnterfensterZuerst {
-    screens::Hauptfenster& fenster;
-    ~UnterfensterZuerst() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        qDeleteAll(fenster.findChildren<QMdiSubWindow*>());
-    }
-};
 
-template <class T>
-T* kind(QWidget& w, const char* name) {
-    T* k = w.findChild<T*>(QString::fromLatin1(name));
-    if (!k) qFatal("control %s missing", name);
-    return k;
-}
 
 void slot(QWidget& w, const char* name) { QVERIFY(QMetaObject::invokeMethod(&w, name)); }
 
