@@ -135,6 +135,16 @@ public:
         slots_.resize(static_cast<std::size_t>(max) + 1);
         generation_ = g;
     }
+    // What every open operation starts with: initialise the engine when needed, size the table to the
+    // setting `max` and take a free slot. 0 with `fehler` set when initialising fails or no slot is
+    // free (101).
+    int slotZumOeffnen(int& fehler, int Einstellungen::*max) {
+        if (!einstellungen().initialisiert && DB_Init(fehler)) return 0;
+        bereitstellen(einstellungen().*max);
+        const int slot = freierSlot();
+        if (slot == 0) fehler = F_HANDLES_TYP;
+        return slot;
+    }
     // The first free slot 1..max, 0 when there is none.
     int freierSlot() {
         for (std::size_t i = 1; i < slots_.size(); ++i)

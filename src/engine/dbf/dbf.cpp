@@ -486,14 +486,9 @@ int rohsatzSchreiben(DBF_Handle& d, std::int32_t& satznr, const std::string& sat
 
 void DBF_Oeffnen(int& h, int& fehler, const std::string& name, int& version, int modus) {
     h = 0;
-    if (!einstellungen().initialisiert && DB_Init(fehler)) return;
     auto& t = slots();
-    t.bereitstellen(einstellungen().MAXDBFS);
-    const int slot = t.freierSlot();
-    if (slot == 0) {
-        fehler = F_HANDLES_TYP;
-        return;
-    }
+    const int slot = t.slotZumOeffnen(fehler, &Einstellungen::MAXDBFS);
+    if (slot == 0) return;
     DBF_Handle& d = t[slot];
     d.name = dateiName(name);
     Modus m;

@@ -360,14 +360,9 @@ std::string trimmen(const std::string& t) {
 void DBT_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& bloecke, int modus) {
     ohneAusnahme(fehler, [&] {
         h = 0;
-        if (!einstellungen().initialisiert && DB_Init(fehler)) return;
         auto& tabelle = handles();
-        tabelle.bereitstellen(einstellungen().MAXDBTS);
-        const int slot = tabelle.freierSlot();
-        if (slot == 0) {
-            fehler = F_HANDLES_TYP;
-            return;
-        }
+        const int slot = tabelle.slotZumOeffnen(fehler, &Einstellungen::MAXDBTS);
+        if (slot == 0) return;
         Modus m;
         if (int f = modusPruefen(modus, Dateiart::Memo, m)) {
             fehler = f;

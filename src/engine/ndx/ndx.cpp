@@ -663,14 +663,9 @@ void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& ei
                  std::string& ausdruck, int& laenge, int& numerisch, int modus) {
     ohneAusnahme(fehler, [&] {
         h = 0;
-        if (!einstellungen().initialisiert && DB_Init(fehler)) return;
         auto& tabelle = handles();
-        tabelle.bereitstellen(einstellungen().MAXNDXS);
-        const int slot = tabelle.freierSlot();
-        if (slot == 0) {
-            fehler = F_HANDLES_TYP;
-            return;
-        }
+        const int slot = tabelle.slotZumOeffnen(fehler, &Einstellungen::MAXNDXS);
+        if (slot == 0) return;
         Modus m;
         if (int f = modusPruefen(modus, Dateiart::Index, m)) {
             fehler = f;
