@@ -2,10 +2,19 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <QMdiSubWindow>
 #include <QWidget>
 
+#include "data/datendatei.h"
+#include "data/katalog.h"
+#include "platform/fakes.h"
 #include "screens/hauptfenster.h"
+#include "shell/profil.h"
+#include "shell/zustand.h"
 
 namespace {
 
@@ -26,5 +35,27 @@ struct UnterfensterZuerst {
         qDeleteAll(fenster.findChildren<QMdiSubWindow*>());
     }
 };
+
+// The build laid out its program directory with the shipped data.
+inline bool stageMitDaten() {
+    const char* stage = std::getenv("VITANOR_STAGE_DIR");
+    return stage && std::filesystem::exists(std::filesystem::path(stage) / "BLSII" / "persdb.dbf");
+}
+
+// Karl's new data file in a copy of the build's program directory inside `dir`, made the current
+// file; empty when creating it failed. Needs stageMitDaten().
+inline std::string karlsDatendatei(const QTemporaryDir& dir) {
+    const char* stage = std::getenv("VITANOR_STAGE_DIR");
+    const std::filesystem::path wurzel = dir.path().toStdString();
+    std::filesystem::copy(stage, wurzel, std::filesystem::copy_options::recursive);
+    shell::setzeIniDatei((wurzel / "vitanor.ini").string());
+    shell::global().Programmverzeichnis = wurzel.string();
+    db::InitBLSKatalog();
+    platform::FakeMaske maske("Personendaten");
+    const std::string fod = (wurzel / "karl.fod").string();
+    if (!db::NeueDatendatei(maske, fod, {"Karl", "Muster", "15.06.1980", "80", "180", "1", "1"})) return {};
+    shell::global().Dateipfad = fod;
+    return fod;
+}
 
 }  // namespace

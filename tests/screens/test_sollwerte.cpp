@@ -28,6 +28,8 @@
 #include "shell/profil.h"
 #include "shell/zustand.h"
 
+#include "hilfen.h"
+
 namespace {
 
 // Reference values of a man aged 25 to 49 (group 8) with the fields "F8M" or the shared "F8".
@@ -289,20 +291,11 @@ private slots:
     // switches itself off; after fourteen days of 150 kcal against 200 it proposes the lowest value,
     // 500, and the result screen shows it.
     void erinnerungLaesstDieAutomatikLaufen() {
-        const char* stage = std::getenv("VITANOR_STAGE_DIR");
-        if (!stage || !std::filesystem::exists(std::filesystem::path(stage) / "BLSII" / "persdb.dbf"))
-            QSKIP("the build has no program directory");
+        if (!stageMitDaten()) QSKIP("the build has no program directory");
         QTemporaryDir prog;
-        const std::filesystem::path wurzel = prog.path().toStdString();
-        std::filesystem::copy(stage, wurzel, std::filesystem::copy_options::recursive);
-        shell::setzeIniDatei((wurzel / "vitanor.ini").string());
+        fod = karlsDatendatei(prog);
+        QVERIFY(!fod.empty());
         auto& g = shell::global();
-        g.Programmverzeichnis = wurzel.string();
-        db::InitBLSKatalog();
-        platform::FakeMaske maske("Personendaten");
-        fod = (wurzel / "karl.fod").string();
-        QVERIFY(db::NeueDatendatei(maske, fod, {"Karl", "Muster", "15.06.1980", "80", "180", "1", "1"}));
-        g.Dateipfad = fod;
         lib::TagebuchAnbinden();
         auto automatikAn = [&] {
             for (const auto& [k, w] :

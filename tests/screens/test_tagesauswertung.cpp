@@ -25,6 +25,8 @@
 #include "shell/profil.h"
 #include "shell/zustand.h"
 
+#include "hilfen.h"
+
 namespace {
 
 class Tage final : public logik2::Tagessummen {
@@ -240,19 +242,10 @@ private slots:
 
     // A day saved through the diary of a new data file in a copy of the build's program directory.
     void gespeicherterTagAusDerTagestabelle() {
-        const char* stage = std::getenv("VITANOR_STAGE_DIR");
-        if (!stage || !std::filesystem::exists(std::filesystem::path(stage) / "BLSII" / "persdb.dbf"))
-            QSKIP("the build has no program directory");
+        if (!stageMitDaten()) QSKIP("the build has no program directory");
         QTemporaryDir dir;
-        const std::filesystem::path wurzel = dir.path().toStdString();
-        std::filesystem::copy(stage, wurzel, std::filesystem::copy_options::recursive);
-        shell::setzeIniDatei((wurzel / "vitanor.ini").string());
-        shell::global().Programmverzeichnis = wurzel.string();
-        db::InitBLSKatalog();
-        platform::FakeMaske maske("Personendaten");
-        const std::string fod = (wurzel / "karl.fod").string();
-        QVERIFY(db::NeueDatendatei(maske, fod, {"Karl", "Muster", "15.06.1980", "80", "180", "1", "1"}));
-        shell::global().Dateipfad = fod;
+        const std::string fod = karlsDatendatei(dir);
+        QVERIFY(!fod.empty());
         lib::TagebuchAnbinden();
         db::Tagesliste liste;
         db::TagesEintrag e;
