@@ -224,14 +224,14 @@ void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
 }
 
 // The person data screen of the first start filled in and the data file created at `fod`.
-void annaAnlegen(Umgebung& u, Programm& p, const std::string& fod) {
+void annaAnlegen(Umgebung& u, Programm& p, const std::string& fod, const char* gewicht = "62,0") {
     auto* person = screens::Personendaten::offen();
     QVERIFY(person && person->erstellmodus());
     QVERIFY(!p.fenster.aktion("mnu_mask")->isVisible());
     kind<QLineEdit>(*person, "Vorname")->setText(QStringLiteral("Anna"));
     kind<QLineEdit>(*person, "Nachname")->setText(QStringLiteral("Berg"));
     kind<QLineEdit>(*person, "Geburtsdatum")->setText(QStringLiteral("15.03.1980"));
-    kind<QLineEdit>(*person, "Gewicht")->setText(QStringLiteral("62,0"));
+    kind<QLineEdit>(*person, "Gewicht")->setText(QString::fromLatin1(gewicht));
     kind<QLineEdit>(*person, "Groesse")->setText(QStringLiteral("168"));
     kind<QAbstractButton>(*person, "Weiblich")->click();
     kind<QAbstractButton>(*person, "Arbeit_2")->click();
@@ -444,6 +444,29 @@ private slots:
                          ausgabe),
                  0);
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
+    }
+
+    // A weight with a decimal comma, as a German user types it, is the same weight after a new start,
+    // whatever locale the program runs under.
+    void gewichtMitKommaUeberstehtDenNeustart() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        const std::string fod = u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString();
+        {
+            Programm p;
+            annaAnlegen(u, p, fod, "70,5");
+            if (QTest::currentTestFailed()) return;
+            QCOMPARE(shell::global().person.Gewicht, 70.5);
+        }
+        shell::globalZuruecksetzen();
+        lib::AktuelleSollwerte() = {};
+        Programm p;
+        KEINE_MELDUNG(u);
+        QCOMPARE(shell::global().person.Gewicht, 70.5);
+        p.fenster.aktion("mnu_personen")->trigger();
+        auto* person = screens::Personendaten::offen();
+        QVERIFY(person);
+        QCOMPARE(kind<QLineEdit>(*person, "Gewicht")->text().trimmed(), QStringLiteral("70,5"));
     }
 
     // Kopieren and Einfügen from the Bearbeiten menu: a breakfast line becomes a new lunch entry.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "data/tagebuch.h"
+#include "engine/common/zahlen.h"
 
 namespace logik {
 namespace {
@@ -26,10 +26,9 @@ int zeichenAnzahl(const std::string& s) {
         s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string mitKomma(double wert, const char* format) {
-    char puffer[32];
-    std::snprintf(puffer, sizeof puffer, format, wert);
-    std::string t = puffer;
+// Fixed-point with `dezimalen` decimals and a decimal comma.
+std::string mitKomma(double wert, int dezimalen) {
+    std::string t = dbf_engine::ZahlText(wert, std::chars_format::fixed, dezimalen);
     std::replace(t.begin(), t.end(), '.', ',');
     return t;
 }
@@ -102,13 +101,11 @@ int GroesseKlemmen(int cm) { return std::clamp(cm, GROESSE_MIN, GROESSE_MAX); }
 
 std::string GewichtMaske(double kg) {
     const double r = std::round(kg * 10) / 10;
-    return r <= 99.5 ? " " + mitKomma(r, "%.1f") : mitKomma(r, "%.1f");
+    return r <= 99.5 ? " " + mitKomma(r, 1) : mitKomma(r, 1);
 }
 
 std::string GewichtProfiltext(double kg) {
-    char puffer[32];
-    std::snprintf(puffer, sizeof puffer, "%.1f", std::round(kg * 10) / 10);
-    return puffer;
+    return dbf_engine::ZahlText(std::round(kg * 10) / 10, std::chars_format::fixed, 1);
 }
 
 bool GeburtsdatumGueltig(const std::string& text, const platform::Datum& heute) {
@@ -132,6 +129,6 @@ std::string TagesgewichtSchritt(const std::string& text, int richtung) {
     return TagesgewichtText(kg);
 }
 
-std::string TagesgewichtText(double kg) { return mitKomma(std::round(kg * 10) / 10, "%.1f"); }
+std::string TagesgewichtText(double kg) { return mitKomma(std::round(kg * 10) / 10, 1); }
 
 }  // namespace logik
