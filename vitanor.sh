@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up Vitanor on Debian 12 and starts it, or builds it and runs every test.
 #
-#   ./vitanor.sh start            install missing packages, build, lay out the program directory,
-#                                 write vitanor.ini when there is none, start Vitanor
+#   ./vitanor.sh start            install missing packages, build, install the program, its program
+#                                 directory and desktop entry, start Vitanor
 #   ./vitanor.sh test [--sanitize]  install missing packages, build, run the whole test suite
 #
 # Environment: VITANOR_PREFIX (default ~/.local; the program directory is PREFIX/share/vitanor),
@@ -58,14 +58,6 @@ if [ "$befehl" = test ]; then
 fi
 
 prefix=${VITANOR_PREFIX:-$HOME/.local}
-programm="$prefix/share/vitanor"
 cmake --install "$build" --prefix "$prefix"
-
-konfig=${VITANOR_CONFIG_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/vitanor}
-if [ ! -e "$konfig/vitanor.ini" ]; then
-    mkdir -p "$konfig"
-    printf '[Programmverzeichnis]\nProgramm=%s\n\n[Datenbanken]\nAnzahl=1\n\n[Einstellungen]\nSound=0\nReorg=1\nError=1\nListColor=0\nGewichtSys=BMI\nBild=1\n' \
-        "$programm" > "$konfig/vitanor.ini"
-    echo "Einstellungen angelegt: $konfig/vitanor.ini"
-fi
+# Without a vitanor.ini the program writes one naming the installed program directory.
 exec "$prefix/bin/vitanor" "$@"

@@ -469,6 +469,54 @@ private slots:
         QCOMPARE(kind<QLineEdit>(*person, "Gewicht")->text().trimmed(), QStringLiteral("70,5"));
     }
 
+    // Started from the desktop menu with an empty settings folder: the settings file of the installation
+    // is written and the first start opens the person data screen to create the data file.
+    void ersterStartOhneEinstellungsdatei() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        std::filesystem::remove(u.ini);
+        shell::setzeInstallation(u.prog);
+        Programm p;
+        shell::setzeInstallation(std::nullopt);
+        KEINE_MELDUNG(u);
+        auto* person = screens::Personendaten::offen();
+        QVERIFY(person && person->erstellmodus());
+        std::string programm;
+        shell::ReadProfileString("Programmverzeichnis", "Programm", "", programm, u.ini);
+        QCOMPARE(programm, u.prog);
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+    }
+
+    // Alt+letter reaches the access key of the active screen, not the menu title with the same letter
+    // ("&Masken"); the menu bar is still there for F10.
+    void zugriffstastenDerMaskeVorDemMenue() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Programm p;
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+        if (QTest::currentTestFailed()) return;
+        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+        auto* w = Nahrung_Auswahl::offen();
+        QVERIFY(w);
+        p.fenster.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.fenster));
+        p.fenster.arbeitsflaeche()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        kind<QLineEdit>(*w, "Datum")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), kind<QLineEdit>(*w, "Menge"));
+        QVERIFY(!QApplication::activePopupWidget());
+
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), kind<QPushButton>(*w, "Bemerkung"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QApplication::activePopupWidget()->close();
+    }
+
     // Kopieren and Einfügen from the Bearbeiten menu: a breakfast line becomes a new lunch entry.
     void kopierenUndEinfuegenUeberDasMenue() {
         Umgebung u;
