@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include "data/anmeldung.h"
+#include "data/tagebuch.h"
 #include "nutrition/sollwerte.h"
 #include "nutrition/tabellen.h"
 #include "nutrition/tagesauswertung.h"
@@ -515,6 +516,43 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
         QTRY_VERIFY(QApplication::activePopupWidget());
         QApplication::activePopupWidget()->close();
+    }
+
+    // The calorie automatic that refuses its average at a new start says so once: the reminder after
+    // the load does not run it again.
+    void kalorienautomatikMeldetBeimLadenEinmal() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        const std::string fod = u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString();
+        {
+            Programm p;
+            annaAnlegen(u, p, fod);
+            if (QTest::currentTestFailed()) return;
+            const std::int32_t heute = db::Tageszahl(2026, 12, 21);
+            for (std::int32_t tag = heute - 14; tag < heute; ++tag) {
+                db::Tagesliste liste;
+                db::TagesEintrag e;
+                e.Mahlzeit = "M";
+                e.Name = "Kabeljaufilet, roh";
+                e.Menge = 2;
+                e.Einheit = 100;
+                e.Bereich = 1;
+                QVERIFY(liste.hinzufuegen(e));
+                QVERIFY(db::SpeichererDaten(liste, db::DatumText(tag), "62", ""));
+            }
+            // Some 150 kcal a day against 40: an average the automatic cannot work with.
+            for (const auto& [k, w] :
+                 {std::pair{"Automatik", "1"}, {"Kalorien", "40"}, {"Automatik Datum", "01.12.2026"}})
+                QVERIFY(shell::WriteProfileString("Sollwerte", k, w, fod));
+            KEINE_MELDUNG(u);
+        }
+        shell::globalZuruecksetzen();
+        lib::AktuelleSollwerte() = {};
+        Programm p;
+        QTest::qWait(50);  // the reminder's timer
+        QCOMPARE(u.tp.meldung.meldungen.size(), std::size_t{1});
+        QVERIFY2(u.tp.meldung.meldungen[0].text.starts_with("Vitanor kann mit den ermittelten Durchschnittswerten"),
+                 u.meldungen().constData());
     }
 
     // Kopieren and Einfügen from the Bearbeiten menu: a breakfast line becomes a new lunch entry.

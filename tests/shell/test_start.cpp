@@ -462,7 +462,8 @@ TEST_F(Laden, Kalorienautomatik) {
         EXPECT_EQ(berechnet, f.geladen ? 1 : 0);
         EXPECT_EQ(texte().empty(), f.geladen);
         EXPECT_EQ(fenster.haken.at("mnu_kal"), f.geladen && f.sollwerte.starts_with("Automatik=1"));
-        EXPECT_EQ(hat("erinnerung"), f.geladen && f.sollwerte.starts_with("Automatik=1"));
+        // The reminder only where the load did not run the automatic itself.
+        EXPECT_EQ(hat("erinnerung"), f.geladen && f.sollwerte.starts_with("Automatik=1") && f.laeufe == 0);
     }
 }
 
