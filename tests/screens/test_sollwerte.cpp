@@ -242,6 +242,10 @@ private slots:
         QVERIFY(s.wert(18) == nullptr);
         screens::Standardwerte mitName(*a, "Karl Muster");
         QCOMPARE(mitName.windowTitle(), QStringLiteral("Tagesbedarf für Karl Muster"));
+        // Within the main window's first size, so on a 1280 x 800 screen.
+        const QSize gross = mitName.sizeHint();
+        QVERIFY2(gross.width() <= 1000 && gross.height() <= 640,
+                 qPrintable(QStringLiteral("%1 x %2").arg(gross.width()).arg(gross.height())));
     }
 
     void standardwerteOhneReferenztabelle() {
