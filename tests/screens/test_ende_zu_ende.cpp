@@ -27,7 +27,6 @@
 #include <sstream>
 
 #include "data/anmeldung.h"
-#include "data/tagebuch.h"
 #include "nutrition/sollwerte.h"
 #include "nutrition/tabellen.h"
 #include "nutrition/tagesauswertung.h"
@@ -244,6 +243,14 @@ void annaAnlegen(Umgebung& u, Programm& p, const std::string& fod, const char* g
     QVERIFY(!person->erstellmodus());
     QCOMPARE(p.fenster.windowTitle(), QStringLiteral("Vitanor [anna.fod]"));
     QVERIFY(p.fenster.aktion("mnu_mask")->isVisible());
+}
+
+// Anna's new data file and the food selection screen opened for it; nullptr after a failure.
+Nahrung_Auswahl* annaMitAuswahl(Umgebung& u, Programm& p) {
+    annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+    if (QTest::currentTestFailed()) return nullptr;
+    p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+    return Nahrung_Auswahl::offen();
 }
 
 // Every entry of the day as "meal:name:count x grams", in the order of the entry table.
@@ -494,10 +501,7 @@ private slots:
         Umgebung u;
         if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
         Programm p;
-        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
-        if (QTest::currentTestFailed()) return;
-        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
-        auto* w = Nahrung_Auswahl::offen();
+        auto* w = annaMitAuswahl(u, p);
         QVERIFY(w);
         p.fenster.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p.fenster));
@@ -529,17 +533,8 @@ private slots:
             annaAnlegen(u, p, fod);
             if (QTest::currentTestFailed()) return;
             const std::int32_t heute = db::Tageszahl(2026, 12, 21);
-            for (std::int32_t tag = heute - 14; tag < heute; ++tag) {
-                db::Tagesliste liste;
-                db::TagesEintrag e;
-                e.Mahlzeit = "M";
-                e.Name = "Kabeljaufilet, roh";
-                e.Menge = 2;
-                e.Einheit = 100;
-                e.Bereich = 1;
-                QVERIFY(liste.hinzufuegen(e));
-                QVERIFY(db::SpeichererDaten(liste, db::DatumText(tag), "62", ""));
-            }
+            for (std::int32_t tag = heute - 14; tag < heute; ++tag)
+                QVERIFY(kabeljauTagSpeichern(db::DatumText(tag), "62"));
             // Some 150 kcal a day against 40: an average the automatic cannot work with.
             for (const auto& [k, w] :
                  {std::pair{"Automatik", "1"}, {"Kalorien", "40"}, {"Automatik Datum", "01.12.2026"}})
@@ -560,10 +555,7 @@ private slots:
         Umgebung u;
         if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
         Programm p;
-        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
-        if (QTest::currentTestFailed()) return;
-        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
-        auto* w = Nahrung_Auswahl::offen();
+        auto* w = annaMitAuswahl(u, p);
         QVERIFY(w);
         p.fenster.arbeitsflaeche()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         aufnehmen(*w, TAG[0]);
@@ -632,10 +624,7 @@ private slots:
             {"Mittagessen", 1, "Seefisch", "Kabeljaufilet, roh", "1", "150"},
         };
         Programm p;
-        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
-        if (QTest::currentTestFailed()) return;
-        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
-        auto* w = Nahrung_Auswahl::offen();
+        auto* w = annaMitAuswahl(u, p);
         QVERIFY(w);
         for (int i = 0; i < bereiche; ++i) aufnehmen(*w, alle[static_cast<std::size_t>(i)]);
         KEINE_MELDUNG(u);
