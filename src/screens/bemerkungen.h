@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screens/logik2/quellen.h"
+#include "screens/tagebuch/bemerkungsablage.h"
 
 class QLabel;
 class QLineEdit;
@@ -34,7 +34,7 @@ class Bemerkungen : public QWidget {
     Q_OBJECT
 public:
     // `ablage` nullptr: the diary of the current data file.
-    explicit Bemerkungen(logik2::Bemerkungsablage* ablage = nullptr, QWidget* eltern = nullptr);
+    explicit Bemerkungen(logik::Bemerkungsablage* ablage = nullptr, QWidget* eltern = nullptr);
     ~Bemerkungen() override;
     // The open screen, nullptr when there is none.
     static Bemerkungen* offen();
@@ -60,9 +60,9 @@ private:
     void lesen(std::int32_t tag);
     bool speichernFalls();  // asks when modified; false when a wanted save failed
     void tagWechseln(std::int32_t tag);
-    logik2::Bemerkungsablage& ablage();
+    logik::Bemerkungsablage& ablage();
 
-    logik2::Bemerkungsablage* ablage_;
+    logik::Bemerkungsablage* ablage_;
     std::int32_t tag_ = 0;
     bool geaendert_ = false;
     bool laedt_ = false;
@@ -79,7 +79,7 @@ private:
 class Bemerkungen_Dialog : public QDialog {
     Q_OBJECT
 public:
-    Bemerkungen_Dialog(BemerkungsEmpfaenger& empfaenger, logik2::Bemerkungsablage* ablage = nullptr,
+    Bemerkungen_Dialog(BemerkungsEmpfaenger& empfaenger, logik::Bemerkungsablage* ablage = nullptr,
                        QWidget* eltern = nullptr);
     ~Bemerkungen_Dialog() override;
     QString text() const;

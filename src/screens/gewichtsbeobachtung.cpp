@@ -12,7 +12,7 @@
 
 #include "nutrition/gewicht.h"
 #include "nutrition/sollwerte.h"
-#include "screens/logik2/quellen.h"
+#include "screens/eingabe/eingabe.h"
 #include "screens/masken.h"
 #include "screens/sollwert_anpassung.h"
 #include "shell/zustand.h"
@@ -67,7 +67,7 @@ Gewichtsbeobachtung::Gewichtsbeobachtung(QWidget* eltern) : QDialog(eltern) {
     const int gespeichert = static_cast<int>(v.GewichtZeitraum);
     optionen_[gespeichert >= 1 && gespeichert <= 5 ? gespeichert - 1 : 0]->setChecked(true);
     if (gespeichert == 5) datum_->setText(q(v.GewichtAbDatum));
-    if (const auto f = logik2::Listenfarbe(shell::global().ListColor))
+    if (const auto f = logik::Listenfarbe(shell::global().ListColor))
         hintergrund(datum_, QColor(f->rot, f->gruen, f->blau));
 
     connect(optionen_[4], &QRadioButton::clicked, this, &Gewichtsbeobachtung::Option5_Click);

@@ -1,6 +1,6 @@
 #include "screens/masken.h"
 
-#include "screens/logik2/quellen.h"
+#include "screens/eingabe/eingabe.h"
 #include "shell/zustand.h"
 
 #include <QAbstractSpinBox>
@@ -205,7 +205,7 @@ bool feldVerlassen(const QEvent* e) {
 }
 
 void listenfarbeAnwenden(QWidget* w) {
-    const auto f = logik2::Listenfarbe(shell::global().ListColor);
+    const auto f = logik::Listenfarbe(shell::global().ListColor);
     if (!f) return;
     const QColor grund(f->rot, f->gruen, f->blau);
     QPalette p = w->palette();

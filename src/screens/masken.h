@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/plattform.h"
-#include "screens/logik/eingabe.h"
+#include "screens/eingabe/eingabe.h"
 
 class QLabel;
 class QListWidget;

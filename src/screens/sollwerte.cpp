@@ -97,7 +97,7 @@ Sollwerte::Sollwerte(ReferenzOeffnen referenz, AnpassungFragen fragen, QWidget* 
             zeilen->addWidget(panelFeld, zeile, 1);
             zeilen->addWidget(new QLabel(q(std::string{stoff.einheit}), rahmen), zeile, 2);
             if (lib::IstSpurenbereich(n)) feld->setEnabled(false);
-            const bool alsPanel = automatik_ && logik2::EnergieAbhaengig(n);
+            const bool alsPanel = automatik_ && logik::EnergieAbhaengig(n);
             feld->setVisible(!alsPanel);
             panelFeld->setVisible(alsPanel);
             felder_[i(n)] = feld;
@@ -146,7 +146,7 @@ void Sollwerte::anzeigen() {
     const auto& soll = lib::AktuelleSollwerte().Sollwert;
     for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n) {
         felder_[i(n)]->setText(q(formular_.text[i(n)]));
-        panels_[i(n)]->setText(automatik_ && logik2::EnergieAbhaengig(n) ? q(lib::FormatZahl(soll[i(n)]))
+        panels_[i(n)]->setText(automatik_ && logik::EnergieAbhaengig(n) ? q(lib::FormatZahl(soll[i(n)]))
                                                                          : QString());
     }
 }
@@ -229,12 +229,12 @@ void Sollwerte::Schliessen_Click() {
     const bool ok = shell::StandardFehlerpfad(pfad, [&] {
         einlesen();
         auto& soll = lib::AktuelleSollwerte().Sollwert;
-        using Fall = logik2::SollwertFormular::Fall;
+        using Fall = logik::SollwertFormular::Fall;
         const Fall fall = formular_.okFall(soll);
         if (fall != Fall::Speichern) {
             const int n = fall == Fall::Energie ? 1 : fall == Fall::Kohlenhydrate ? 4 : 3;
             feldNr(n);
-            const auto wert = logik2::Eingabezahl(formular_.text[i(n)]);
+            const auto wert = logik::Eingabezahl(formular_.text[i(n)]);
             if (!wert) {
                 shell::ShowErrorMessage(platform::MB_AUSRUF, 67);
                 felder_[i(n)]->setFocus();

@@ -93,11 +93,11 @@ void Balkenflaeche::paintEvent(QPaintEvent*) {
     if (!hintergrund_.isNull()) maler.drawPixmap(rect(), hintergrund_);
     QtZeichenflaeche flaeche(maler, rect(), geometrie_.breite, geometrie_.hoehe);
     ZeilenStift zeilen(flaeche, static_cast<double>(height()) / geometrie_.hoehe);
-    logik2::Zeichne(grafik_, geometrie_, zeilen);
+    logik::Zeichne(grafik_, geometrie_, zeilen);
 }
 
-Tagesauswertung::Tagesauswertung(logik2::Tagessummen* summen, QWidget* eltern) : QWidget(eltern) {
-    if (!summen) eigeneSummen_ = std::make_unique<logik2::TagestabellenSummen>();
+Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : QWidget(eltern) {
+    if (!summen) eigeneSummen_ = std::make_unique<logik::TagestabellenSummen>();
     summen_ = summen ? summen : eigeneSummen_.get();
     setObjectName(QStringLiteral("Tagesauswertung"));
     setWindowTitle(titel(false));
@@ -281,7 +281,7 @@ void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
     if (!eintrag) return;
     ausfuehren("LIST4_CLICK", [&] {
         platform::Sanduhr sanduhr;
-        const auto tag = logik2::Tagesdatum(u(datum_->text()));
+        const auto tag = logik::VerwaltbaresDatum(u(datum_->text()));
         if (!tag) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
             datum_->setFocus();
@@ -305,7 +305,7 @@ void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
 
 void Tagesauswertung::neuBerechnen() {
     platform::Sanduhr sanduhr;
-    const auto tag = logik2::Tagesdatum(u(datum_->text()));
+    const auto tag = logik::VerwaltbaresDatum(u(datum_->text()));
     if (!tag) return;
     QtMaske maske(this, status_, "Tagesauswertung");
     shell::ShowStatusText(maske, 1);
@@ -318,7 +318,7 @@ void Tagesauswertung::Datum_LostFocus() {
     // Leaving for "&Schließen" closes the screen without a word about the date.
     if (QApplication::focusWidget() == schliessen_) return;
     ausfuehren("Datum_LostFocus", [&] {
-        if (!logik2::Tagesdatum(u(datum_->text()))) {
+        if (!logik::VerwaltbaresDatum(u(datum_->text()))) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
             QTimer::singleShot(0, datum_, [d = datum_] { d->setFocus(); });
             return;
@@ -330,7 +330,7 @@ void Tagesauswertung::Datum_LostFocus() {
 void Tagesauswertung::datumAendern(int tage) {
     ausfuehren("SpinButton1_Spin", [&] {
         const auto neu = lib::AendereDatum(u(datum_->text()), tage);
-        if (!neu || !logik2::Tagesdatum(*neu)) {
+        if (!neu || !logik::VerwaltbaresDatum(*neu)) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
             datum_->setFocus();
             return;
@@ -349,7 +349,7 @@ void Tagesauswertung::Standard_Click() {
         lib::Datendatei profil;
         const auto namen = lib::StandardLegende(profil);
         if (!namen) return;
-        const auto tag = logik2::Tagesdatum(u(datum_->text()));
+        const auto tag = logik::VerwaltbaresDatum(u(datum_->text()));
         if (!tag) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
             datum_->setFocus();

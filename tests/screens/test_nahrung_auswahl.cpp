@@ -31,10 +31,11 @@
 #include "platform/fakes.h"
 #include "screens/befehle.h"
 #include "screens/hauptfenster.h"
-#include "screens/logik/auswahl.h"
-#include "screens/logik/datendienste.h"
-#include "screens/logik/eingabe.h"
-#include "screens/logik2/quellen.h"
+#include "screens/tagebuch/tagesliste.h"
+#include "screens/nahrungswahl/nahrungsdaten.h"
+#include "screens/nahrungswahl/nahrungswahl.h"
+#include "screens/tagebuch/tagesgewicht.h"
+#include "screens/tagebuch/bemerkungsablage.h"
 #include "screens/nahrung_auswahl.h"
 #include "shell/profil.h"
 #include "shell/start.h"
@@ -614,12 +615,12 @@ private slots:
 
     void bemerkungWirdMitDemTagGespeichert() {
         Umgebung u;
-        struct Ablage final : logik2::Bemerkungsablage {
+        struct Ablage final : logik::Bemerkungsablage {
             std::string lesen(std::int32_t) override { return "alt"; }
             void speichern(std::int32_t, const std::string&) override {}
             void loeschen(std::int32_t) override {}
         } ablage;
-        logik2::setzeBemerkungen(&ablage);
+        logik::setzeBemerkungen(&ablage);
         Nahrung_Auswahl w;
         QString vorher;
         QTimer::singleShot(0, [&vorher] {
@@ -631,7 +632,7 @@ private slots:
             d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
         });
         kind<QPushButton>(w, "Bemerkung")->click();
-        logik2::setzeBemerkungen(nullptr);
+        logik::setzeBemerkungen(nullptr);
         QCOMPARE(vorher, QStringLiteral("alt"));
         QVERIFY(w.geaendert());
         kind<QPushButton>(w, "Speichern")->click();

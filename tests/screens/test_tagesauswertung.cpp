@@ -17,6 +17,7 @@
 #include "data/datendatei.h"
 #include "data/katalog.h"
 #include "data/tagebuch.h"
+#include "nutrition/sollwerte.h"
 #include "platform/fakes.h"
 #include "screens/befehle2.h"
 #include "screens/hauptfenster.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-class Tage final : public logik2::Tagessummen {
+class Tage final : public logik::Tagessummen {
 public:
     std::optional<lib::Stoffwerte> lesen(std::int32_t tag) override {
         ++gelesen;
