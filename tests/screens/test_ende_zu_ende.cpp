@@ -213,9 +213,9 @@ void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
     mahlzeit->setCurrentIndex(mahlzeit->findText(QString::fromUtf8(wahl.mahlzeit)));
     kind<QToolButton>(w, ("Bereich_" + std::to_string(wahl.bereich - 1)).c_str())->click();
     QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Gruppen"), wahl.gruppe), wahl.gruppe);
-    QVERIFY(QMetaObject::invokeMethod(&w, "Gruppen_Click"));
+    QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(w, "Nahrungswahl"), "Gruppen_Click"));
     QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Nahrungsmittel"), wahl.name), wahl.name);
-    QVERIFY(QMetaObject::invokeMethod(&w, "Nahrungsmittel_Click"));
+    QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(w, "Nahrungswahl"), "Nahrungsmittel_Click"));
     if (wahl.bereich != 11) {
         kind<QLineEdit>(w, "Menge")->setText(QString::fromLatin1(wahl.menge));
         kind<QLineEdit>(w, "Einheit")->setText(QString::fromLatin1(wahl.gramm));

@@ -177,14 +177,16 @@ struct Umgebung {
 
 
 void slot(QWidget& w, const char* name) { QVERIFY(QMetaObject::invokeMethod(&w, name)); }
+// The food picker on the screen, whose slots run the area, group and food lists and the amounts.
+QWidget& wahl(QWidget& w) { return *kind<QWidget>(w, "Nahrungswahl"); }
 
 // Chooses area k + 1, its first group and the food at `zeile`.
 void nahrungWaehlen(Nahrung_Auswahl& w, int k, int zeile) {
     kind<QToolButton>(w, ("Bereich_" + std::to_string(k)).c_str())->click();
     kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
-    slot(w, "Gruppen_Click");
+    slot(wahl(w), "Gruppen_Click");
     kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(zeile);
-    slot(w, "Nahrungsmittel_Click");
+    slot(wahl(w), "Nahrungsmittel_Click");
 }
 
 void einfuegen(Nahrung_Auswahl& w, const char* menge, const char* gramm) {
@@ -255,7 +257,7 @@ private slots:
                 f->selen = d->findChild<QLabel*>(QStringLiteral("Wert_18")) != nullptr;
                 d->findChild<QPushButton*>(QStringLiteral("Schliessen"))->click();
             });
-            slot(w, slotName);
+            slot(wahl(w), slotName);
             QCoreApplication::processEvents();  // the look-in runs even when no window opened
             return *f;
         };
@@ -276,7 +278,7 @@ private slots:
 
         kind<QToolButton>(w, "Bereich_10")->click();
         kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
-        slot(w, "Gruppen_Click");
+        slot(wahl(w), "Gruppen_Click");
         kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(0);
         QCOMPARE(oeffnen("Nahrungsmittel_DblClick").titel,
                  QStringLiteral("Inhalt für eine Portion Linseneintopf"));
@@ -382,19 +384,19 @@ private slots:
         QCOMPARE(menge->text(), QString());
         QTest::keyClick(menge, Qt::Key_A);
         QCOMPARE(menge->text(), QString());
-        slot(w, "Menge_LostFocus");
+        slot(wahl(w), "Menge_LostFocus");
         QCOMPARE(menge->text(), QStringLiteral("1"));
         menge->setText(QStringLiteral("07"));
-        slot(w, "Menge_LostFocus");
+        slot(wahl(w), "Menge_LostFocus");
         QCOMPARE(menge->text(), QStringLiteral("7"));
-        for (int i = 0; i < 100; ++i) slot(w, "SpinMenge_SpinUp");
+        for (int i = 0; i < 100; ++i) slot(wahl(w), "SpinMenge_SpinUp");
         QCOMPARE(menge->text(), QStringLiteral("99"));
         auto* gramm = kind<QLineEdit>(w, "Einheit");
         gramm->setText(QStringLiteral("1011"));
-        slot(w, "Einheit_LostFocus");
+        slot(wahl(w), "Einheit_LostFocus");
         QCOMPARE(u.texte().size(), std::size_t{1});  // 99 x 1011 is refused on leaving as well
         gramm->setText(QStringLiteral("9999"));
-        slot(w, "SpinEinheit_SpinUp");
+        slot(wahl(w), "SpinEinheit_SpinUp");
         QCOMPARE(gramm->text(), QStringLiteral("9999"));
     }
 
@@ -534,9 +536,9 @@ private slots:
         QVERIFY(!kind<QLineEdit>(w, "Menge")->isEnabled());
         QVERIFY(!kind<QLineEdit>(w, "Einheit")->isEnabled());
         kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
-        slot(w, "Gruppen_Click");
+        slot(wahl(w), "Gruppen_Click");
         kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(0);
-        slot(w, "Nahrungsmittel_Click");
+        slot(wahl(w), "Nahrungsmittel_Click");
         kind<QPushButton>(w, "Einfuegen")->click();
         QCOMPARE(namen(w.tagesliste()), (std::vector<std::string>{"F:Linsen getrocknet", "F:Möhre roh"}));
         QVERIFY(u.texte().empty());
@@ -733,15 +735,15 @@ private slots:
                     d->reject();
                 }
             });
-            slot(w, "Nahrungsmittel_DblClick");
+            slot(wahl(w), "Nahrungsmittel_DblClick");
             QVERIFY(titel.startsWith(QStringLiteral("Inhalt für  300g ")));
             QVERIFY(!kcal.isEmpty());
             kind<QToolButton>(w, "Bereich_10")->click();
             kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
-            slot(w, "Gruppen_Click");
+            slot(wahl(w), "Gruppen_Click");
             QVERIFY(kind<QListWidget>(w, "Nahrungsmittel")->count() > 0);
             kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(0);
-            slot(w, "Nahrungsmittel_Click");
+            slot(wahl(w), "Nahrungsmittel_Click");
             kind<QPushButton>(w, "Einfuegen")->click();
             QVERIFY(w.tagesliste().eintraege.size() > 2);  // one entry per ingredient of the dish
             const std::size_t ohnePersoenlich = w.tagesliste().eintraege.size();
