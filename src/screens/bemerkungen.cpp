@@ -15,6 +15,7 @@
 
 #include "data/tagebuch.h"
 #include "nutrition/tagesauswertung.h"
+#include "screens/feldereignisse.h"
 #include "screens/masken.h"
 #include "screens/sollwert_anpassung.h"
 #include "shell/fehler.h"
@@ -46,7 +47,7 @@ Bemerkungen::Bemerkungen(logik::Bemerkungsablage* ablage, QWidget* eltern)
     datum_ = new QLineEdit(this);
     datum_->setObjectName(QStringLiteral("MaskedEdit1"));
     datum_->setInputMask(QStringLiteral("99.99.9999;_"));
-    datum_->installEventFilter(this);
+    ereignisse_.an(datum_, {.verlassen = [this] { MaskedEdit1_LostFocus(); }});
     datumLabel->setBuddy(datum_);
     spinRunter_ = new QToolButton(this);
     spinRunter_->setObjectName(QStringLiteral("SpinButton1_Runter"));
@@ -124,10 +125,6 @@ bool Bemerkungen::event(QEvent* ereignis) {
     return QWidget::event(ereignis);
 }
 
-bool Bemerkungen::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == datum_ && feldVerlassen(ereignis)) MaskedEdit1_LostFocus();
-    return QWidget::eventFilter(objekt, ereignis);
-}
 
 void Bemerkungen::Text1_Change() {
     if (!laedt_) geaendert_ = true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "screens/feldereignisse.h"
 #include "screens/tagebuch/bemerkungsablage.h"
 
 class QLabel;
@@ -44,7 +45,6 @@ public:
 
 protected:
     bool event(QEvent* ereignis) override;
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void closeEvent(QCloseEvent* ereignis) override;
 
 private slots:
@@ -74,6 +74,8 @@ private:
     QPushButton* speichern_;
     QPushButton* loeschen_;
     QPushButton* schliessen_;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 class Bemerkungen_Dialog : public QDialog {

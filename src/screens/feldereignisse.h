@@ -1,7 +1,8 @@
 // The one dispatch of control events for every screen: a screen names, per control, what runs when it
 // gets the focus, when the user leaves it inside the screen, on a key and when the mouse passes over.
 // While a field check shows its message, or a refused field takes the focus back, the rules rest, so
-// one refusal never sets off another.
+// one refusal never sets off another. A screen holds it as its last member, so that it is gone before
+// the screen's controls are taken apart.
 #pragma once
 
 #include <QObject>
@@ -14,6 +15,8 @@ class QWidget;
 namespace screens {
 
 class Feldereignisse : public QObject {
+    Q_OBJECT
+
 public:
     struct Regeln {
         std::function<void()> fokus;        // GotFocus

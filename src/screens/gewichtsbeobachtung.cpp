@@ -13,6 +13,7 @@
 #include "nutrition/gewicht.h"
 #include "nutrition/sollwerte.h"
 #include "screens/eingabe/eingabe.h"
+#include "screens/feldereignisse.h"
 #include "screens/masken.h"
 #include "screens/sollwert_anpassung.h"
 #include "shell/zustand.h"
@@ -47,7 +48,9 @@ Gewichtsbeobachtung::Gewichtsbeobachtung(QWidget* eltern) : QDialog(eltern) {
     datum_ = new QLineEdit(rahmen);
     datum_->setObjectName(QStringLiteral("Datum"));
     datum_->setInputMask(QStringLiteral("99.99.9999;_"));
-    datum_->installEventFilter(this);
+    ereignisse_.an(datum_, {.fokus = [this] { Datum_GotFocus(); },
+                                          .verlassen = [this] { Datum_LostFocus(); },
+                                          .auchFensterwechsel = true});
     raster->addWidget(datum_, 4, 1);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
@@ -76,11 +79,6 @@ Gewichtsbeobachtung::Gewichtsbeobachtung(QWidget* eltern) : QDialog(eltern) {
     platzieren(this, eltern, 1850, 2300);
 }
 
-bool Gewichtsbeobachtung::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == datum_ && ereignis->type() == QEvent::FocusIn) Datum_GotFocus();
-    if (objekt == datum_ && ereignis->type() == QEvent::FocusOut) Datum_LostFocus();
-    return QDialog::eventFilter(objekt, ereignis);
-}
 
 void Gewichtsbeobachtung::Datum_GotFocus() {
     hintergrund(datum_, Qt::white);

@@ -148,12 +148,11 @@ void Nahrung_Auswahl::aufbauen() {
         return f;
     };
     auto* layout = new QVBoxLayout(this);
-    ereignisse_ = new Feldereignisse(this);
     Statuszeile_ = new QLabel(this);
     Statuszeile_->setObjectName(QStringLiteral("Statuszeile"));
     Statuszeile_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Statuszeile_->setMinimumHeight(20);
-    wahl_ = new Nahrungswahl({"Nahrung_Auswahl", "FORM1", Statuszeile_, ereignisse_}, this);
+    wahl_ = new Nahrungswahl({"Nahrung_Auswahl", "FORM1", Statuszeile_, &ereignisse_}, this);
     wahl_->einfuegen = [this] { NahrungsmittelEinfuegen(); };
 
     // Top bar: areas, source, print, date, meal.
@@ -262,18 +261,18 @@ void Nahrung_Auswahl::felderAnmelden() {
     Feldereignisse::Regeln datum;
     datum.verlassen = [this] { Datum_LostFocus(); };
     datum.taste = [this](int& k) { Datum_KeyPress(k); };
-    ereignisse_->an(Datum_, std::move(datum));
+    ereignisse_.an(Datum_, std::move(datum));
     Feldereignisse::Regeln gewicht;
     gewicht.fokus = [this] { Gewicht_GotFocus(); };
     gewicht.verlassen = [this] { Gewicht_LostFocus(); };
     gewicht.taste = [this](int& k) { Gewicht_KeyPress(k); };
     // Its status hint goes when a refused field takes the focus back from it.
     gewicht.uebergangen = [this] { shell::ShowStatusText(maske(), 1); };
-    ereignisse_->an(Gewicht_, std::move(gewicht));
+    ereignisse_.an(Gewicht_, std::move(gewicht));
     Feldereignisse::Regeln bemerkung;
     bemerkung.mausDarauf = [this] { shell::ShowStatusText(maske(), 3); };
     bemerkung.mausWeg = [this] { wahl_->quellenStatus(); };
-    ereignisse_->an(Bemerkung_, std::move(bemerkung));
+    ereignisse_.an(Bemerkung_, std::move(bemerkung));
 }
 
 platform::Maske& Nahrung_Auswahl::maske() const { return wahl_->maske(); }
@@ -514,8 +513,8 @@ void Nahrung_Auswahl::Datum_LostFocus() {
         if (!sicherheitsabfrage(true)) return;
         const auto tag = logik::VerwaltbaresDatum(text);
         if (!tag) {
-            ereignisse_->still([] { shell::ShowErrorMessage(platform::MB_INFORMATION, 19); });
-            ereignisse_->zurueck(Datum_);
+            ereignisse_.still([] { shell::ShowErrorMessage(platform::MB_INFORMATION, 19); });
+            ereignisse_.zurueck(Datum_);
             return;
         }
         datum_ = db::DatumText(*tag);

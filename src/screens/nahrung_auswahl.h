@@ -13,6 +13,7 @@
 
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
+#include "screens/feldereignisse.h"
 #include "screens/bemerkungen.h"
 #include "screens/inhaltsstoffe_fenster.h"
 #include "shell/menue.h"
@@ -30,7 +31,6 @@ class QToolButton;
 
 namespace screens {
 
-class Feldereignisse;
 class Gewichtsbild;
 class Nahrungswahl;
 
@@ -118,7 +118,6 @@ private:
     std::string bemerkung_;               // pending note of that day
     bool schliessenAngefordert_ = false;  // the diary files are missing
 
-    Feldereignisse* ereignisse_;
     Nahrungswahl* wahl_;
     QToolButton* Drucken_;
     QLineEdit* Datum_;
@@ -139,6 +138,8 @@ private:
     QPushButton* Speichern_;
     QPushButton* Schliessen_;
     QLabel* Statuszeile_;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 }  // namespace screens

@@ -14,6 +14,7 @@
 #include "data/tagebuch.h"
 #include "nutrition/gewicht.h"
 #include "nutrition/tabellen.h"
+#include "screens/feldereignisse.h"
 #include "screens/masken.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
@@ -84,7 +85,8 @@ Sollwerte::Sollwerte(ReferenzOeffnen referenz, AnpassungFragen fragen, QWidget* 
             feld->setObjectName(QStringLiteral("Text1_%1").arg(n));
             feld->setValidator(nurZahlen);
             feld->setFixedWidth(80);
-            feld->installEventFilter(this);
+            ereignisse_.an(feld, {.fokus = [this, n] { Text1_GotFocus(n); },
+                                                .verlassen = [this, n] { Text1_LostFocus(n); }});
             farbe(feld, HELLGRAU);
             auto* panelFeld = new QLabel(rahmen);
             panelFeld->setObjectName(QStringLiteral("Panel_%1").arg(n));
@@ -155,18 +157,6 @@ void Sollwerte::einlesen() {
     for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n) formular_.text[i(n)] = u(felder_[i(n)]->text());
 }
 
-bool Sollwerte::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (ereignis->type() == QEvent::FocusIn || feldVerlassen(ereignis)) {
-        for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n) {
-            if (objekt != felder_[i(n)]) continue;
-            if (ereignis->type() == QEvent::FocusIn)
-                Text1_GotFocus(n);
-            else
-                Text1_LostFocus(n);
-        }
-    }
-    return QDialog::eventFilter(objekt, ereignis);
-}
 
 void Sollwerte::Text1_GotFocus(int n) {
     farbe(felder_[i(n)], Qt::white);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "nutrition/sollwerte.h"
+#include "screens/feldereignisse.h"
 #include "screens/sollwerte/sollwert_formular.h"
 #include "screens/sollwert_anpassung.h"
 
@@ -35,7 +36,6 @@ public:
     const logik::SollwertFormular& formular() const { return formular_; }
 
 protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private slots:
     void DGE_Werte_Click();
@@ -56,6 +56,8 @@ private:
     std::array<QLineEdit*, lib::ANZAHL_STOFFE + 1> felder_{};
     std::array<QLabel*, lib::ANZAHL_STOFFE + 1> panels_{};
     bool automatik_ = false;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 }  // namespace screens

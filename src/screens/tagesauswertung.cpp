@@ -23,6 +23,7 @@
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/sollwerte.h"
+#include "screens/feldereignisse.h"
 #include "screens/masken.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
@@ -108,7 +109,7 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
     datum_->setObjectName(QStringLiteral("Datum"));
     datum_->setInputMask(QStringLiteral("99.99.9999;_"));  // digits only; the dots stand
     datum_->setText(heute());
-    datum_->installEventFilter(this);
+    ereignisse_.an(datum_, {.verlassen = [this] { Datum_LostFocus(); }});
     datumLabel->setBuddy(datum_);
     spinRunter_ = new QToolButton(this);
     spinRunter_->setObjectName(QStringLiteral("SpinButton1_Runter"));
@@ -140,7 +141,12 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
     liste_ = new QListWidget(this);
     liste_->setObjectName(QStringLiteral("List4"));
     listenfarbeAnwenden(liste_);
-    liste_->installEventFilter(this);
+    // Enter or Space on the list adds the current nutrient, as a click does.
+    ereignisse_.an(liste_, {.taste = [this](int& taste) {
+                                     if (taste != 13 && taste != ' ') return;
+                                     List4_Click(liste_->currentItem());
+                                     taste = 0;
+                                 }});
     listenTitel_->setBuddy(liste_);
 
     auto* links = new QVBoxLayout;
@@ -232,18 +238,6 @@ QString Tagesauswertung::titel(bool minimiert) {
     return QStringLiteral("Tagesauswertung für ") + q(shell::global().person.Name);
 }
 
-bool Tagesauswertung::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == datum_ && feldVerlassen(ereignis)) Datum_LostFocus();
-    // Enter or Space on the list adds the current nutrient, as a click does.
-    if (objekt == liste_ && ereignis->type() == QEvent::KeyPress) {
-        const int taste = static_cast<QKeyEvent*>(ereignis)->key();
-        if (taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Space) {
-            List4_Click(liste_->currentItem());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(objekt, ereignis);
-}
 
 void Tagesauswertung::gruppeZeigen(lib::Gruppe gruppe) {
     liste_->clear();

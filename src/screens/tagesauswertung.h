@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "nutrition/tagesauswertung.h"
+#include "screens/feldereignisse.h"
 #include "screens/auswertung/tagessummen.h"
 #include "screens/auswertung/tagesgrafik_geometrie.h"
 
@@ -46,7 +47,6 @@ public:
     static QString titel(bool minimiert);
 
 protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private slots:
     void List4_Click(QListWidgetItem* eintrag);
@@ -80,6 +80,8 @@ private:
     QPushButton* graphNeu_;
     QPushButton* schliessen_;
     QLabel* status_;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 }  // namespace screens
