@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
@@ -212,6 +214,12 @@ void listenfarbeAnwenden(QWidget* w) {
     p.setColor(QPalette::Base, grund);
     p.setColor(QPalette::Text, grund.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
     w->setPalette(p);
+}
+
+QMdiSubWindow* unterfensterAnlegen(QMdiArea* flaeche, QWidget* maske) {
+    QMdiSubWindow* fenster = flaeche->addSubWindow(maske);
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    return fenster;
 }
 
 QPixmap leistenbild(int zelle) {

@@ -11,6 +11,8 @@
 #include "screens/eingabe/eingabe.h"
 
 class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
 class QListWidget;
 class QComboBox;
 class QWidget;
@@ -25,6 +27,10 @@ namespace screens {
 
 inline QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 inline std::string u(const QString& s) { return s.toUtf8().toStdString(); }
+
+// The one place where a screen gets its child window of the main window's client area (deleted on
+// close). The caller places and shows it.
+QMdiSubWindow* unterfensterAnlegen(QMdiArea* flaeche, QWidget* maske);
 
 // Cell `zelle` of the picture strip "leiste.bmp" (23 x 23 pixels); empty when the strip is missing.
 QPixmap leistenbild(int zelle);

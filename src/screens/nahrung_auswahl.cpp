@@ -123,8 +123,7 @@ Nahrung_Auswahl* Nahrung_Auswahl::offen() { return offenerBildschirm; }
 
 Nahrung_Auswahl* Nahrung_Auswahl::anzeigen(QMdiArea* flaeche) {
     auto* n = new Nahrung_Auswahl;
-    QMdiSubWindow* fenster = flaeche->addSubWindow(n);
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* fenster = unterfensterAnlegen(flaeche, n);
     connect(fenster, &QMdiSubWindow::windowStateChanged, n, &Nahrung_Auswahl::Form_Resize);
     connect(fenster, &QMdiSubWindow::aboutToActivate, n, &Nahrung_Auswahl::Form_Activate);
     connect(fenster, &QMdiSubWindow::windowStateChanged, n, &Nahrung_Auswahl::Unterfenster_StateChanged);

@@ -97,8 +97,7 @@ Personendaten::StandardwerteAnzeige& Personendaten::standardwerte() {
 
 Personendaten* Personendaten::anzeigen(QMdiArea* flaeche, Art art) {
     auto* p = new Personendaten(art);
-    QMdiSubWindow* fenster = flaeche->addSubWindow(p);
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* fenster = unterfensterAnlegen(flaeche, p);
     if (p->ersterStart_)
         fenster->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowMinimizeButtonHint);

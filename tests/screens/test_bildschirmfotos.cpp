@@ -27,8 +27,7 @@
 #include "data/anmeldung.h"
 #include "nutrition/tabellen.h"
 #include "platform/fakes.h"
-#include "screens/befehle.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
@@ -125,7 +124,6 @@ class TestBildschirmfotos : public QObject {
         fenster = std::make_unique<screens::Hauptfenster>();
         shell::anmelden(*fenster);
         screens::befehleAnmelden(*fenster);
-        screens::befehle2Anmelden(*fenster);
         fenster->resize(1280, 960);
         fenster->show();
         shell::MDIForm_Load(*fenster);

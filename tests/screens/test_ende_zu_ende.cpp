@@ -31,8 +31,7 @@
 #include "nutrition/tabellen.h"
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
-#include "screens/befehle.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/bemerkungen.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
@@ -183,7 +182,6 @@ struct Programm {
         lib::Anmelden();
         shell::anmelden(fenster);
         screens::befehleAnmelden(fenster);
-        screens::befehle2Anmelden(fenster);
         fenster.resize(1024, 768);
         fenster.show();
         shell::MDIForm_Load(fenster);

@@ -29,7 +29,7 @@
 #include "data/tagebuch.h"
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
-#include "screens/befehle.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/tagebuch/tagesliste.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"

@@ -24,7 +24,7 @@
 #include "nutrition/sollwerte.h"
 #include "nutrition/tabellen.h"
 #include "platform/fakes.h"
-#include "screens/befehle.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"
 #include "screens/person/personeingabe.h"

@@ -19,7 +19,7 @@
 #include "data/tagebuch.h"
 #include "nutrition/sollwerte.h"
 #include "platform/fakes.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/tagesauswertung.h"
 #include "shell/fehler.h"
@@ -231,7 +231,7 @@ private slots:
     void menueOeffnetEinmal() {
         screens::Hauptfenster f;
         shell::anmelden(f);
-        screens::befehle2Anmelden(f);
+        screens::befehleAnmelden(f);
         f.aktion("mnu_tag")->trigger();
         f.aktion("mnu_tag")->trigger();
         QCOMPARE(f.arbeitsflaeche()->subWindowList().size(), 1);
