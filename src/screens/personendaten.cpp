@@ -27,6 +27,7 @@
 #include "screens/hauptfenster.h"
 #include "screens/person/personeingabe.h"
 #include "screens/person/personendaten_daten.h"
+#include "nutrition/sollwerte.h"
 #include "screens/feldereignisse.h"
 #include "screens/masken.h"
 #include "screens/standardwerte.h"
@@ -510,19 +511,8 @@ void Personendaten::GewichtBerechnen() {
 
 void Personendaten::DGEWerte_Click() {
     shell::StandardFehlerpfad({"Form2", "DGEWerte_Click", "", 22, platform::MB_AUSRUF, false}, [this] {
-        if (arbeit().empty()) {
-            shell::AskMessage(4, platform::MB_STOP);
-            return;
-        }
-        if (geschlecht().empty()) {
-            shell::AskMessage(3, platform::MB_FRAGE);
-            return;
-        }
         const std::string datum = u(Geburtsdatum_->text());
-        if (datum == "..") {
-            shell::AskMessage(28, platform::MB_INFORMATION);
-            return;
-        }
+        if (!lib::PersonFuerStandardwerte(arbeit(), geschlecht(), datum)) return;
         const auto zahl = logik::VerwaltbaresDatum(datum);
         if (!zahl) {
             Geburtsdatum_->setFocus();
