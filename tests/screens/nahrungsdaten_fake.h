@@ -6,7 +6,7 @@
 #include "screens/nahrungswahl/nahrungsdaten.h"
 #include "screens/tagebuch/tagesliste.h"
 
-class PickerDaten final : public logik::AuswahlDaten {
+class PickerDaten : public logik::AuswahlDaten {
 public:
     void gruppen(platform::Maske&, platform::Liste& liste, int bereich, bool pers) override {
         gruppenAufrufe.push_back({bereich, pers});

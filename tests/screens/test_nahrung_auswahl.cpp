@@ -42,6 +42,7 @@
 #include "shell/zustand.h"
 
 #include "hilfen.h"
+#include "nahrungsdaten_fake.h"
 
 using screens::Nahrung_Auswahl;
 
@@ -57,34 +58,13 @@ db::TagesEintrag gespeichert(const char* mahlzeit, const char* name, int menge, 
     return e;
 }
 
-// The data layer as the screen sees it: one area with one group, a dish, and days held in memory.
-class FakeDaten final : public logik::AuswahlDaten {
+// The data layer as the screen sees it: the picker's lists, and days held in memory.
+class FakeDaten final : public PickerDaten {
 public:
-    void gruppen(platform::Maske&, platform::Liste& liste, int bereich, bool) override {
-        liste.leeren();
-        liste.hinzufuegen(bereich == 11 ? "Eintöpfe" : "Obst", 1);
-    }
-    void nahrungsmittel(platform::Maske&, platform::Liste& liste, int, int bereich, bool) override {
-        liste.leeren();
-        if (bereich == 11) {
-            liste.hinzufuegen("Linseneintopf", 0);
-            return;
-        }
-        liste.hinzufuegen("Apfel roh", 0);
-        liste.hinzufuegen("Birne roh", 0);
-    }
-    void mengeUndEinheit(platform::Maske& maske, int, bool) override {
-        maske.setzeFeld(db::FELD_MENGE, "125");
-        maske.setzeFeld(db::FELD_ANZAHL, "1");
-        maske.setzeFeld(db::FELD_EINHEIT, "Stück");
+    void mengeUndEinheit(platform::Maske& maske, int bereich, bool persoenlich) override {
+        PickerDaten::mengeUndEinheit(maske, bereich, persoenlich);
         gewaehlt.push_back(maske.feld(db::FELD_NAHRUNGSMITTEL));
     }
-    std::vector<db::TagesEintrag> gerichtZerlegen(const std::string& name) override {
-        if (name != "Linseneintopf") return {};
-        return {logik::NeuerEintrag("", "Linsen getrocknet", 1, 80, 5, 1),
-                logik::NeuerEintrag("", "Möhre roh", 2, 60, 5, 1)};
-    }
-    PersTreffer persoenlichesNahrungsmittel(int, const std::string&) override { return persoenlich; }
     bool tagLaden(platform::Maske&, std::int32_t tag, std::vector<db::TagesEintrag>& eintraege,
                   std::string& gewicht, std::string& bemerkung) override {
         geladen.push_back(tag);
@@ -125,7 +105,6 @@ public:
     std::vector<std::string> gewaehlt;
     std::vector<std::string> inhalte;
     bool tagebuchDa = true;
-    PersTreffer persoenlich;
 };
 
 // A program directory copied from the build's stage, a private settings file, today 21.12.2026.
