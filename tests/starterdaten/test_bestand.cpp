@@ -295,6 +295,43 @@ TEST_F(Bestand, ReferenztabelleLiefertFuerJedeAltersgruppeUndJedesGeschlechtDenW
     }
 }
 
+// The cells brought to the revised reference values (magnesium 2021, phosphorus 2024, iron and
+// fluoride revisions, EFSA 2023 selenium upper level), as the program looks them up.
+TEST_F(Bestand, ReferenztabelleHaeltDieUeberarbeitetenWerte) {
+    struct Zelle {
+        const char* name;
+        int gruppe;
+        double mann, frau;
+    };
+    const Zelle zellen[] = {
+        {"Magnes", 1, 170, 170},   {"Magnes", 2, 190, 190},   {"Magnes", 3, 240, 240},
+        {"Magnes", 4, 260, 230},   {"Magnes", 5, 280, 240},   {"Magnes", 6, 330, 260},
+        {"Magnes", 7, 350, 300},   {"Magnes", 10, 350, 300},  {"Phosphor", 4, 610, 610},
+        {"Phosphor", 5, 660, 660}, {"Phosphor", 6, 660, 660}, {"Phosphor", 7, 550, 550},
+        {"Phosphor", 10, 550, 550}, {"Eisen", 1, 7, 7},       {"Eisen", 2, 7, 7},
+        {"Eisen", 4, 14, 15},      {"Eisen", 8, 11, 16},      {"Eisen", 9, 11, 14},
+        {"Fluor", 3, 1500, 1500},  {"Fluor", 5, 2800, 2900},  {"Pantot", 3, 4, 4},
+        {"Biotin", 3, 25, 25},     {"Niacin", 1, 8, 8},       {"Selen - oberer Wert", 6, 230, 230},
+        {"Selen - oberer Wert", 7, 255, 255}, {"Selen - oberer Wert", 10, 255, 255},
+    };
+    Tab inhalt("BLSII/INHALT.DBF");
+    Ndx index("BLSII/INHALT.NDX");
+    auto wert = [&](std::int32_t nr, int g, const char* s) {
+        const std::string fg = "F" + std::to_string(g);
+        const double w = std::atof(inhalt.feld(nr, fg + s).c_str());
+        return w != 0 ? w : std::atof(inhalt.feld(nr, fg).c_str());
+    };
+    for (const auto& z : zellen) {
+        const std::int32_t nr = index.suchen(z.name);
+        ASSERT_GT(nr, 0) << z.name;
+        EXPECT_DOUBLE_EQ(wert(nr, z.gruppe, "M"), z.mann) << z.name << " Gruppe " << z.gruppe;
+        EXPECT_DOUBLE_EQ(wert(nr, z.gruppe, "W"), z.frau) << z.name << " Gruppe " << z.gruppe;
+    }
+    // Phosphorus for 1-9 years lies below the former 500, 600 and 800 mg.
+    const std::int32_t p = index.suchen("Phosphor");
+    for (auto [g, vorher] : {std::pair{1, 500.0}, {2, 600.0}, {3, 800.0}}) EXPECT_LT(wert(p, g, "M"), vorher);
+}
+
 TEST_F(Bestand, GewichtstabelleFindetJedeGroesseNumerisch) {
     Tab gewicht("BLSII/Gewicht.dbf");
     Ndx index("BLSII/GEWICHT.ndx");
