@@ -172,6 +172,18 @@ TEST_F(Startdaten, TagebuchGerichtUndPersoenlicheDatenbankMitFrueherenSchluessel
     ASSERT_TRUE(db::BereitsGegessenes(auswahl, anzeigeNeu, neu, tag));
     ASSERT_EQ(neu.eintraege.size(), alt.size());
     for (std::size_t k = 0; k < alt.size(); ++k) EXPECT_EQ(neu.eintraege[k].Name, alt[k].name);
+    // A row under the former key beside the saved ones: the occurrence report counts one food.
+    {
+        db::TabelleOffen t(db::DatenPfad(db::AktuelleDatenbank() + ".DBF"));
+        db::IndexOffen i(db::DatenPfad(db::AktuelleDatenbank() + ".NDX"));
+        std::vector<std::string> w = {"", std::to_string(tag), "A", "1", "A010001", "1", "100"};
+        const long nr = db::SchreibeDS_Vektor(t.h(), 6, w, 0);
+        ASSERT_TRUE(db::SchluesselEinfuegen(i, std::to_string(tag), nr > 0 ? nr : db::AnzahlDS(t.h())));
+    }
+    int kabeljau = 0;
+    for (const auto& z : db::VorkommenInhaltsstoff("KALORIEN", 1, "kcal", tag, tag))
+        kabeljau += z.find("Kabeljaufilet, roh") != std::string::npos;
+    EXPECT_EQ(kabeljau, 1);
 
     // A dish of the combination area whose components carry former keys.
     {
