@@ -43,24 +43,12 @@ Bemerkungen::Bemerkungen(logik::Bemerkungsablage* ablage, QWidget* eltern)
     : QWidget(eltern), ablage_(ablage) {
     setObjectName(QStringLiteral("Bemerkungen"));
     setWindowTitle(QStringLiteral("Bemerkungen"));
-    auto* datumLabel = new QLabel(QStringLiteral(" Datum:"), this);
-    datum_ = new QLineEdit(this);
-    datum_->setObjectName(QStringLiteral("MaskedEdit1"));
-    datum_->setInputMask(QStringLiteral("99.99.9999;_"));
+    const Tageszeile tag = tageszeile(this, QStringLiteral(" Datum:"), QStringLiteral("MaskedEdit1"));
+    auto* zeile = tag.zeile;
+    datum_ = tag.datum;
+    spinRunter_ = tag.runter;
+    spinHoch_ = tag.hoch;
     ereignisse_.an(datum_, {.verlassen = [this] { MaskedEdit1_LostFocus(); }});
-    datumLabel->setBuddy(datum_);
-    spinRunter_ = new QToolButton(this);
-    spinRunter_->setObjectName(QStringLiteral("SpinButton1_Runter"));
-    spinRunter_->setArrowType(Qt::LeftArrow);
-    spinHoch_ = new QToolButton(this);
-    spinHoch_->setObjectName(QStringLiteral("SpinButton1_Hoch"));
-    spinHoch_->setArrowType(Qt::RightArrow);
-    auto* zeile = new QHBoxLayout;
-    zeile->addWidget(datumLabel);
-    zeile->addWidget(datum_);
-    zeile->addWidget(spinRunter_);
-    zeile->addWidget(spinHoch_);
-    zeile->addStretch();
 
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("Text1"));

@@ -222,6 +222,21 @@ QMdiSubWindow* unterfensterAnlegen(QMdiArea* flaeche, QWidget* maske) {
     return fenster;
 }
 
+Tageszeile tageszeile(QWidget* eltern, const QString& beschriftung, const QString& name) {
+    Tageszeile t{new QHBoxLayout, new QLineEdit(eltern), new QToolButton(eltern), new QToolButton(eltern)};
+    auto* label = new QLabel(beschriftung, eltern);
+    t.datum->setObjectName(name);
+    t.datum->setInputMask(QStringLiteral("99.99.9999;_"));  // digits only; the dots stand
+    label->setBuddy(t.datum);
+    t.runter->setObjectName(QStringLiteral("SpinButton1_Runter"));
+    t.runter->setArrowType(Qt::LeftArrow);
+    t.hoch->setObjectName(QStringLiteral("SpinButton1_Hoch"));
+    t.hoch->setArrowType(Qt::RightArrow);
+    for (QWidget* w : std::initializer_list<QWidget*>{label, t.datum, t.runter, t.hoch}) t.zeile->addWidget(w);
+    t.zeile->addStretch();
+    return t;
+}
+
 QPixmap leistenbild(int zelle) {
     const QPixmap leiste(q(shell::global().unterProgramm("bmp", "leiste.bmp")));
     if (leiste.isNull()) return {};

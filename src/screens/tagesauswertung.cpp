@@ -103,25 +103,13 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
     setObjectName(QStringLiteral("Tagesauswertung"));
     setWindowTitle(titel(false));
 
-    auto* datumZeile = new QHBoxLayout;
-    auto* datumLabel = new QLabel(QStringLiteral("Datum:"), this);
-    datum_ = new QLineEdit(this);
-    datum_->setObjectName(QStringLiteral("Datum"));
-    datum_->setInputMask(QStringLiteral("99.99.9999;_"));  // digits only; the dots stand
+    const Tageszeile tag = tageszeile(this, QStringLiteral("Datum:"), QStringLiteral("Datum"));
+    auto* datumZeile = tag.zeile;
+    datum_ = tag.datum;
+    spinRunter_ = tag.runter;
+    spinHoch_ = tag.hoch;
     datum_->setText(heute());
     ereignisse_.an(datum_, {.verlassen = [this] { Datum_LostFocus(); }});
-    datumLabel->setBuddy(datum_);
-    spinRunter_ = new QToolButton(this);
-    spinRunter_->setObjectName(QStringLiteral("SpinButton1_Runter"));
-    spinRunter_->setArrowType(Qt::LeftArrow);
-    spinHoch_ = new QToolButton(this);
-    spinHoch_->setObjectName(QStringLiteral("SpinButton1_Hoch"));
-    spinHoch_->setArrowType(Qt::RightArrow);
-    datumZeile->addWidget(datumLabel);
-    datumZeile->addWidget(datum_);
-    datumZeile->addWidget(spinRunter_);
-    datumZeile->addWidget(spinHoch_);
-    datumZeile->addStretch();
 
     auto* gruppen = new QVBoxLayout;
     const std::pair<lib::Gruppe, const char*> knoepfe[] = {
