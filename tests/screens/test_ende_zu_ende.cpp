@@ -548,6 +548,25 @@ private slots:
                  u.meldungen().constData());
     }
 
+    // A picture button without caption says in its tooltip what it does, on every screen of the day.
+    void bildknoepfeOhneBeschriftungNennenIhreAufgabe() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Programm p;
+        auto* w = annaMitAuswahl(u, p);
+        QVERIFY(w);
+        p.fenster.aktion("mnu_personen")->trigger();
+        QVERIFY(screens::Personendaten::offen());
+        int bildknoepfe = 0;
+        for (QMdiSubWindow* f : p.fenster.arbeitsflaeche()->subWindowList())
+            for (QAbstractButton* k : f->widget()->findChildren<QAbstractButton*>()) {
+                if (!k->text().isEmpty() || k->icon().isNull()) continue;
+                ++bildknoepfe;
+                QVERIFY2(!k->toolTip().isEmpty(), qPrintable(k->objectName()));
+            }
+        QVERIFY(bildknoepfe >= 11 + 2 + 6);  // areas, source and print, sex and activity
+    }
+
     // Kopieren and Einfügen from the Bearbeiten menu: a breakfast line becomes a new lunch entry.
     void kopierenUndEinfuegenUeberDasMenue() {
         Umgebung u;
