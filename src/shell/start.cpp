@@ -163,8 +163,8 @@ void dateiLesen() {
     }
     aufrufen(hooks.ernaehrung.sollwerteBerechnen);
     if (v.Kalorienautomatik) {
-        // Run here, the automatic has had its say: a refusal leaves the date as it was, and the reminder
-        // would run it again and show the same message a second time.
+        // At most one run per load: a refusal leaves the date as it was, and the reminder would run the
+        // automatic again and show the same message a second time.
         if (Tagesnummer(platform::plattform().uhr->heute()) - Tagesnummer(*automatikDatum) > 14)
             aufrufen(hooks.ernaehrung.kalorienautomatik);
         else
