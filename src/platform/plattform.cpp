@@ -62,6 +62,15 @@ public:
     void warten(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
+class OhneDrucker final : public Drucker {
+public:
+    std::unique_ptr<Druckseite> auftrag(const std::string&) override {
+        throw DruckFehler("kein Drucker eingerichtet");
+    }
+    void meldung(const std::string&) override {}
+    void meldungSchliessen() override {}
+};
+
 }  // namespace
 
 Plattform standard() {
@@ -72,7 +81,8 @@ Plattform standard() {
     static OhneHilfe hilfe;
     static OhneSystemInfo info;
     static SystemUhr uhr;
-    return {&meldung, &dialog, &zeiger, &klang, &hilfe, &info, &uhr};
+    static OhneDrucker drucker;
+    return {&meldung, &dialog, &zeiger, &klang, &hilfe, &info, &uhr, &drucker};
 }
 
 Plattform& plattform() {
@@ -90,6 +100,7 @@ void installieren(const Plattform& neu) {
     p.hilfe = neu.hilfe ? neu.hilfe : s.hilfe;
     p.systemInfo = neu.systemInfo ? neu.systemInfo : s.systemInfo;
     p.uhr = neu.uhr ? neu.uhr : s.uhr;
+    p.drucker = neu.drucker ? neu.drucker : s.drucker;
 }
 
 }  // namespace platform
