@@ -116,8 +116,15 @@ private:
     QColor textFarbe_{Qt::black};
 };
 
-// A print job in twips. Prints on the default printer when there is one, else into a PDF file
-// in the user's documents folder; `dokumentEnde` tells which.
+// The printer chosen in the printer set-up ("Einstellungen"/"Drucker" of vitanor.ini): a printer
+// name, PDF_DRUCKER for a PDF file, empty for the system's default printer.
+inline constexpr const char* PDF_DRUCKER = "PDF";
+QString gemerkterDrucker();
+void druckerMerken(const QString& name);
+
+// A print job in twips. Prints on the remembered printer, else the default one when there is one,
+// else into a PDF file in the user's documents folder; `dokumentEnde` tells which. A printer that
+// cannot start the job throws platform::DruckFehler.
 class QtDruckseite : public platform::Druckseite {
 public:
     explicit QtDruckseite(const QString& dokumentName);
