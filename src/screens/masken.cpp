@@ -130,18 +130,20 @@ void druckerMerken(const QString& name) {
     shell::WriteProfileString("Einstellungen", "Drucker", u(name), "vitanor.ini");
 }
 
+QString druckzielWaehlen(const QString& gemerkt, const QStringList& vorhanden, const QString& standard) {
+    if (gemerkt == QLatin1String(PDF_DRUCKER)) return {};
+    if (!gemerkt.isEmpty() && vorhanden.contains(gemerkt)) return gemerkt;
+    return vorhanden.contains(standard) ? standard : QString();
+}
+
 QtDruckseite::QtDruckseite(const QString& dokumentName) : drucker_(std::make_unique<QPrinter>()) {
     drucker_->setDocName(dokumentName);
     drucker_->setPageSize(QPageSize(QPageSize::A4));
     // 7 mm at the sides leave the 11100 twips every report is laid out for.
     drucker_->setPageMargins(QMarginsF(7, 10, 7, 10), QPageLayout::Millimeter);
-    const QString gemerkt = gemerkterDrucker();
-    QPrinterInfo ziel;
-    if (gemerkt != QLatin1String(PDF_DRUCKER)) {
-        if (!gemerkt.isEmpty()) ziel = QPrinterInfo::printerInfo(gemerkt);
-        if (ziel.isNull()) ziel = QPrinterInfo::defaultPrinter();
-    }
-    if (ziel.isNull()) {
+    const QString name = druckzielWaehlen(gemerkterDrucker(), QPrinterInfo::availablePrinterNames(),
+                                          QPrinterInfo::defaultPrinterName());
+    if (name.isEmpty()) {
         // No printer is normal on a Linux desktop: print into a PDF the user can find.
         pdf_ = true;
         QString ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -154,8 +156,8 @@ QtDruckseite::QtDruckseite(const QString& dokumentName) : drucker_(std::make_uni
         drucker_->setOutputFormat(QPrinter::PdfFormat);
         drucker_->setOutputFileName(ziel_);
     } else {
-        drucker_->setPrinterName(ziel.printerName());
-        ziel_ = ziel.printerName();
+        drucker_->setPrinterName(name);
+        ziel_ = name;
     }
     maler_ = std::make_unique<QPainter>();
     if (!maler_->begin(drucker_.get()))

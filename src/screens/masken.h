@@ -121,6 +121,9 @@ private:
 inline constexpr const char* PDF_DRUCKER = "PDF";
 QString gemerkterDrucker();
 void druckerMerken(const QString& name);
+// The printer a job goes to: the remembered one while it exists, else the default one; empty for a
+// PDF file (chosen so, or no printer at all).
+QString druckzielWaehlen(const QString& gemerkt, const QStringList& vorhanden, const QString& standard);
 
 // A print job in twips. Prints on the remembered printer, else the default one when there is one,
 // else into a PDF file in the user's documents folder; `dokumentEnde` tells which. A printer that
