@@ -10,6 +10,7 @@ namespace db {
 
 namespace {
 constexpr std::size_t ZEILEN_JE_TAG = 80;
+constexpr std::size_t SAETZE_JE_TAG = 2000;   // keys read per day; deleted rows do not count
 constexpr int F_MAHLZEIT = 2, F_INDEX1 = 3, F_INDEX2 = 4, F_MENGE = 5, F_EINHEIT = 6;
 
 std::string Rechts(std::string t, std::size_t breite) {
@@ -35,8 +36,9 @@ std::optional<std::map<std::int32_t, std::vector<GespeicherteZeile>>> TagebuchZe
         std::vector<long> saetze;
         for (std::int32_t tag = von; tag <= bis; ++tag) {
             saetze.clear();
-            SaetzeDatum(i.h(), TagesSchluessel(tag), saetze, ZEILEN_JE_TAG);
+            SaetzeDatum(i.h(), TagesSchluessel(tag), saetze, SAETZE_JE_TAG);
             for (const long r : saetze) {
+                if (tage.count(tag) && tage[tag].size() >= ZEILEN_JE_TAG) break;
                 const std::string roh = LeseDS(t.h(), r);
                 if (LeseStatus != 0 || roh.empty()) throw schale::Laufzeitfehler(schale::AlreadyReported);
                 if (roh[0] == '*') continue;
