@@ -14,7 +14,7 @@ befehl=${1:-start}
 shift || true
 
 pakete=(g++ make cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev
-        libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev fonts-dejavu-core)
+        libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev libexpat1-dev fonts-dejavu-core)
 case "$befehl" in
     test) pakete+=(libshp-dev libsqlite3-dev libdbd-xbase-perl) ;;
     start) pakete+=(xdg-utils) ;;

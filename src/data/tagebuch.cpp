@@ -321,6 +321,8 @@ struct Journal {
     long tageVorher = 0;
     long tageszeile = 0;
     std::string tageszeileRoh;
+    // Files replaced as a whole (DateienErsetzen): target and its backup, "" when it did not exist.
+    std::vector<std::pair<std::string, std::string>> dateien;
 
     std::vector<std::string> zeilen() const {
         std::vector<std::string> z{"[Speichern]",
@@ -331,6 +333,7 @@ struct Journal {
                                    "Tageszeile=" + std::to_string(tageszeile),
                                    "Roh=" + Hex(tageszeileRoh)};
         for (const auto& [k, r] : alteZeilen) z.push_back("Alt=" + k + " " + std::to_string(r));
+        for (const auto& [ziel, sicherung] : dateien) z.push_back("Datei=" + ziel + "\t" + sicherung);
         z.push_back("Ende=1");
         return z;
     }
@@ -371,17 +374,30 @@ struct Journal {
                 j.tageszeile = ZahlWert(v);
             else if (k == "Roh")
                 j.tageszeileRoh = AusHex(v);
-            else if (k == "Alt") {
+            else if (k == "Datei") {
+                const auto tab = v.find('\t');
+                j.dateien.emplace_back(v.substr(0, tab), tab == std::string::npos ? "" : v.substr(tab + 1));
+            } else if (k == "Alt") {
                 const auto b = v.find(' ');
                 if (b != std::string::npos)
                     j.alteZeilen.emplace_back(v.substr(0, b), ZahlWert(v.substr(b + 1)));
             }
         }
         // A journal cut short was being written before anything else changed.
-        j.vollstaendig = ende && !j.tagesSchluessel.empty();
+        j.vollstaendig = ende && (!j.tagesSchluessel.empty() || !j.dateien.empty());
         return j;
     }
 };
+
+// Puts back the files of a file journal: each target from its backup, or gone when it was new.
+void DateienZurueck(const Journal& j) {
+    for (const auto& [ziel, sicherung] : j.dateien) {
+        if (sicherung.empty())
+            LoescheDatei(ziel);
+        else
+            KopiereDatei(sicherung, ziel);
+    }
+}
 
 void Rueckgaengig(const Journal& j, const TagebuchDateien& d) {
     if (j.tagebuchVorher >= 0) {
@@ -489,6 +505,58 @@ NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachSchluessel(int nr, cons
 }
 
 void SetzeTagessummen(Tagessummen rechner) { summenRechner() = std::move(rechner); }
+
+// The same journal replaces several files at once: backups first, then the journal naming each target
+// with its backup, then the new files over the targets; removing the journal commits. Undoing copies
+// the backups back (a target that did not exist is removed), so the targets are all old or all new.
+void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz,
+                     const std::function<void(int)>& nachSchritt) {
+    int schritt = 0;
+    auto weiter = [&] {
+        if (nachSchritt) nachSchritt(++schritt);
+    };
+    Journal j;
+    for (const auto& e : ersatz) {
+        std::string sicherung;
+        if (DateiVorhanden(e.ziel)) {
+            sicherung = e.ziel + ".alt";
+            KopiereDatei(e.ziel, sicherung);
+            weiter();
+        }
+        j.dateien.emplace_back(e.ziel, sicherung);
+    }
+    SchreibeTextdatei(journal, j.zeilen());
+    weiter();
+    try {
+        for (const auto& e : ersatz) {
+            KopiereDatei(e.neu, e.ziel);
+            weiter();
+        }
+        if (!LoescheDatei(journal)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, journal);
+    } catch (...) {
+        // Undone at once where possible; otherwise the journal stays for the next start.
+        try {
+            DateienZurueck(j);
+            LoescheDatei(journal);
+        } catch (...) {
+        }
+        throw;
+    }
+    weiter();
+    for (const auto& [ziel, sicherung] : j.dateien)
+        if (!sicherung.empty()) LoescheDatei(sicherung);
+    for (const auto& e : ersatz) LoescheDatei(e.neu);
+}
+
+bool DateienWiederherstellen(const std::string& journal) {
+    const auto j = Journal::lesen(journal);
+    if (!j) return true;
+    if (j->vollstaendig) DateienZurueck(*j);
+    LoescheDatei(journal);
+    for (const auto& [ziel, sicherung] : j->dateien)
+        if (!sicherung.empty()) LoescheDatei(sicherung);
+    return true;
+}
 
 bool TagebuchWiederherstellen() {
     return Datenroutine("TagebuchWiederherstellen", AktuelleDatenbank(), false, [] {
