@@ -321,8 +321,12 @@ struct Journal {
     long tageVorher = 0;
     long tageszeile = 0;
     std::string tageszeileRoh;
-    // Files replaced as a whole (DateienErsetzen): target and its backup, "" when it did not exist.
-    std::vector<std::pair<std::string, std::string>> dateien;
+    // Files replaced as a whole (DateienErsetzen): target, its backup ("" when it did not exist) and
+    // the new file copied over it.
+    struct Datei {
+        std::string ziel, sicherung, neu;
+    };
+    std::vector<Datei> dateien;
 
     std::vector<std::string> zeilen() const {
         std::vector<std::string> z{"[Speichern]",
@@ -333,7 +337,7 @@ struct Journal {
                                    "Tageszeile=" + std::to_string(tageszeile),
                                    "Roh=" + Hex(tageszeileRoh)};
         for (const auto& [k, r] : alteZeilen) z.push_back("Alt=" + k + " " + std::to_string(r));
-        for (const auto& [ziel, sicherung] : dateien) z.push_back("Datei=" + ziel + "\t" + sicherung);
+        for (const auto& d : dateien) z.push_back("Datei=" + d.ziel + "\t" + d.sicherung + "\t" + d.neu);
         z.push_back("Ende=1");
         return z;
     }
@@ -375,8 +379,9 @@ struct Journal {
             else if (k == "Roh")
                 j.tageszeileRoh = AusHex(v);
             else if (k == "Datei") {
-                const auto tab = v.find('\t');
-                j.dateien.emplace_back(v.substr(0, tab), tab == std::string::npos ? "" : v.substr(tab + 1));
+                const auto t1 = v.find('\t'), t2 = t1 == std::string::npos ? t1 : v.find('\t', t1 + 1);
+                if (t2 != std::string::npos)
+                    j.dateien.push_back({v.substr(0, t1), v.substr(t1 + 1, t2 - t1 - 1), v.substr(t2 + 1)});
             } else if (k == "Alt") {
                 const auto b = v.find(' ');
                 if (b != std::string::npos)
@@ -391,11 +396,11 @@ struct Journal {
 
 // Puts back the files of a file journal: each target from its backup, or gone when it was new.
 void DateienZurueck(const Journal& j) {
-    for (const auto& [ziel, sicherung] : j.dateien) {
-        if (sicherung.empty())
-            LoescheDatei(ziel);
+    for (const auto& d : j.dateien) {
+        if (d.sicherung.empty())
+            LoescheDatei(d.ziel);
         else
-            KopiereDatei(sicherung, ziel);
+            KopiereDatei(d.sicherung, d.ziel);
     }
 }
 
@@ -516,18 +521,31 @@ void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>&
         if (nachSchritt) nachSchritt(++schritt);
     };
     Journal j;
-    for (const auto& e : ersatz) {
-        std::string sicherung;
-        if (DateiVorhanden(e.ziel)) {
-            sicherung = e.ziel + ".alt";
-            KopiereDatei(e.ziel, sicherung);
-            weiter();
-        }
-        j.dateien.emplace_back(e.ziel, sicherung);
-    }
-    SchreibeTextdatei(journal, j.zeilen());
-    weiter();
+    auto sicherungenLoeschen = [&] {
+        for (const auto& d : j.dateien)
+            if (!d.sicherung.empty()) LoescheDatei(d.sicherung);
+    };
     try {
+        for (const auto& e : ersatz) {
+            std::string sicherung;
+            if (DateiVorhanden(e.ziel)) {
+                sicherung = e.ziel + ".alt";
+                j.dateien.push_back({e.ziel, sicherung, e.neu});
+                KopiereDatei(e.ziel, sicherung);
+                weiter();
+            } else {
+                j.dateien.push_back({e.ziel, sicherung, e.neu});
+            }
+        }
+        SchreibeTextdatei(journal, j.zeilen());
+    } catch (...) {
+        // Nothing was replaced yet.
+        LoescheDatei(journal);
+        sicherungenLoeschen();
+        throw;
+    }
+    try {
+        weiter();
         for (const auto& e : ersatz) {
             KopiereDatei(e.neu, e.ziel);
             weiter();
@@ -538,14 +556,14 @@ void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>&
         try {
             DateienZurueck(j);
             LoescheDatei(journal);
+            sicherungenLoeschen();
         } catch (...) {
         }
         throw;
     }
-    weiter();
-    for (const auto& [ziel, sicherung] : j.dateien)
-        if (!sicherung.empty()) LoescheDatei(sicherung);
+    sicherungenLoeschen();
     for (const auto& e : ersatz) LoescheDatei(e.neu);
+    weiter();
 }
 
 bool DateienWiederherstellen(const std::string& journal) {
@@ -553,8 +571,10 @@ bool DateienWiederherstellen(const std::string& journal) {
     if (!j) return true;
     if (j->vollstaendig) DateienZurueck(*j);
     LoescheDatei(journal);
-    for (const auto& [ziel, sicherung] : j->dateien)
-        if (!sicherung.empty()) LoescheDatei(sicherung);
+    for (const auto& d : j->dateien) {
+        if (!d.sicherung.empty()) LoescheDatei(d.sicherung);
+        LoescheDatei(d.neu);
+    }
     return true;
 }
 
