@@ -1,6 +1,7 @@
 #include "data/anmeldung.h"
 
 #include "data/bls_import.h"
+#include "data/db.h"
 #include "data/katalog.h"
 #include "data/persdb.h"
 #include "data/reorganisation.h"
