@@ -178,7 +178,7 @@ TEST_F(BLSImport, KeepsWhatTheUserMadeAndTakesTheNewValues) {
     // Stored day totals are not touched; every day loads with all its foods and evaluates.
     EXPECT_EQ(db::LeseTageswerte(tag1), summen1);
     EXPECT_EQ(db::LeseTageswerte(tag2), summen2);
-    for (const auto [tag, anzahl] : {std::pair{tag1, 2u}, std::pair{tag2, 2u}}) {
+    for (const auto& [tag, anzahl] : {std::pair{tag1, 2u}, std::pair{tag2, 2u}}) {
         platform::FakeMaske maske;
         platform::FakeListe anzeige;
         db::Tagesliste liste;
