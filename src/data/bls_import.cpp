@@ -48,17 +48,6 @@ constexpr const char* CODE_RETINOL = "RETOL";
 constexpr int N_KOHLE = 4, N_VITA = 23, N_BROTEIN = 36;
 constexpr double GRAMM_JE_BE = 12;
 
-// Field names and divisors of the food tables, nutrient order (the same words as the day table).
-constexpr std::array<const char*, ANZAHL_STOFFE + 1> FELDER = {
-    "",       "KALORIEN", "PROTEIN", "FETT",     "KOHLE",  "CHOLEST", "BALLAST", "FP",    "WASSER", "CALCIUM",
-    "MAGNES", "NATRIUM",  "KALIUM",  "PHOSPHOR", "EISEN",  "FLUOR",   "JOD",     "ZINK",  "SELEN",  "KUPFER",
-    "MANGAN", "CHROM",    "MOLY",    "VITA",     "VITD",   "VITE",    "VITK",    "VITB1", "VITB2",  "NIACIN",
-    "VITB6",  "FOLS",     "PANTOT",  "BIOTIN",   "VITB12", "VITC",    "BROTEIN", "PURIN"};
-constexpr std::array<int, ANZAHL_STOFFE + 1> DIVISOR = {0,    1,    1000, 1000, 1000, 1, 1000, 1000, 1000, 1,
-                                                         1,    1,    1,    1,    1000, 1, 1,    1000, 1,    1000,
-                                                         1000, 1,    1,    1000, 1,    1000, 1, 1000, 1000, 1000,
-                                                         1000, 1,    1000, 1,    1,    1000, 1, 1};
-
 const char* const QUELLE =
     "Nährwerte: Max Rubner-Institut (2025): Bundeslebensmittelschlüssel (BLS), Version 4.0 – Deutsche "
     "Nährstoffdatenbank. Karlsruhe. DOI 10.25826/Data20251217-134202-0. Lizenz: Creative Commons "
@@ -332,7 +321,7 @@ std::vector<std::string> Zusammenfassung::zeilen() const {
     for (int n = 1; n <= ANZAHL_STOFFE; ++n) {
         if (n == 18 || n == 37) continue;
         if (fehlend[static_cast<std::size_t>(n)] == 0) continue;
-        fehlt += std::string(erster ? " " : ", ") + FELDER[static_cast<std::size_t>(n)] + " " +
+        fehlt += std::string(erster ? " " : ", ") + NaehrstoffFelder[static_cast<std::size_t>(n)].name + " " +
                  std::to_string(fehlend[static_cast<std::size_t>(n)]);
         erster = false;
     }
@@ -609,7 +598,7 @@ std::string ImportSatz(const AlterBereich& a, const Lebensmittel& l, const std::
     FeldSetzen(s, s.nummer("NAMEN"), ZuOEM(name), roh);
     FeldSetzen(s, s.nummer("HERKUNFT"), HERKUNFT, roh);
     for (int n = 1; n <= ANZAHL_STOFFE; ++n) {
-        const int f = s.nummer(FELDER[static_cast<std::size_t>(n)]);
+        const int f = s.nummer(NaehrstoffFelder[static_cast<std::size_t>(n)].name);
         if (f == 0) continue;
         const auto& w = l.werte[static_cast<std::size_t>(n)];
         if (!w) {
@@ -617,10 +606,10 @@ std::string ImportSatz(const AlterBereich& a, const Lebensmittel& l, const std::
             continue;
         }
         const Feld& fd = s.felder[static_cast<std::size_t>(f)];
-        const double gespeichert = *w * DIVISOR[static_cast<std::size_t>(n)];
+        const double gespeichert = *w * NaehrstoffFelder[static_cast<std::size_t>(n)].divisor;
         std::string text = Zahl(gespeichert, fd.dezimalen);
         if (static_cast<int>(text.size()) > fd.laenge)
-            throw xlsx::Fehler("Der Wert " + std::string(FELDER[static_cast<std::size_t>(n)]) + " von " + l.code +
+            throw xlsx::Fehler("Der Wert " + std::string(NaehrstoffFelder[static_cast<std::size_t>(n)].name) + " von " + l.code +
                                " ist zu groß für die Tabelle.");
         FeldSetzen(s, f, text, roh);
     }
