@@ -29,9 +29,18 @@ fs::path Stage() {
 
 fs::path Arbeit() { return fs::temp_directory_path() / ("vitanor-bench-bls-" + std::to_string(::getpid())); }
 
+// Removes the sheet when the run ends.
+struct Datei {
+    fs::path pfad;
+    ~Datei() {
+        std::error_code ec;
+        fs::remove(pfad, ec);
+    }
+};
+
 // The synthetic sheet, written once per run.
 const fs::path& Blatt() {
-    static const fs::path pfad = [] {
+    static const Datei datei{[] {
         const int anzahl = Klein() ? 100 : 7140;
         std::mt19937 zufall(4711);
         const std::string buchstaben = "BCDEFGHKMNPQRSTUVWXY";
@@ -66,8 +75,8 @@ const fs::path& Blatt() {
         const fs::path p = fs::temp_directory_path() / ("vitanor-bench-bls-" + std::to_string(::getpid()) + ".xlsx");
         m.speichern(p.string());
         return p;
-    }();
-    return pfad;
+    }()};
+    return datei.pfad;
 }
 
 long SpitzeKiB() {
