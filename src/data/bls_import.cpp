@@ -49,7 +49,7 @@ constexpr int N_KOHLE = 4, N_VITA = 23, N_BROTEIN = 36;
 constexpr double GRAMM_JE_BE = 12;
 
 const char* const QUELLE =
-    "Nährwerte: Max Rubner-Institut (2025): Bundeslebensmittelschlüssel (BLS), Version 4.0 – Deutsche "
+    "Importierte Nährwerte: Max Rubner-Institut (2025): Bundeslebensmittelschlüssel (BLS), Version 4.0 – Deutsche "
     "Nährstoffdatenbank. Karlsruhe. DOI 10.25826/Data20251217-134202-0. Lizenz: Creative Commons "
     "Namensnennung 4.0 International (CC BY 4.0). Änderungen: 37 Inhaltsstoffe übernommen, Einheiten "
     "umgerechnet, Namen gekürzt, in zehn Bereiche eingeteilt.";
