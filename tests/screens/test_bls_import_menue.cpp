@@ -17,6 +17,7 @@
 #include "platform/fakes.h"
 #include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
+#include "screens/inhaltsstoffe_fenster.h"
 #include "shell/start.h"
 #include "shell/zustand.h"
 
@@ -99,6 +100,22 @@ private slots:
         });
         fenster->aktion("mnu_info")->trigger();
         QVERIFY(quelle.contains(QStringLiteral("CC BY 4.0")));
+    }
+
+    // Purine is not in BLS 4.0: the contents window says so instead of showing 0.
+    void contentsWindowTellsAMissingValueFromZero() {
+        QString purin, energie;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            if (auto* l = d->findChild<QLabel*>(QStringLiteral("Wert_37"))) purin = l->text();
+            if (auto* l = d->findChild<QLabel*>(QStringLiteral("Wert_1"))) energie = l->text();
+            d->grab().save(QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos/inhaltsstoffe_bls.png"));
+            d->reject();
+        });
+        screens::Nahrungsmittel_Inhaltsstoffe::zeigen(1, false, "Hering, roh", 100, fenster.get());
+        QCOMPARE(purin, QStringLiteral("k. A."));
+        QCOMPARE(energie, QStringLiteral("200"));
     }
 };
 

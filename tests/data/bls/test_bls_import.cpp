@@ -131,6 +131,7 @@ protected:
             {"M5B1600", "Schnittkäse, halbfest, mit Buchstaben im Code", {{"VITAA", Gemeinsam{"TR"}}}},
             {"H110000", "Haselnuss, roh", {{"FAT", 61.6}}},
             {"X310000", "Hering, roh", {}},
+            {"T100003", "Hering, roh", {}},  // the same name in the same area
         };
     }
 
@@ -165,14 +166,14 @@ TEST_F(BLSImport, KeepsWhatTheUserMadeAndTakesTheNewValues) {
     ASSERT_TRUE(summen1 && summen2);
 
     const auto z = Importieren();
-    EXPECT_EQ(z.importiert[1], 2);  // the herrings
+    EXPECT_EQ(z.importiert[1], 3);  // the herrings
     EXPECT_EQ(z.importiert[3], ersetzt.bereich == 3 ? 2 : 1);
     EXPECT_EQ(z.importiert[4], 1);
     EXPECT_EQ(z.importiert[6], 1);
     EXPECT_GE(z.behalten[1], 1);  // the own food
     EXPECT_GE(z.behalten[5], 1);  // the food the diary uses
     EXPECT_EQ(z.fehlend[17], 1);
-    EXPECT_EQ(z.fehlend[18], 6);
+    EXPECT_EQ(z.fehlend[18], 7);
     AllesPasst();
 
     // Stored day totals are not touched; every day loads with all its foods and evaluates.
@@ -218,6 +219,7 @@ TEST_F(BLSImport, KeepsWhatTheUserMadeAndTakesTheNewValues) {
     EXPECT_EQ(db::Trimmen(*Finde(1, "T100002").satz.feld("NAMEN")), std::string(60, 'H'));
     EXPECT_EQ(Finde(6, "H110000").status, db::NahrungsmittelSuche::Status::Gefunden);
     EXPECT_EQ(db::Trimmen(*Finde(4, "X310000").satz.feld("NAMEN")), "Hering, roh");
+    EXPECT_EQ(db::Trimmen(*Finde(1, "T100003").satz.feld("NAMEN")), "Hering, roh (T100003)");
     EXPECT_EQ(db::GruppeExistiert(1, true, "Heringe, Makrelen, Thunfische"), 1);
     EXPECT_NE(db::bls::Quellenangabe().find("CC BY 4.0"), std::string::npos);
 
