@@ -303,7 +303,7 @@ Blattinhalt LeseBlatt(xlsx::Mappe& mappe, const std::function<void(double)>& for
     return std::move(leser.inhalt);
 }
 
-std::vector<std::string> Zusammenfassung::zeilen() const {
+std::vector<std::string> Zusammenfassung::zeilen(const std::function<std::string(int)>& stoffname) const {
     std::vector<std::string> z;
     long summe = 0, kept = 0;
     for (int b = 1; b <= AnzahlBereiche; ++b) {
@@ -321,7 +321,8 @@ std::vector<std::string> Zusammenfassung::zeilen() const {
     for (int n = 1; n <= ANZAHL_STOFFE; ++n) {
         if (n == 18 || n == 37) continue;
         if (fehlend[static_cast<std::size_t>(n)] == 0) continue;
-        fehlt += std::string(erster ? " " : ", ") + NaehrstoffFelder[static_cast<std::size_t>(n)].name + " " +
+        fehlt += std::string(erster ? " " : ", ") +
+                 (stoffname ? stoffname(n) : std::string(NaehrstoffFelder[static_cast<std::size_t>(n)].name)) + " " +
                  std::to_string(fehlend[static_cast<std::size_t>(n)]);
         erster = false;
     }

@@ -73,8 +73,8 @@ struct Zusammenfassung {
     std::array<long, ANZAHL_STOFFE + 1> fehlend{};
     long abgewiesen = 0;
     long unbekannteMarken = 0;
-    // The summary as German lines for the user.
-    std::vector<std::string> zeilen() const;
+    // The summary as German lines for the user; `stoffname` names nutrient n (field names when empty).
+    std::vector<std::string> zeilen(const std::function<std::string(int)>& stoffname = {}) const;
 };
 
 // Imports the spreadsheet into the BLS catalogue's areas 1..10 of the current program directory.

@@ -6,6 +6,7 @@
 #include "data/bls_import.h"
 #include "data/schale.h"
 #include "data/xlsx.h"
+#include "nutrition/inhaltsstoffe.h"
 #include "platform/plattform.h"
 #include "screens/masken.h"
 #include "shell/befehle.h"
@@ -53,7 +54,7 @@ void BLSImportStarten(QWidget* eltern) {
         });
         fortschritt.close();
         std::string text;
-        for (const auto& zeile : z.zeilen()) text += (text.empty() ? "" : "\n") + zeile;
+        for (const auto& zeile : z.zeilen([](int n) { return lib::Stoffname(lib::Feldname(n)); })) text += (text.empty() ? "" : "\n") + zeile;
         db::schale::MsgBox(text, platform::MB_INFORMATION);
     } catch (const Abgebrochen&) {
         fortschritt.close();

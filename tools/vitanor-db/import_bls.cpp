@@ -8,6 +8,7 @@
 #include "data/katalog.h"
 #include "data/schale.h"
 #include "data/xlsx.h"
+#include "nutrition/inhaltsstoffe.h"
 #include "shell/zustand.h"
 
 int importBls(const std::vector<std::string>& arg) {
@@ -25,7 +26,7 @@ int importBls(const std::vector<std::string>& arg) {
         const auto z = db::bls::ImportiereBLS(arg[0], [&](double, const std::string& text) {
             if (text != zuletzt) std::cerr << (zuletzt = text) << "\n";
         });
-        for (const auto& zeile : z.zeilen()) std::cout << zeile << "\n";
+        for (const auto& zeile : z.zeilen([](int n) { return lib::Stoffname(lib::Feldname(n)); })) std::cout << zeile << "\n";
         return 0;
     } catch (const db::xlsx::Fehler& f) {
         std::cerr << "vitanor-db: " << arg[0] << ": " << f.what() << "\n";

@@ -14,6 +14,7 @@
 #include "../programmverzeichnis.h"
 #include "../tagebuch/tagebuch_bestand.h"
 #include "../xlsx_test.h"
+#include "data/anmeldung.h"
 #include "data/bls_import.h"
 #include "data/dateien.h"
 #include "data/nahrungsmittel.h"
@@ -22,6 +23,7 @@
 #include "engine/common/pruefung.h"
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/tagesauswertung.h"
+#include "shell/start.h"
 
 namespace {
 
@@ -259,7 +261,8 @@ TEST_F(BLSImport, AFailureDuringTheSwapLeavesTheOldTables) {
     EXPECT_NE(nachher, vorher);
 }
 
-// A process killed in the middle of the swap: the next start puts the old tables back.
+// A process killed in the middle of the swap: the next start (filling the catalogue) puts the old
+// tables back.
 TEST_F(BLSImport, AKilledProcessLeavesTheOldTablesAfterRecovery) {
     const auto vorher = Snapshot(pv.wurzel / "BLSII");
     testxlsx::BLSMappe(Blatt()).speichern(xlsx.string());
@@ -280,7 +283,9 @@ TEST_F(BLSImport, AKilledProcessLeavesTheOldTablesAfterRecovery) {
         waitpid(kind, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << schritt;
         EXPECT_TRUE(fs::exists(pv.blsii(db::bls::JOURNAL))) << schritt;
-        db::bls::ImportWiederherstellen();
+        db::DatenHooksAnmelden();
+        shell::startHooks().daten.datenbankPfadeFuellen();
+        shell::startHooks() = {};
         EXPECT_FALSE(fs::exists(pv.blsii(db::bls::JOURNAL)));
         EXPECT_EQ(Snapshot(pv.wurzel / "BLSII"), vorher) << schritt;
     }
