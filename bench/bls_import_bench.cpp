@@ -1,9 +1,8 @@
 // Figures for the BLS 4.0 import on a synthetic sheet of the official size: 7,140 foods, 418 columns,
 // 11 % of the values "-", some traces, origins and references as shared strings. With
-// VITANOR_BENCH_SMOKE set the sheet holds 100 foods. Memory is the peak resident set (the sheet XML
-// of the official file is about 100 MB).
+// VITANOR_BENCH_SMOKE set the sheet holds 100 foods. Memory is measured outside, on the command
+// (`/usr/bin/time -v vitanor-db import-bls`), since making the sheet here costs more than reading it.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -79,12 +78,6 @@ const fs::path& Blatt() {
     return datei.pfad;
 }
 
-long SpitzeKiB() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss;
-}
-
 void Programmverzeichnis() {
     fs::remove_all(Arbeit());
     fs::create_directories(Arbeit());
@@ -96,20 +89,17 @@ void Programmverzeichnis() {
 
 void BM_BlattLesen(benchmark::State& state) {
     const auto pfad = Blatt().string();
-    const long vorher = SpitzeKiB();
     for (auto _ : state) {
         auto mappe = db::xlsx::Mappe::oeffnen(pfad);
         auto inhalt = db::bls::LeseBlatt(mappe);
         benchmark::DoNotOptimize(inhalt.lebensmittel.size());
     }
     state.counters["MB_Datei"] = static_cast<double>(fs::file_size(pfad)) / 1e6;
-    state.counters["MB_Spitze_zusaetzlich"] = static_cast<double>(SpitzeKiB() - vorher) / 1024.0;
 }
 BENCHMARK(BM_BlattLesen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Import(benchmark::State& state) {
     const auto pfad = Blatt().string();
-    const long vorher = SpitzeKiB();
     long importiert = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -120,7 +110,6 @@ void BM_Import(benchmark::State& state) {
         for (long n : z.importiert) importiert += n;
     }
     state.counters["Lebensmittel"] = static_cast<double>(importiert);
-    state.counters["MB_Spitze_zusaetzlich"] = static_cast<double>(SpitzeKiB() - vorher) / 1024.0;
     fs::remove_all(Arbeit());
 }
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3);
