@@ -11,14 +11,10 @@
 #include <memory>
 
 #include "../data/xlsx_test.h"
-#include "data/anmeldung.h"
 #include "data/bls_import.h"
-#include "nutrition/tabellen.h"
 #include "platform/fakes.h"
-#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/inhaltsstoffe_fenster.h"
-#include "shell/start.h"
 #include "shell/zustand.h"
 
 #include "hilfen.h"
@@ -47,12 +43,7 @@ private slots:
         tp = std::make_unique<platform::TestPlattform>();
         shell::globalZuruecksetzen();
         QVERIFY(!karlsDatendatei(*verzeichnis).empty());
-        shell::startHooks() = {};
-        db::DatenHooksAnmelden();
-        lib::Anmelden();
-        fenster = std::make_unique<screens::Hauptfenster>();
-        shell::anmelden(*fenster);
-        screens::befehleAnmelden(*fenster);
+        fenster = programmfenster();
         fenster->show();
     }
     void cleanupTestCase() {
