@@ -10,6 +10,7 @@
 
 #include "data/dateien.h"
 #include "data/db.h"
+#include "data/journal.h"
 #include "data/katalog.h"
 #include "data/komponenten.h"
 #include "data/nahrungsmittel.h"
@@ -357,6 +358,15 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Writing the areas.
 
+std::string Neu(const std::string& pfad) { return pfad + ".neu"; }
+
+// The six files of a BLS area, as the catalogue names them.
+std::array<const std::string*, 6> Bereichsdateien(int b) {
+    const auto& p = Pfade(b, true);
+    return {&p.Tabelle, &p.NamenIndex, &p.GruppenIndex, &p.SchluesselIndex, &p.GruppenTabelle,
+            &p.GruppenTabellenIndex};
+}
+
 // The old tables as they are, read once.
 struct Feld {
     std::string name;
@@ -464,8 +474,7 @@ AltesIndex IndexForm(const std::string& pfad) {
 
 AlterBereich LeseBereich(int b) {
     const auto& p = Pfade(b, true);
-    for (const std::string* pfad : {&p.Tabelle, &p.NamenIndex, &p.GruppenIndex, &p.SchluesselIndex,
-                                    &p.GruppenTabelle, &p.GruppenTabellenIndex})
+    for (const std::string* pfad : Bereichsdateien(b))
         if (!DateiVorhanden(*pfad)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, *pfad);
     AlterBereich a;
     {
@@ -632,7 +641,7 @@ std::string EinheitGramm() {
     return "";
 }
 
-std::string Neu(const std::string& pfad) { return pfad + ".neu"; }
+
 
 void SchreibeIndex(const std::string& pfad, const AltesIndex& form,
                    const std::vector<std::pair<std::string, long>>& schluessel) {
@@ -706,16 +715,18 @@ void SchreibeBereich(int b, const AlterBereich& a, const NeuerBereich& n, std::v
         t.schliessen();
         SchreibeIndex(Neu(p.GruppenTabellenIndex), a.gruppenIndex, k);
     }
-    for (const std::string* pfad : {&p.Tabelle, &p.NamenIndex, &p.GruppenIndex, &p.SchluesselIndex,
-                                    &p.GruppenTabelle, &p.GruppenTabellenIndex})
-        tausch.push_back({*pfad, Neu(*pfad)});
+    for (const std::string* pfad : Bereichsdateien(b)) tausch.push_back({*pfad, Neu(*pfad)});
 }
 
 }  // namespace
 
 void ImportWiederherstellen() {
     if (Programmpfad().empty()) return;
-    DateienWiederherstellen(BLSPfad(JOURNAL));
+    JournalZuruecknehmen(BLSPfad(JOURNAL));
+    // New tables of an import that did not finish.
+    for (int b = 1; b <= AnzahlBereiche; ++b)
+        for (const std::string* pfad : Bereichsdateien(b)) LoescheDatei(Neu(*pfad));
+    LoescheDatei(Neu(BLSPfad(QUELLENDATEI)));
 }
 
 Zusammenfassung ImportiereBLS(const std::string& xlsxPfad,
@@ -815,13 +826,8 @@ Zusammenfassung ImportiereBLS(const std::string& xlsxPfad,
         melden(0.97, "Die neuen Tabellen werden eingesetzt...");
         DateienErsetzen(BLSPfad(JOURNAL), tausch, tauschHaken());
     } catch (...) {
-        for (const auto& t : tausch) LoescheDatei(t.neu);
-        for (int b = 1; b <= AnzahlBereiche; ++b) {
-            const auto& p = Pfade(b, true);
-            for (const std::string* pfad : {&p.Tabelle, &p.NamenIndex, &p.GruppenIndex, &p.SchluesselIndex,
-                                            &p.GruppenTabelle, &p.GruppenTabellenIndex})
-                LoescheDatei(Neu(*pfad));
-        }
+        for (int b = 1; b <= AnzahlBereiche; ++b)
+            for (const std::string* pfad : Bereichsdateien(b)) LoescheDatei(Neu(*pfad));
         LoescheDatei(Neu(quelle));
         throw;
     }

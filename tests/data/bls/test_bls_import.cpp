@@ -266,7 +266,7 @@ TEST_F(BLSImport, AFailureDuringTheSwapLeavesTheOldTables) {
 TEST_F(BLSImport, AKilledProcessLeavesTheOldTablesAfterRecovery) {
     const auto vorher = Snapshot(pv.wurzel / "BLSII");
     testxlsx::BLSMappe(Blatt()).speichern(xlsx.string());
-    for (int schritt : {61, 63, 90}) {
+    for (int schritt : {62, 64, 90}) {  // 61 files set aside, then the journal, then the copies
         const pid_t kind = fork();
         ASSERT_GE(kind, 0);
         if (kind == 0) {
