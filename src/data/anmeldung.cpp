@@ -35,7 +35,7 @@ void DatenHooksAnmelden() {
     h.tagebuchReorganisieren = [] {
         if (Reorganisation().tagebuch) Reorganisation().tagebuch();
     };
-    h.persoenlicheDatenbankenReorganisieren = [] { ReorgPersDBKatalog(); };
+    h.persoenlicheDatenbankenReorganisieren = [] { return ReorgPersDBKatalog(); };
 }
 
 }  // namespace db

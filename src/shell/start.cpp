@@ -1,6 +1,7 @@
 #include "shell/start.h"
 
 #include <cmath>
+#include <filesystem>
 #include <new>
 
 #include "shell/datum.h"
@@ -84,6 +85,20 @@ std::string ohneEndtrenner(std::string pfad) {
 std::string dateiname(const std::string& pfad) {
     const auto trenner = pfad.find_last_of("/\\");
     return trenner == std::string::npos ? pfad : pfad.substr(trenner + 1);
+}
+
+// A directory holding "BLSII" and "DATEN" (found without regard to letter case).
+bool istProgrammverzeichnis(const std::string& pfad) {
+    bool bls = false, daten = false;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(pfad, ec), ende; !ec && it != ende; it.increment(ec)) {
+        std::error_code f;
+        if (!it->is_directory(f)) continue;
+        const std::string name = it->path().filename().string();
+        bls = bls || gleichOhneFall(name, "BLSII");
+        daten = daten || gleichOhneFall(name, "DATEN");
+    }
+    return bls && daten;
 }
 
 void tagebuchZaehlerPruefen() {
@@ -216,6 +231,13 @@ void starten() {
     if (g.Dateizaehler > MAX_DATEIEN) g.menue.setzeAktiv("mnu_neu", false);
 
     g.Programmverzeichnis = ohneEndtrenner(iniPflicht("Programmverzeichnis", "Programm"));
+    // Any other directory would receive the error log and the program's files: error 7 with the path.
+    if (!istProgrammverzeichnis(g.Programmverzeichnis)) {
+        platform::plattform().meldung->zeigen(
+            Meldungstext(Katalog::Fehler, 7, {}) + "\n" + g.Programmverzeichnis, std::string(PRODUKTTITEL),
+            MB_STOP);
+        programmBeenden();
+    }
     g.FehlerLogPfad = g.Programmverzeichnis + "/" + std::string(FEHLERLOG);
 
     g.Sound = FuehrendeZahl16(iniLesen("Einstellungen", "Sound"));
@@ -252,10 +274,11 @@ void starten() {
             aufrufen(hooks.daten.bereichReorganisieren, bereich);
             zaehlerZuruecksetzen(Profildatei::INI, "Geloeschte Saetze", schluessel);
         }
-        if (FuehrendeZahl(iniLesen("Datenbanken", "PersReorg")) == 1) {
-            aufrufen(hooks.daten.persoenlicheDatenbankenReorganisieren);
+        // A compaction that failed keeps its mark, so the next start tries again.
+        if (FuehrendeZahl(iniLesen("Datenbanken", "PersReorg")) == 1 &&
+            (!hooks.daten.persoenlicheDatenbankenReorganisieren ||
+             hooks.daten.persoenlicheDatenbankenReorganisieren()))
             zaehlerZuruecksetzen(Profildatei::INI, "Datenbanken", "PersReorg");
-        }
 
         f.hintergrundZeigen();
         DATEI_LADEN();

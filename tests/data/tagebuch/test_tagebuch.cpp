@@ -496,6 +496,9 @@ public:
     int loeschen(const std::string& name) override {
         return s_.aus() ? e::F_GERAET : e::echtesDateisystem().loeschen(name);
     }
+    int umbenennen(const std::string& von, const std::string& nach) override {
+        return s_.aus() ? e::F_GERAET : e::echtesDateisystem().umbenennen(von, nach);
+    }
     std::vector<std::string> suchen(const std::string& m) override {
         return e::echtesDateisystem().suchen(m);
     }
