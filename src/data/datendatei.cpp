@@ -238,6 +238,9 @@ bool LoeschePerson(const std::string& pfad) {
     }
     // The data file goes last: after a failure it is still there and names what is left to delete.
     return Datenroutine("LoeschePerson", pfad, false, [&] {
+        // Marked first: whatever a failure leaves in the catalogue is compacted at the next start.
+        if (!schale::WriteProfileString("Datenbanken", "PersReorg", "1", schale::INI_DATEI))
+            schale::ShowErrorMessage(48, 20);
         loescheTagebuchDateien(name);
         // Rows first, then removal: removing keys invalidates the walk over the person index.
         std::vector<std::pair<long, std::string>> zeilen;
@@ -255,12 +258,11 @@ bool LoeschePerson(const std::string& pfad) {
                     zeilen.emplace_back(satz, nr5);
             }
         }
+        // Files before their row: a row left by a failure still names what a retry removes.
         for (const auto& [satz, nr5] : zeilen) {
-            EntfernePersDBZeile(satz);
             LoescheDateien(daten(), nr5 + "*.*");
+            EntfernePersDBZeile(satz);
         }
-        if (!schale::WriteProfileString("Datenbanken", "PersReorg", "1", schale::INI_DATEI))
-            schale::ShowErrorMessage(48, 20);
         LoescheDatei(pfad);
         return true;
     });

@@ -267,12 +267,18 @@ void EntfernePersDBZeile(long satz) {
 void EntfernePersDB(long nr) {
     if (nr <= VorlagePersDB || nr > MaxPersDBNr) return;
     const std::string nr5 = MitNullen(nr, 5);
-    long satz = 0;
+    // A registration cut short may have written the row without all of its keys: the rows are
+    // looked through, not the number index.
+    std::vector<long> saetze;
     {
-        IndexOffen index(BLSKatalog().PersDBNrIndex);
-        satz = SucheGenau(index.h(), nr5);
+        KatalogOffen k;
+        for (long satz = 1, n = AnzahlDS(k.tabelle.h()); satz <= n; ++satz) {
+            const std::string roh = LeseDS(k.tabelle.h(), satz);
+            if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+            if (roh[0] != '*' && feld(k, roh, F_NR) == nr5) saetze.push_back(satz);
+        }
     }
-    if (satz != 0) EntfernePersDBZeile(satz);
+    for (long satz : saetze) EntfernePersDBZeile(satz);
     LoescheDateien(Programmpfad() + "/" + DATEN_VERZEICHNIS, nr5 + "*.*");
 }
 

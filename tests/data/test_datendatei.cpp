@@ -1,6 +1,8 @@
 // New data files, opening one and deleting a person.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "bestand.h"
 #include "data/anmeldung.h"
 #include "data/datendatei.h"
@@ -124,6 +126,102 @@ TEST_F(Datendatei, VollerDatentraegerEntferntAllesAngelegte) {
         EXPECT_EQ(e.path().filename().string().rfind("00001", 0), 0u) << e.path();
     EXPECT_EQ(ini("Datenbanken", "Anzahl"), "");
     EXPECT_EQ(pv.meldungen().back().rfind("Auf Ihrem Laufwerk ist nicht mehr genügend Platz", 0), 0u);
+}
+
+// Creating a data file over an existing one keeps that person's databases: one "Standard".
+TEST_F(Datendatei, ErsetzteDateiBehaeltIhreDatenbanken) {
+    ASSERT_TRUE(neu("erika.fod"));
+    ASSERT_EQ(db::add_persdb(3, "00000001", "Sport", db::PERSDB_LEER), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(neu("erika.fod"));
+    EXPECT_EQ(db::AktuelleDatenbank(), "00000001");
+    EXPECT_EQ(db::PersDBNummer("Standard"), 2);
+    EXPECT_EQ(db::PersDBNummer("Sport"), 3);
+    EXPECT_EQ(db::FreiePersDBNr(), 4) << "no further database registered";
+    EXPECT_EQ(db::AktuellePersDB, "Standard");
+    EXPECT_EQ(db::schale::ReadProfileString("Datenbank", "PersDB", "", (pv.wurzel / "erika.fod").string()),
+              "00002");
+}
+
+// The template's files and the catalogue as bytes, for comparing before and after a failure.
+std::map<std::string, std::string> bestand(const Programmverzeichnis& pv) {
+    std::map<std::string, std::string> b;
+    for (const char* ort : {"BLSII", "DATEN"})
+        for (const auto& e : test::fs::directory_iterator(pv.wurzel / ort)) {
+            const std::string name = e.path().filename();
+            if (std::string(ort) == "BLSII" || name.rfind("00001", 0) == 0) b[name] = test::lies(e.path());
+        }
+    return b;
+}
+
+// A creation failing at any step leaves nothing of itself: no data file, no diary, no catalogue row
+// and no database files; the template and the catalogue are as before.
+TEST_F(Datendatei, FehlgeschlageneErstellungEntferntAllesRegistrierte) {
+    const auto vorher = bestand(pv);
+    bool fertig = false;
+    for (long n = 1; !fertig && n < 2000; n += 7) {
+        dbf_engine::FehlerPlan plan;
+        plan.ausloeser = n;
+        {
+            dbf_engine::FehlerDateisystem fehlerhaft(dbf_engine::echtesDateisystem(), plan);
+            dbf_engine::DateisystemSicherung sicherung(fehlerhaft);
+            fertig = neu("neu.fod");
+        }
+        if (fertig) break;
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(plan.ausgeloest);
+        EXPECT_FALSE(test::fs::exists(pv.wurzel / "neu.fod"));
+        for (const auto& e : test::fs::directory_iterator(pv.wurzel / "DATEN"))
+            EXPECT_EQ(e.path().filename().string().rfind("00001", 0), 0u) << e.path();
+        // Deleted rows may stay until the next compaction; what counts is what a lookup sees.
+        db::ReorgPersDBKatalog();
+        EXPECT_EQ(bestand(pv), vorher);
+    }
+    EXPECT_TRUE(fertig);
+    // The file that finally was created, with its diary's database: the template's copy.
+    EXPECT_EQ(test::lies(pv.daten("00002d01.DBF")), vorher.at("00001d01.DBF"));
+}
+
+// Deleting a person fails at any step: the data file is still there while anything of the person
+// is, so deleting again finishes the work.
+TEST_F(Datendatei, FehlgeschlagenesLoeschenLaesstSichWiederholen) {
+    ASSERT_TRUE(neu("erika.fod"));
+    ASSERT_EQ(db::add_persdb(3, "00000001", "Sport", db::PERSDB_LEER), 0);
+    const std::string pfad = (pv.wurzel / "erika.fod").string();
+    const test::fs::path sicherung = pv.wurzel.string() + "-sicherung";
+    test::fs::remove_all(sicherung);
+    test::fs::copy(pv.wurzel, sicherung, test::fs::copy_options::recursive);
+    bool fertig = false;
+    for (long n = 1; !fertig && n < 500; ++n) {
+        dbf_engine::FehlerPlan plan;
+        plan.ausloeser = n;
+        {
+            dbf_engine::FehlerDateisystem fehlerhaft(dbf_engine::echtesDateisystem(), plan);
+            dbf_engine::DateisystemSicherung s(fehlerhaft);
+            fertig = db::LoeschePerson(pfad);
+        }
+        SCOPED_TRACE(n);
+        if (!fertig) {
+            ASSERT_TRUE(plan.ausgeloest);
+            ASSERT_TRUE(test::fs::exists(pfad)) << "the data file goes last";
+            ASSERT_TRUE(db::LoeschePerson(pfad));
+        }
+        EXPECT_FALSE(test::fs::exists(pfad));
+        for (const char* d : {"00000001.DBF", "10000001.DBT", "00002d01.DBF", "00003r10.NDX"})
+            EXPECT_FALSE(vorhanden(d)) << d;
+        // The next start compacts the catalogue, as the deletion asked.
+        EXPECT_EQ(ini("Datenbanken", "PersReorg"), "1");
+        EXPECT_TRUE(db::ReorgPersDBKatalog());
+        EXPECT_EQ(db::FreiePersDBNr(), 2);
+        if (!fertig) {
+            for (const char* ort : {"BLSII", "DATEN"}) {
+                test::fs::remove_all(pv.wurzel / ort);
+                test::fs::copy(sicherung / ort, pv.wurzel / ort, test::fs::copy_options::recursive);
+            }
+            test::fs::copy_file(sicherung / "erika.fod", pfad);
+        }
+    }
+    EXPECT_TRUE(fertig);
+    test::fs::remove_all(sicherung);
 }
 
 // Loading goes through the shell's loader with the data layer's hooks.
