@@ -166,6 +166,8 @@ int DB_ERSTELLEN(const std::string& datendatei, long& persDB, long vorhandeneDB)
 }
 
 bool NeueDatendatei(platform::Maske& maske, const std::string& pfad, const Personendaten& person) {
+    // Replacing a file another program has loaded would pull its diary from under it.
+    if (schale::DatendateiAnderswoOffen(pfad)) return false;
     const std::string ini = schale::INI_DATEI;
     int anzahl = schale::ReadProfileInt("Datenbanken", "Anzahl", 1, ini);
     std::string name;
@@ -214,6 +216,8 @@ bool NeueDatendatei(platform::Maske& maske, const std::string& pfad, const Perso
         if (ergebnis == schale::FEHLER_DATENTRAEGER_VOLL) schale::ShowErrorMessage(48, 15);
         return false;
     }
+    // The new file is the one loaded from now on.
+    schale::DatendateiSperren(pfad);
     if (!schale::WriteProfileString("Datenbanken", "Anzahl", std::to_string(anzahl), ini) ||
         !schale::WriteProfileString("Aktuelle Datei", "Dateipfad", pfad, ini) ||
         !schale::WriteProfileString("Aktuelle Datei", "Datei", dateiname(pfad), ini)) {
@@ -236,6 +240,7 @@ bool LoeschePerson(const std::string& pfad) {
         schale::ShowErrorMessage(48, 60);
         return false;
     }
+    if (schale::DatendateiAnderswoOffen(pfad)) return false;
     // The data file goes last: after a failure it is still there and names what is left to delete.
     return Datenroutine("LoeschePerson", pfad, false, [&] {
         // Marked first: whatever a failure leaves in the catalogue is compacted at the next start.

@@ -8,6 +8,7 @@
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/profil.h"
+#include "shell/sperre.h"
 #include "shell/text.h"
 #include "shell/zustand.h"
 
@@ -24,6 +25,8 @@ void aufrufen(const F& hook, A&&... argumente) {
 
 // A required key of the personal data file is missing (error 38 recovery).
 struct PflichtschluesselFehlt {};
+// Another program has the personal data file loaded (reported; recovery as for error 38).
+struct AnderswoGeoeffnet {};
 
 std::string lesen(Profildatei art, std::string_view sektion, std::string_view schluessel,
                   const std::string& datei) {
@@ -112,6 +115,14 @@ void dateiLesen() {
     Global& g = global();
     const StartHooks& hooks = startHooks();
 
+    // Two programs saving one person's diary would corrupt it: the second loads nothing of it.
+    if (!DatendateiSperren(g.Dateipfad)) {
+        platform::plattform().zeiger->zuruecksetzen();
+        platform::plattform().meldung->zeigen(AnderswoOffenText(g.Dateipfad), std::string(PRODUKTTITEL),
+                                              MB_AUSRUF);
+        throw AnderswoGeoeffnet{};
+    }
+
     Person p;
     p.Vorname = fodPflicht("Personendaten", "Vorname");
     p.Nachname = fodLesen("Personendaten", "Nachname");
@@ -191,12 +202,13 @@ auto abgesichert(std::string_view prozedur, F&& schritt) -> decltype(schritt()) 
 }
 
 // Error 38: offer another file. Only a file that loads becomes the settings file's current file.
-bool ladenFehler() {
-    return abgesichert("Laden_Fehler", [] {
+// A file open in another program has had its own message instead.
+bool ladenFehler(bool meldung38 = true) {
+    return abgesichert("Laden_Fehler", [meldung38] {
         Global& g = global();
         g.vorgaben.Kalorienautomatik = false;
         g.menue.setzeHaken("mnu_kal", false);
-        ShowErrorMessage(MB_STOP, 38);
+        if (meldung38) ShowErrorMessage(MB_STOP, 38);
         g.hauptfenster().setzeTitel(std::string(PRODUKTTITEL));
         const std::optional<std::string> wahl = platform::plattform().dateiDialog->oeffnen(oeffnenDialog());
         if (!wahl) {
@@ -304,6 +316,7 @@ platform::DateiDialogAnfrage importDialog() {
 }
 
 void setzeOhneDatei(bool an) {
+    if (an) DatendateiFreigeben();
     global().ohneDatei = an;
     global().menue.setzeOhneDatei(an);
 }
@@ -315,6 +328,8 @@ bool DATEI_LADEN() {
         abgesichert("DATEI_LADEN", [] { dateiLesen(); });
         return true;
     } catch (const PflichtschluesselFehlt&) {
+    } catch (const AnderswoGeoeffnet&) {
+        return ladenFehler(false);
     }
     return ladenFehler();
 }

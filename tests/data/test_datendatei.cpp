@@ -1,6 +1,10 @@
 // New data files, opening one and deleting a person.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "bestand.h"
@@ -10,6 +14,7 @@
 #include "data/reorganisation.h"
 #include "programmverzeichnis.h"
 #include "shell/fake_hauptfenster.h"
+#include "shell/sperre.h"
 #include "shell/start.h"
 
 namespace {
@@ -282,6 +287,53 @@ TEST_F(Laden, FremdeNamenWerdenNichtZuPfaden) {
         EXPECT_EQ(db::PersKatalog().Bereich[1].Tabelle, "");
         EXPECT_EQ(pv.meldungen().back(), "Datei kann nicht geladen werden");
     }
+}
+
+// Two programs on one data file, as two windows started by a user: the second is told and loads,
+// replaces and deletes nothing of that person; once the first has died, the file loads again.
+TEST_F(Laden, ZweitesProgrammOeffnetEineGeladeneDateiNicht) {
+    ASSERT_TRUE(neu("erika.fod"));
+    shell::DatendateiFreigeben();
+    const std::string pfad = (pv.wurzel / "erika.fod").string();
+    int kanal[2];
+    ASSERT_EQ(::pipe(kanal), 0);
+    const pid_t erstes = ::fork();
+    ASSERT_GE(erstes, 0);
+    if (erstes == 0) {
+        const char geladen = laden("erika.fod") ? '1' : '0';
+        (void)::write(kanal[1], &geladen, 1);
+        for (;;) ::pause();
+    }
+    char antwort = 0;
+    ASSERT_EQ(::read(kanal[0], &antwort, 1), 1);
+    ASSERT_EQ(antwort, '1');
+    const auto vorher = test::lies(pv.daten("00000001.DBF"));
+    db::AktuellePersDB.clear();
+
+    EXPECT_FALSE(laden("erika.fod"));
+    const std::string meldung = "Die Datei \"" + pfad + "\" ist bereits in einem anderen Vitanor-Fenster "
+                                "geöffnet.\nSchließen Sie sie dort, bevor Sie sie hier öffnen, oder wählen Sie "
+                                "eine andere Datei.";
+    ASSERT_FALSE(pv.meldungen().empty());
+    EXPECT_EQ(pv.meldungen().front(), meldung);
+    EXPECT_EQ(pv.meldungen().size(), 1u) << "no error 38 on top";
+    EXPECT_TRUE(shell::global().ohneDatei);
+    EXPECT_EQ(db::AktuellePersDB, "");
+    EXPECT_EQ(shell::global().person.Vorname, "");
+    EXPECT_FALSE(neu("erika.fod"));
+    EXPECT_FALSE(db::LoeschePerson(pfad));
+    EXPECT_EQ(pv.meldungen().back(), meldung);
+    EXPECT_TRUE(test::fs::exists(pfad));
+    EXPECT_EQ(test::lies(pv.daten("00000001.DBF")), vorher);
+    EXPECT_EQ(db::FreiePersDBNr(), 3);
+
+    ::kill(erstes, SIGKILL);
+    ::waitpid(erstes, nullptr, 0);
+    ::close(kanal[0]);
+    ::close(kanal[1]);
+    EXPECT_TRUE(laden("erika.fod")) << "the lock died with the program";
+    EXPECT_EQ(shell::global().person.Vorname, "Erika");
+    EXPECT_EQ(db::AktuellePersDB, "Standard");
 }
 
 TEST_F(Datendatei, LoeschePersonEntferntDateienUndDatenbanken) {
