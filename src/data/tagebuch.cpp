@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "data/dateien.h"
 #include "data/db.h"
@@ -256,6 +257,51 @@ int Feldnummer(int h, std::string_view name) {
             if (GleicherName(RechtsTrimmen(n), name)) return i;
         }
     return 0;
+}
+
+// A numeric field as stored: blank, or a sign, digits and one decimal point, right-aligned.
+bool IstZahlfeld(const std::string& text) {
+    const std::string t = Trimmen(text);
+    std::size_t i = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (t.empty()) return true;
+    bool ziffer = false, punkt = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+            ziffer = true;
+        else if (t[i] == '.' && !punkt)
+            punkt = true;
+        else
+            return false;
+    }
+    return ziffer;
+}
+
+// The value of numeric field `nr`; a field that is no number is damage, told once per file (and
+// read as 0, as blank fields are).
+double Zahlfeld(int h, int nr, const std::string& roh) {
+    const std::string text = DatenFeld_Lesen(h, nr, "", roh);
+    if (IstZahlfeld(text)) return Zahlwert(text);
+    static std::set<std::string> gemeldet;
+    const auto* daten = e::DBF_HandleDaten(h);
+    const std::string datei = daten ? daten->name : "";
+    if (gemeldet.insert(datei).second) {
+        std::string feld = daten && nr > 0 && nr <= daten->anzahlFelder
+                               ? daten->felder[static_cast<std::size_t>(nr)].name
+                               : "";
+        feld = RechtsTrimmen(feld.substr(0, feld.find('\0')));
+        schale::LogFile("DB", "Zahlfeld", datei + " " + feld + " \"" + text + "\"", schale::AlreadyReported);
+        schale::MsgBox("Die Datei \"" + datei + "\" ist beschädigt: das Feld " + feld + " enthält \"" +
+                           ZuANSI(Trimmen(text)) + "\" statt einer Zahl.\nDer Wert wird nicht verwendet. Bitte "
+                           "prüfen Sie die Einträge dieses Tages.",
+                       48);
+    }
+    return 0;
+}
+
+int Feldlaenge(int h, int nr) {
+    const auto* daten = e::DBF_HandleDaten(h);
+    return daten && nr > 0 && nr <= daten->anzahlFelder ? daten->felder[static_cast<std::size_t>(nr)].laenge
+                                                         : 0;
 }
 
 int Dezimalen(int h, int nr) {
@@ -514,9 +560,9 @@ Tageszeile LeseZeile(int tabelle, int index, int memo, std::int32_t tag) {
     if (r == 0) return z;
     const std::string roh = Lesen(tabelle, r);
     z.vorhanden = true;
-    const double g = Zahlwert(Feld(tabelle, T_GEWICHT, roh));
+    const double g = Zahlfeld(tabelle, T_GEWICHT, roh);
     if (g > 0) z.gewicht = g;
-    const long block = ZahlWert(Feld(tabelle, T_BEMERKUNG, roh));
+    const long block = static_cast<long>(Zahlfeld(tabelle, T_BEMERKUNG, roh));
     if (block > 0 && memo != 0) z.bemerkung = MemoLesen(memo, block);
     return z;
 }
@@ -548,10 +594,10 @@ bool ErzeugeListenEintragAusDB(int tabelle, const IndexOffen& index, std::int32_
         if (roh[0] == '*') continue;
         TagesEintrag e;
         e.Mahlzeit = Feld(tabelle, F_MAHLZEIT, roh);
-        e.Bereich = static_cast<int>(ZahlWert(Feld(tabelle, F_INDEX1, roh)));
+        e.Bereich = static_cast<int>(Zahlfeld(tabelle, F_INDEX1, roh));
         const std::string schluessel = Feld(tabelle, F_INDEX2, roh);
-        e.Menge = static_cast<int>(ZahlWert(Feld(tabelle, F_MENGE, roh)));
-        e.Einheit = Zahlwert(Feld(tabelle, F_EINHEIT, roh));
+        e.Menge = static_cast<int>(Zahlfeld(tabelle, F_MENGE, roh));
+        e.Einheit = Zahlfeld(tabelle, F_EINHEIT, roh);
         e.SatzNr = static_cast<std::int32_t>(r);
         const auto treffer = speisen.sucheNachSchluessel(e.Bereich, schluessel);
         if (treffer.status != NahrungsmittelSuche::Status::Gefunden) {
@@ -656,6 +702,19 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         IndexOffen i(d.index);
         TabelleOffen tt(d.tage);
         IndexOffen ti(d.tageIndex);
+        // A total wider than its field would be cut to its leftmost digits: refused as well.
+        for (int s = 1; s <= 37; ++s) {
+            const int nr = Feldnummer(tt.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
+            if (nr <= 0) continue;
+            const std::string text = ZahlText(summen[static_cast<std::size_t>(s)], Dezimalen(tt.h(), nr));
+            if (text.size() > static_cast<std::size_t>(Feldlaenge(tt.h(), nr))) {
+                schale::MsgBox(std::string("Die Tagessumme ") + TAGESFELDER[static_cast<std::size_t>(s)] +
+                                   " (" + text + ") ist zu groß für das Tagebuch.\nBitte prüfen Sie die "
+                                   "Mengen. Der Tag wurde nicht gespeichert.",
+                               48);
+                return false;
+            }
+        }
 
         // 2. The journal.
         Journal j;
@@ -838,7 +897,7 @@ std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
         std::array<double, 38> werte{};
         for (int s = 1; s <= 37; ++s) {
             const int nr = Feldnummer(t.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
-            if (nr > 0) werte[static_cast<std::size_t>(s)] = Zahlwert(Feld(t.h(), nr, roh));
+            if (nr > 0) werte[static_cast<std::size_t>(s)] = Zahlfeld(t.h(), nr, roh);
         }
         return werte;
     });
@@ -872,9 +931,9 @@ bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, doub
                     return false;
                 }
                 if (LeseStatus != 0) Gemeldet();
-                const double wert = nr > 0 ? Zahlwert(Feld(t.h(), nr, roh)) : 0;
+                const double wert = nr > 0 ? Zahlfeld(t.h(), nr, roh) : 0;
                 p.wert = sollwert == 0 ? (wert == 0 ? 0 : 400) : wert / sollwert * 100;
-                const long block = ZahlWert(Feld(t.h(), T_BEMERKUNG, roh));
+                const long block = static_cast<long>(Zahlfeld(t.h(), T_BEMERKUNG, roh));
                 // A remark emptied later keeps its block: only a text counts.
                 bemerkung = block > 0 && m && !MemoLesen(m->h(), block).empty();
             }
@@ -912,7 +971,7 @@ std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divi
             const auto it = tageswert.find(tag);
             if (it != tageswert.end()) return it->second;
             const long r = SucheGenau(ti.h(), TagesSchluessel(tag));
-            const double w = r > 0 && tagesFeld > 0 ? Zahlwert(Feld(tt.h(), tagesFeld, Lesen(tt.h(), r))) : 0;
+            const double w = r > 0 && tagesFeld > 0 ? Zahlfeld(tt.h(), tagesFeld, Lesen(tt.h(), r)) : 0;
             return tageswert[tag] = w;
         };
         BLSNahrungsmittel speisen;
@@ -925,11 +984,11 @@ std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divi
             if (wertDesTages(tag) == 0) continue;
             const std::string schluessel = Feld(t.h(), F_INDEX2, roh);
             const auto treffer = speisen.sucheNachSchluessel(
-                static_cast<int>(ZahlWert(Feld(t.h(), F_INDEX1, roh))), schluessel);
+                static_cast<int>(Zahlfeld(t.h(), F_INDEX1, roh)), schluessel);
             if (treffer.status != NahrungsmittelSuche::Status::Gefunden) continue;
             const double je100 = Zahlwert(treffer.satz.feld(feld).value_or("")) / divisor;
             if (je100 < 0.0001) continue;
-            const double gramm = ZahlWert(Feld(t.h(), F_MENGE, roh)) * Zahlwert(Feld(t.h(), F_EINHEIT, roh));
+            const double gramm = Zahlfeld(t.h(), F_MENGE, roh) * Zahlfeld(t.h(), F_EINHEIT, roh);
             auto [it, neu] = nachSchluessel.try_emplace(schluessel, gruppen.size());
             if (neu)
                 gruppen.push_back(

@@ -1,6 +1,8 @@
 // Loading and saving days of the diary on real files, including saves that fail at every step.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "../bestand.h"
 #include "../programmverzeichnis.h"
 #include "data/db.h"
@@ -222,6 +224,61 @@ TEST_F(Tagebuch, RefusalsWriteNothing) {
     }
     EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 72);
     EXPECT_TRUE(pruefen().empty());
+}
+
+// 99 x 999 g of cheese is more energy than the day table's field holds: refused before anything is
+// written, never cut to its leftmost digits.
+TEST_F(Tagebuch, DayTotalWiderThanItsFieldIsRefused) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "alt"));
+    const auto vorher = test::lies(db::DatenPfad("10000001.DBF"));
+    const long zeilen = anzahl("00000001.DBF");
+    db::Tagesliste zuViel = liste;
+    zuViel.hinzufuegen(eintrag("A", "Gouda", 99, 999, 3));
+    pv.plattform.meldung.meldungen.clear();
+    EXPECT_FALSE(db::SpeichererDaten(zuViel, datum, "70", "neu"));
+    ASSERT_EQ(pv.meldungen().size(), 1u);
+    EXPECT_NE(pv.meldungen()[0].find("KALORIEN (346354) ist zu groß"), std::string::npos) << pv.meldungen()[0];
+    EXPECT_EQ(anzahl("00000001.DBF"), zeilen);
+    EXPECT_EQ(test::lies(db::DatenPfad("10000001.DBF")), vorher);
+    EXPECT_FALSE(std::filesystem::exists(db::DatenPfad("00000001.SPJ")));
+}
+
+// Garbage in a numeric field of a day row or a diary row is told as damage of the named file, once,
+// instead of passing for a value.
+TEST_F(Tagebuch, GarbageInNumericFieldsIsToldAsDamage) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "Notiz"));
+    // The bytes of record 1's field, as another program or a bad sector would leave them.
+    const auto ueberschreiben = [](const std::string& tabelle, int feld, const std::string& wert) {
+        std::size_t pos = 0;
+        {
+            db::TabelleOffen t(db::DatenPfad(tabelle));
+            const auto* d = e::DBF_HandleDaten(t.h());
+            const auto& f = d->felder[static_cast<std::size_t>(feld)];
+            pos = d->kopf.kopfLaenge + static_cast<std::size_t>(f.position - 1) + static_cast<std::size_t>(f.laenge) -
+                  wert.size();
+        }
+        std::fstream datei(db::DatenPfad(tabelle), std::ios::in | std::ios::out | std::ios::binary);
+        datei.seekp(static_cast<std::streamoff>(pos));
+        datei.write(wert.data(), static_cast<std::streamsize>(wert.size()));
+    };
+    ueberschreiben("10000001.DBF", 2, "7x.5");   // GEWICHT
+    ueberschreiben("00000001.DBF", 5, "?2");     // MENGE
+    pv.plattform.meldung.meldungen.clear();
+    db::Tagesliste neu;
+    laden(neu);
+    const auto zeile = db::LeseBemerkungGewicht(tag);
+    db::LeseBemerkungGewicht(tag);
+    const auto m = pv.meldungen();
+    ASSERT_EQ(m.size(), 2u) << "one message per damaged file";
+    EXPECT_NE(m[0].find(db::DatenPfad("00000001.DBF")), std::string::npos) << m[0];
+    EXPECT_NE(m[0].find("das Feld MENGE enthält \"?2\""), std::string::npos) << m[0];
+    EXPECT_NE(m[1].find(db::DatenPfad("10000001.DBF")), std::string::npos) << m[1];
+    EXPECT_NE(m[1].find("GEWICHT enthält \"7x.5\""), std::string::npos) << m[1];
+    EXPECT_EQ(zeile.bemerkung, "Notiz");
 }
 
 TEST_F(Tagebuch, RowOfAVanishedFoodIsAskedAbout) {
