@@ -3,6 +3,7 @@
 #include "data/katalog.h"
 #include "data/persdb.h"
 #include "data/reorganisation.h"
+#include "data/tagebuch.h"
 #include "data/schale.h"
 #include "shell/start.h"
 
@@ -36,6 +37,7 @@ void DatenHooksAnmelden() {
         if (Reorganisation().tagebuch) Reorganisation().tagebuch();
     };
     h.persoenlicheDatenbankenReorganisieren = [] { return ReorgPersDBKatalog(); };
+    h.tagebuchPruefen = [] { TagebuchPruefen(); };
 }
 
 }  // namespace db

@@ -536,6 +536,138 @@ NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachSchluessel(int nr, cons
 
 void SetzeTagessummen(Tagessummen rechner) { summenRechner() = std::move(rechner); }
 
+namespace {
+
+// Result of looking at one table with its index.
+struct TabellenBefund {
+    bool lesbar = false;        // the table opens as it is
+    long gezaehlt = 0;          // records the header counts
+    long vollstaendig = 0;      // complete records the file holds
+};
+
+// Opens the table without the checks of a normal open, as the engine allows for a rescue.
+TabellenBefund SieheTabelle(const std::string& pfad) {
+    TabellenBefund b;
+    int h = 0, fehler = 0, version = 0;
+    e::DBF_Oeffnen(h, fehler, pfad, version, 0);
+    b.lesbar = fehler == 0;
+    if (!b.lesbar) e::DBF_Oeffnen(h, fehler, pfad, version, 3);
+    if (fehler == 0) {
+        const auto* d = e::DBF_HandleDaten(h);
+        std::uint64_t groesse = 0;
+        d->datei->groesse(groesse);
+        b.gezaehlt = d->kopf.anzahlSaetze;
+        b.vollstaendig = d->kopf.satzLaenge == 0 || groesse < d->kopf.kopfLaenge
+                             ? 0
+                             : static_cast<long>((groesse - d->kopf.kopfLaenge) / d->kopf.satzLaenge);
+        b.vollstaendig = std::min(b.vollstaendig, b.gezaehlt);
+    }
+    int f = 0;
+    if (h != 0) e::DBF_Schliessen(h, f, 2);
+    return b;
+}
+
+// Cuts the table to its complete records (opened for rescue).
+void KuerzeAufVollstaendige(const std::string& pfad, long anzahl) {
+    int h = 0, fehler = 0, version = 0;
+    e::DBF_Oeffnen(h, fehler, pfad, version, 3);
+    if (fehler == 0) e::DBF_Kuerzen(h, fehler, static_cast<std::int32_t>(anzahl));
+    int f = 0;
+    if (h != 0) e::DBF_Schliessen(h, f, fehler == 0 ? 0 : 1);
+    if (fehler == 0) fehler = f;
+    if (fehler != 0) throw schale::Laufzeitfehler(fehler, pfad);
+}
+
+// Keys in the index and live rows in the table; an index that does not open counts as holding none.
+std::pair<long, long> SchluesselUndZeilen(const std::string& tabelle, const std::string& index) {
+    long zeilen = 0, schluessel = -1;
+    {
+        TabelleOffen t(tabelle);
+        for (long r = 1, n = AnzahlDS(t.h()); r <= n; ++r) zeilen += Lesen(t.h(), r)[0] != '*';
+    }
+    int h = 0, fehler = 0, typ = 0, eindeutig = 0, laenge = 0, numerisch = 0;
+    std::string ausdruck;
+    e::NDX_Oeffnen(h, fehler, index, typ, eindeutig, ausdruck, laenge, numerisch, 8);
+    if (fehler == 0) {
+        schluessel = 0;
+        e::NDX_Durchlaufen(h, fehler, [&](const std::string&, std::int32_t) {
+            ++schluessel;
+            return true;
+        });
+        if (fehler != 0) schluessel = -1;
+        int f = 0;
+        e::NDX_Schliessen(h, f);
+    }
+    return {schluessel, zeilen};
+}
+
+// The index built anew from the live rows' DATUM; an index that does not open is made again with
+// the character keys new data files have.
+void BaueIndexNeu(const std::string& tabelle, const std::string& index) {
+    {
+        int h = 0, fehler = 0, typ = 0, eindeutig = 0, laenge = 0, numerisch = 0;
+        std::string ausdruck;
+        e::NDX_Oeffnen(h, fehler, index, typ, eindeutig, ausdruck, laenge, numerisch, 8);
+        int f = 0;
+        if (h != 0) e::NDX_Schliessen(h, f);
+        if (fehler != 0) ErstelleIndex(index, "DATUM", 5, false);
+    }
+    TabelleOffen t(tabelle);
+    IndexOffen i(index, IndexOffen::Geleert);
+    for (long r = 1, n = AnzahlDS(t.h()); r <= n; ++r) {
+        const std::string roh = Lesen(t.h(), r);
+        if (roh[0] != '*') SchluesselEinfuegen(i, Feld(t.h(), F_DATUM, roh), r);
+    }
+}
+
+bool Frage(const std::string& text) {
+    return schale::MsgBox(text, platform::MB_JANEIN + platform::MB_AUSRUF) == platform::ID_JA;
+}
+
+// One table of the diary with its index: a count beyond the complete records and an index that has
+// lost keys are offered for repair, saying what goes.
+void PruefeTabelle(const std::string& tabelle, const std::string& index) {
+    if (!DateiVorhanden(tabelle)) return;
+    const TabellenBefund b = SieheTabelle(tabelle);
+    if (!b.lesbar) {
+        if (b.gezaehlt <= b.vollstaendig) return;  // damaged otherwise: nothing this repair can mend
+        const long verloren = b.gezaehlt - b.vollstaendig;
+        if (!Frage("Die Tagebuchdatei \"" + tabelle + "\" ist beschädigt: ihr Dateikopf zählt " +
+                   std::to_string(b.gezaehlt) + " Einträge, die Datei enthält aber nur " +
+                   std::to_string(b.vollstaendig) + " vollständige.\nSoll sie repariert werden? Dabei " +
+                   (verloren == 1 ? "geht der unvollständige Eintrag" : "gehen die " + std::to_string(verloren) +
+                                                                            " fehlenden Einträge") +
+                   " verloren, und der Index wird neu aufgebaut.\nOhne Reparatur kann kein Tag gelesen werden."))
+            return;
+        KuerzeAufVollstaendige(tabelle, b.vollstaendig);
+        BaueIndexNeu(tabelle, index);
+        return;
+    }
+    if (!DateiVorhanden(index)) return;
+    const auto [schluessel, zeilen] = SchluesselUndZeilen(tabelle, index);
+    if (schluessel == zeilen) return;
+    if (!Frage("Der Index \"" + index + "\" des Tagebuchs ist beschädigt: er enthält " +
+               std::to_string(std::max(0L, schluessel)) + " Schlüssel für " + std::to_string(zeilen) +
+               " Einträge, Tage erscheinen darum leer.\nSoll er neu aufgebaut werden? Dabei geht kein Eintrag "
+               "verloren."))
+        return;
+    BaueIndexNeu(tabelle, index);
+}
+
+}  // namespace
+
+bool TagebuchPruefen() {
+    if (!NurZiffern(AktuelleDatenbank(), 8)) return false;
+    TagebuchWiederherstellen();
+    return Datenroutine("TagebuchPruefen", AktuelleDatenbank(), false, [] {
+        platform::Sanduhr sanduhr;
+        const auto d = Dateien();
+        PruefeTabelle(d.tabelle, d.index);
+        PruefeTabelle(d.tage, d.tageIndex);
+        return true;
+    });
+}
+
 bool TagebuchWiederherstellen() {
     return Datenroutine("TagebuchWiederherstellen", AktuelleDatenbank(), false, [] {
         const auto d = Dateien();

@@ -154,6 +154,7 @@ void dateiLesen() {
     v.AktuelleDatenbank = tag.substr(ersteZeichen(tag, 1).size());
     v.PersDB = fodPflicht("Datenbank", "PersDB");
     aufrufen(hooks.daten.persDbKatalogFuellen, v.PersDB);
+    aufrufen(hooks.daten.tagebuchPruefen);
     fodPflicht("Datenbank", "GeloeschteSaetze");
     tagebuchZaehlerPruefen();
 

@@ -24,6 +24,8 @@ struct DatenHooks {
     std::function<bool()> persoenlicheDatenbankenReorganisieren;
     // Reorganises the diary table of the current personal data file.
     std::function<void()> tagebuchReorganisieren;
+    // Checks the diary's files of the data file being loaded and offers the repair of damage.
+    std::function<void()> tagebuchPruefen;
 };
 
 // Registered by the nutrition layer.

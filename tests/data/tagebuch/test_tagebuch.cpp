@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "../bestand.h"
 #include "../programmverzeichnis.h"
@@ -279,6 +280,70 @@ TEST_F(Tagebuch, GarbageInNumericFieldsIsToldAsDamage) {
     EXPECT_NE(m[1].find(db::DatenPfad("10000001.DBF")), std::string::npos) << m[1];
     EXPECT_NE(m[1].find("GEWICHT enthält \"7x.5\""), std::string::npos) << m[1];
     EXPECT_EQ(zeile.bemerkung, "Notiz");
+}
+
+// Damage that made every day unreadable or empty: the check at loading offers the repair, says what
+// goes, and only with the user's yes cuts the table to its complete records and rebuilds the index.
+TEST_F(Tagebuch, DamagedDiaryIsOfferedForRepair) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    liste.hinzufuegen(eintrag("M", "Gouda", 1, 30, 3));
+    liste.hinzufuegen(eintrag("A", "Brötchen", 1, 45));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "Notiz"));
+    const auto daten = pv.wurzel / "DATEN";
+    const auto sicherung = pv.wurzel / "DATEN.heil";
+    std::filesystem::copy(daten, sicherung);
+    const auto tagebuch = daten / "00000001.DBF";
+    const auto groesse = std::filesystem::file_size(tagebuch);
+    struct Fall {
+        const char* name;
+        std::function<void()> beschaedigen;
+        std::string frage;
+        std::vector<std::string> danach;
+    } faelle[] = {
+        {"incomplete last record", [&] { std::filesystem::resize_file(tagebuch, groesse - 10); },
+         "zählt 3 Einträge, die Datei enthält aber nur 2 vollständige.\nSoll sie repariert werden? Dabei geht "
+         "der unvollständige Eintrag verloren",
+         {"F Vollkornbrot 2x50", "M Gouda 1x30"}},
+        {"header counts more records",
+         [&] {
+             std::fstream f(tagebuch, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4);
+             f.put(9);
+         },
+         "zählt 9 Einträge, die Datei enthält aber nur 3 vollständige.\nSoll sie repariert werden? Dabei gehen "
+         "die 6 fehlenden Einträge verloren",
+         {"A Brötchen 1x45", "F Vollkornbrot 2x50", "M Gouda 1x30"}},
+        {"index cut back to its header", [&] { std::filesystem::resize_file(daten / "00000001.NDX", 512); },
+         "enthält 0 Schlüssel für 3 Einträge, Tage erscheinen darum leer.\nSoll er neu aufgebaut werden? Dabei "
+         "geht kein Eintrag verloren.",
+         {"A Brötchen 1x45", "F Vollkornbrot 2x50", "M Gouda 1x30"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const auto antwort : {platform::ID_NEIN, platform::ID_JA}) {
+            std::filesystem::remove_all(daten);
+            std::filesystem::copy(sicherung, daten);
+            f.beschaedigen();
+            const auto beschaedigt = test::lies(tagebuch);
+            pv.plattform.meldung.meldungen.clear();
+            pv.plattform.meldung.antworten = {antwort};
+            EXPECT_TRUE(db::TagebuchPruefen());
+            ASSERT_FALSE(pv.meldungen().empty());
+            EXPECT_NE(pv.meldungen()[0].find(f.frage), std::string::npos) << pv.meldungen()[0];
+            if (antwort == platform::ID_NEIN) {
+                EXPECT_EQ(test::lies(tagebuch), beschaedigt) << "nothing changes without a yes";
+                continue;
+            }
+            EXPECT_TRUE(pruefen().empty()) << pruefen().front();
+            db::Tagesliste neu;
+            EXPECT_EQ(laden(neu), f.danach);
+            EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "Notiz");
+            pv.plattform.meldung.meldungen.clear();
+            EXPECT_TRUE(db::TagebuchPruefen());
+            EXPECT_TRUE(pv.meldungen().empty()) << "a sound diary asks nothing";
+        }
+    }
 }
 
 TEST_F(Tagebuch, RowOfAVanishedFoodIsAskedAbout) {
