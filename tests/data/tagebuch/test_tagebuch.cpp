@@ -427,6 +427,9 @@ TEST_F(Tagebuch, SaveFailingAtEveryStepLosesNothing) {
         // Success means the new day, failure the old one: never a mixture, never a lost row.
         ASSERT_EQ(zeilen, ok ? neueZeilen : alteZeilen)
             << "failing operation " << n << (ok ? " (saved)" : "");
+        const auto zeile = db::LeseBemerkungGewicht(tag);
+        EXPECT_DOUBLE_EQ(zeile.gewicht, ok ? 70 : 72) << n;
+        EXPECT_EQ(zeile.bemerkung, ok ? "neue Bemerkung" : "alte Bemerkung") << n;
     }
     ASSERT_TRUE(geschafft);
     db::Tagesliste ende;
@@ -673,6 +676,101 @@ TEST_F(Tagebuch, SaveKilledAfterEveryChangeIsRepairedByTheNextLoad) {
     }
     EXPECT_TRUE(durch);
     EXPECT_GT(mitJournal, 0);  // some of the deaths left the repair to the next load
+}
+
+// The states a killed save leaves: for every number of changes before the death, the DATEN folder
+// with its journal (only those that left one).
+class TagebuchNachTod : public Tagebuch {
+protected:
+    std::vector<std::string> alteZeilen;
+    std::filesystem::path daten, heil;
+
+    void SetUp() override {
+        Tagebuch::SetUp();
+        db::Tagesliste alt;
+        alt.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+        alt.hinzufuegen(eintrag("M", "Gouda", 1, 30, 3));
+        alt.hinzufuegen(eintrag("A", "Brötchen", 1, 45));
+        ASSERT_TRUE(db::SpeichererDaten(alt, datum, "72", "alt"));
+        // Another day after it, so that cutting the tables short would lose rows.
+        db::Tagesliste morgen;
+        morgen.hinzufuegen(eintrag("F", "Gouda", 2, 30, 3));
+        ASSERT_TRUE(db::SpeichererDaten(morgen, "22.12.2026", "71", "morgen"));
+        db::Tagesliste vorher;
+        alteZeilen = laden(vorher);
+        daten = pv.wurzel / "DATEN";
+        heil = pv.wurzel / "DATEN.heil";
+        std::filesystem::copy(daten, heil);
+    }
+    void zuruecksetzen() {
+        std::filesystem::remove_all(daten);
+        std::filesystem::copy(heil, daten);
+    }
+    // Runs the save of new entries and kills it after `n` changes; true when it left a journal.
+    bool toeteSpeichern(long n) {
+        zuruecksetzen();
+        db::Tagesliste l;
+        laden(l);
+        l.entfernen(0, tag);
+        l.hinzufuegen(eintrag("Z", "Gouda", 3, 30, 3));
+        Stillstand s{n, 0};
+        StillstandDateisystem tot(s);
+        e::DateisystemSicherung mitStillstand(tot);
+        db::SpeichererDaten(l, datum, "70", "neu");
+        return std::filesystem::exists(daten / "00000001.SPJ");
+    }
+    void erwarteAltenTag(const std::string& wo) {
+        db::Tagesliste danach;
+        EXPECT_EQ(laden(danach), alteZeilen) << wo;
+        ASSERT_TRUE(pruefen().empty()) << wo << ": " << pruefen().front();
+        const auto zeile = db::LeseBemerkungGewicht(tag);
+        EXPECT_DOUBLE_EQ(zeile.gewicht, 72) << wo;
+        EXPECT_EQ(zeile.bemerkung, "alt") << wo;
+        EXPECT_EQ(db::LeseBemerkungGewicht(tag + 1).bemerkung, "morgen") << wo;
+        EXPECT_FALSE(std::filesystem::exists(daten / "00000001.SPJ")) << wo;
+    }
+};
+
+// A journal cut short anywhere (the program died while writing it, before any table changed) is
+// never trusted: the repair would otherwise cut the tables to whatever half a number says.
+TEST_F(TagebuchNachTod, HalfWrittenJournalIsNotTrusted) {
+    std::string journal;
+    for (long n = 0; n < 50 && journal.empty(); ++n)
+        if (toeteSpeichern(n)) journal = test::lies(daten / "00000001.SPJ");
+    ASSERT_NE(journal.find("Ende=1"), std::string::npos) << journal;
+    for (std::size_t laenge = 0; laenge < journal.find("Ende="); ++laenge) {
+        zuruecksetzen();
+        test::schreibe(daten / "00000001.SPJ", journal.substr(0, laenge));
+        erwarteAltenTag("journal cut at " + std::to_string(laenge));
+    }
+}
+
+// The repair itself dies after every number of its own changes; the next repair still brings the
+// day back to where it was before the save.
+TEST_F(TagebuchNachTod, KilledRepairIsRepairedByTheNext) {
+    int geprueft = 0;
+    for (long n = 0; n < 400; ++n) {
+        if (!toeteSpeichern(n)) continue;
+        const auto totesSpeichern = pv.wurzel / "DATEN.tot";
+        std::filesystem::remove_all(totesSpeichern);
+        std::filesystem::copy(daten, totesSpeichern);
+        bool durch = false;
+        for (long m = 0; m < 400 && !durch; ++m) {
+            std::filesystem::remove_all(daten);
+            std::filesystem::copy(totesSpeichern, daten);
+            Stillstand s{m, 0};
+            {
+                StillstandDateisystem tot(s);
+                e::DateisystemSicherung mitStillstand(tot);
+                db::TagebuchWiederherstellen();
+            }
+            durch = s.gesehen <= m;
+            erwarteAltenTag("save killed after " + std::to_string(n) + ", repair after " + std::to_string(m));
+            ++geprueft;
+        }
+        EXPECT_TRUE(durch);
+    }
+    EXPECT_GT(geprueft, 10);
 }
 
 }  // namespace
