@@ -259,28 +259,11 @@ int Feldnummer(int h, std::string_view name) {
     return 0;
 }
 
-// A numeric field as stored: blank, or a sign, digits and one decimal point, right-aligned.
-bool IstZahlfeld(const std::string& text) {
-    const std::string t = Trimmen(text);
-    std::size_t i = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
-    if (t.empty()) return true;
-    bool ziffer = false, punkt = false;
-    for (; i < t.size(); ++i) {
-        if (t[i] >= '0' && t[i] <= '9')
-            ziffer = true;
-        else if (t[i] == '.' && !punkt)
-            punkt = true;
-        else
-            return false;
-    }
-    return ziffer;
-}
-
 // The value of numeric field `nr`; a field that is no number is damage, told once per file (and
 // read as 0, as blank fields are).
 double Zahlfeld(int h, int nr, const std::string& roh) {
     const std::string text = DatenFeld_Lesen(h, nr, "", roh);
-    if (IstZahlfeld(text)) return Zahlwert(text);
+    if (e::IstZahlfeld(text)) return Zahlwert(text);
     static std::set<std::string> gemeldet;
     const auto* daten = e::DBF_HandleDaten(h);
     const std::string datei = daten ? daten->name : "";

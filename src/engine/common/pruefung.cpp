@@ -20,25 +20,6 @@ namespace {
 
 constexpr int LESEN = 8;  // action 0, read only
 
-// Blank, or an optional sign, digits with at most one decimal point, right-aligned.
-bool istZahl(const std::string& feld) {
-    std::size_t i = feld.find_first_not_of(' ');
-    if (i == std::string::npos) return true;
-    if (feld[i] == '-' || feld[i] == '+') ++i;
-    bool ziffer = false, punkt = false;
-    for (; i < feld.size(); ++i) {
-        const char c = feld[i];
-        if (c >= '0' && c <= '9') {
-            ziffer = true;
-        } else if (c == '.' && !punkt) {
-            punkt = true;
-        } else {
-            return false;
-        }
-    }
-    return ziffer;
-}
-
 bool istDatum(const std::string& feld) {
     return feld.find_first_not_of(' ') == std::string::npos ||
            (datumLesen(feld) && feld.find('.') == std::string::npos && feld.find('-') == std::string::npos &&
@@ -287,7 +268,7 @@ void tabellePruefen(int h, const std::string& name, std::vector<std::string>& be
             const std::string wert =
                 satz.substr(static_cast<std::size_t>(f.position - 1), static_cast<std::size_t>(f.laenge));
             const bool gut = f.typ == 'D'                                   ? istDatum(wert)
-                             : f.typ == 'N' || f.typ == 'F' || f.typ == 'M' ? istZahl(wert)
+                             : f.typ == 'N' || f.typ == 'F' || f.typ == 'M' ? IstZahlfeld(wert)
                              : f.typ == 'L'                                 ? istLogisch(wert)
                                                                             : true;
             if (!gut) melden(ort + "Feld " + feldName(f) + " enthält \"" + nachUtf8(wert) + "\"");
@@ -296,6 +277,24 @@ void tabellePruefen(int h, const std::string& name, std::vector<std::string>& be
 }
 
 }  // namespace
+
+bool IstZahlfeld(const std::string& feld) {
+    std::size_t i = feld.find_first_not_of(' ');
+    if (i == std::string::npos) return true;
+    if (feld[i] == '-' || feld[i] == '+') ++i;
+    bool ziffer = false, punkt = false;
+    for (; i < feld.size(); ++i) {
+        const char c = feld[i];
+        if (c >= '0' && c <= '9') {
+            ziffer = true;
+        } else if (c == '.' && !punkt) {
+            punkt = true;
+        } else {
+            return false;
+        }
+    }
+    return ziffer;
+}
 
 std::vector<std::string> DB_Pruefen(const PruefAuftrag& auftrag) {
     std::vector<std::string> befund;
