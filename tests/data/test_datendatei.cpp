@@ -304,6 +304,17 @@ TEST_F(Laden, ZweitesProgrammOeffnetEineGeladeneDateiNicht) {
         (void)::write(kanal[1], &geladen, 1);
         for (;;) ::pause();
     }
+    // The first program ends with the test, whichever way the test ends.
+    struct Beenden {
+        pid_t pid;
+        ~Beenden() {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } beenden{erstes};
+    ::close(kanal[1]);
     char antwort = 0;
     ASSERT_EQ(::read(kanal[0], &antwort, 1), 1);
     ASSERT_EQ(antwort, '1');
@@ -329,8 +340,8 @@ TEST_F(Laden, ZweitesProgrammOeffnetEineGeladeneDateiNicht) {
 
     ::kill(erstes, SIGKILL);
     ::waitpid(erstes, nullptr, 0);
+    beenden.pid = 0;
     ::close(kanal[0]);
-    ::close(kanal[1]);
     EXPECT_TRUE(laden("erika.fod")) << "the lock died with the program";
     EXPECT_EQ(shell::global().person.Vorname, "Erika");
     EXPECT_EQ(db::AktuellePersDB, "Standard");
