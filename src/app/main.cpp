@@ -1,13 +1,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <optional>
 #include <string>
 
 #include "data/anmeldung.h"
 #include "nutrition/tabellen.h"
-#include "screens/befehle.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
+#include "screens/programm.h"
 #include "screens/qt_plattform.h"
 #include "shell/profil.h"
 #include "shell/start.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vitanor"));
+    screens::AnwendungEinrichten(app);
 
     QCommandLineParser optionen;
     optionen.setApplicationDescription(QStringLiteral("Vitanor – Ernährungstagebuch und -berater"));
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
     optionen.addOption(ini);
     optionen.process(app);
     if (optionen.isSet(ini)) shell::setzeIniDatei(optionen.value(ini).toStdString());
+    shell::setzeInstallation(
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" VITANOR_BIN_ZU_PROGRAMM))
+            .toStdString());
 
     // The higher layers hand their start-up work down to the shell.
     db::DatenHooksAnmelden();
@@ -35,7 +40,6 @@ int main(int argc, char** argv) {
     plattform.setzeHauptfenster(&fenster);
     shell::anmelden(fenster);
     screens::befehleAnmelden(fenster);
-    screens::befehle2Anmelden(fenster);
 
     fenster.show();
     shell::MDIForm_Load(fenster);

@@ -10,12 +10,16 @@
 #include <optional>
 
 #include "platform/plattform.h"
-#include "screens/logik/datendienste.h"
-#include "screens/logik/inhalt.h"
+#include "screens/nahrungswahl/nahrungsdaten.h"
+#include "screens/nahrungswahl/inhalt.h"
 #include "screens/masken.h"
 #include "shell/zustand.h"
 
 namespace screens {
+
+namespace {
+constexpr int PURIN = 37;  // nutrient number
+}  // namespace
 
 Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& titel,
                                                            const lib::Stoffwerte& werte, QWidget* eltern)
@@ -47,7 +51,10 @@ Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& ti
             wert->setMinimumWidth(70);
             raster->addWidget(new QLabel(q(z.beschriftung), box), zeile, 0);
             raster->addWidget(wert, zeile, 1);
-            raster->addWidget(new QLabel(q(z.einheit), box), zeile++, 2);
+            auto* einheit = new QLabel(q(z.einheit), box);
+            // Purine contents and the daily limit are given as the uric acid they form.
+            if (z.nummer == PURIN) einheit->setToolTip(QStringLiteral("mg Harnsäure"));
+            raster->addWidget(einheit, zeile++, 2);
         }
         if (vitamin)
             vitamine->layout()->addWidget(box);
@@ -62,10 +69,7 @@ Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& ti
     }
     layout->addLayout(spalten);
     auto* knoepfe = new QHBoxLayout;
-    auto* drucken = new QToolButton(this);
-    drucken->setObjectName(QStringLiteral("Drucken"));
-    drucken->setIcon(leistenbild(12));
-    drucken->setIconSize(QSize(23, 23));
+    auto* drucken = bildknopf(QStringLiteral("Drucken"), 12, QStringLiteral("Inhaltsstoffe drucken"), false, this);
     auto* schliessen = new QPushButton(QStringLiteral("&Schließen"), this);
     schliessen->setObjectName(QStringLiteral("Schliessen"));
     connect(drucken, &QToolButton::clicked, this, &Nahrungsmittel_Inhaltsstoffe::Drucken_Click);

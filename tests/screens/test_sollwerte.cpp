@@ -18,7 +18,7 @@
 #include "nutrition/tabellen.h"
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/kalorienautomatik.h"
 #include "screens/sollwert_anpassung.h"
@@ -242,6 +242,10 @@ private slots:
         QVERIFY(s.wert(18) == nullptr);
         screens::Standardwerte mitName(*a, "Karl Muster");
         QCOMPARE(mitName.windowTitle(), QStringLiteral("Tagesbedarf für Karl Muster"));
+        // Within the main window's first size, so on a 1280 x 800 screen.
+        const QSize gross = mitName.sizeHint();
+        QVERIFY2(gross.width() <= 1000 && gross.height() <= 640,
+                 qPrintable(QStringLiteral("%1 x %2").arg(gross.width()).arg(gross.height())));
     }
 
     void standardwerteOhneReferenztabelle() {
@@ -307,7 +311,7 @@ private slots:
         };
         screens::Hauptfenster f;
         shell::anmelden(f);
-        screens::befehle2Anmelden(f);
+        screens::befehleAnmelden(f);
 
         automatikAn();
         emit f.erinnerungFaellig();
@@ -318,17 +322,8 @@ private slots:
         QVERIFY(!g.menue.haken("mnu_kal"));
 
         const std::int32_t heute = db::Tageszahl(2026, 12, 21);
-        for (std::int32_t tag = heute - 14; tag < heute; ++tag) {
-            db::Tagesliste liste;
-            db::TagesEintrag e;
-            e.Mahlzeit = "M";
-            e.Name = "Kabeljaufilet, roh";
-            e.Menge = 2;
-            e.Einheit = 100;
-            e.Bereich = 1;
-            QVERIFY(liste.hinzufuegen(e));
-            QVERIFY(db::SpeichererDaten(liste, db::DatumText(tag), "80", ""));
-        }
+        for (std::int32_t tag = heute - 14; tag < heute; ++tag)
+            QVERIFY(kabeljauTagSpeichern(db::DatumText(tag), "80"));
         automatikAn();
         QStringList gezeigt;
         QTimer::singleShot(0, [&] {
@@ -339,7 +334,7 @@ private slots:
             d->reject();
         });
         emit f.erinnerungFaellig();
-        QCOMPARE(gezeigt, (QStringList{"200", "150", "500"}));
+        QCOMPARE(gezeigt, (QStringList{"200", "158", "500"}));  // 200 g cod a day at 79 kcal per 100 g
         QCOMPARE(lies("Kalorien"), std::string("500"));
         QCOMPARE(lies("Automatik Datum"), std::string("21.12.2026"));
         QCOMPARE(lib::AktuelleSollwerte().Sollwert[1], 500.0);

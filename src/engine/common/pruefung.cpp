@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/common/datei.h"
+#include "engine/common/zahlen.h"
 #include "engine/common/zeichensatz.h"
 #include "engine/dbf/datum.h"
 #include "engine/dbf/dbf.h"
@@ -102,7 +103,7 @@ const FeldDef* feldSuchen(const DBF_Handle& d, const std::string& name) {
     return nullptr;
 }
 
-double zahl(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double zahl(const std::string& text) { return ZahlLesen(text); }
 
 bool gleicheZahl(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(a)); }
 
