@@ -214,7 +214,8 @@ TEST_F(Start, FehlendeEssentielleEinstellungZeigt25OhneProtokoll) {
 // written and the person data screen of a first start opens; without a known installation the start
 // ends with error 25 naming the missing file.
 TEST_F(Start, OhneEinstellungsdateiDieVorgabenDerInstallation) {
-    std::filesystem::create_directories(dir / "installiert/wav");
+    for (const char* unter : {"installiert/wav", "installiert/BLSII", "installiert/DATEN"})
+        std::filesystem::create_directories(dir / unter);
     setzeInstallation(dir / "installiert");
     MDIForm_Load(fenster);
     EXPECT_EQ(texte(), std::vector<std::string>{});
