@@ -634,50 +634,6 @@ private:
     Stillstand& s_;
 };
 
-// The program dies after every possible number of changes of a save: the next load finds the journal
-// and brings the day back to where it was.
-TEST_F(Tagebuch, SaveKilledAfterEveryChangeIsRepairedByTheNextLoad) {
-    db::Tagesliste alt;
-    alt.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
-    alt.hinzufuegen(eintrag("A", "Brötchen", 1, 45));
-    ASSERT_TRUE(db::SpeichererDaten(alt, datum, "72", "alt"));
-    db::Tagesliste vorher;
-    const auto alteZeilen = laden(vorher);
-    const auto daten = pv.wurzel / "DATEN";
-    const auto sicherung = pv.wurzel / "DATEN.vorher";
-    std::filesystem::copy(daten, sicherung);
-    bool durch = false;
-    int mitJournal = 0;
-    for (long n = 0; n < 2000 && !durch; ++n) {
-        std::filesystem::remove_all(daten);
-        std::filesystem::copy(sicherung, daten);
-        db::Tagesliste l;
-        laden(l);
-        l.entfernen(0, tag);
-        l.hinzufuegen(eintrag("Z", "Gouda", 3, 30, 3));
-        Stillstand s{n, 0};
-        StillstandDateisystem tot(s);
-        bool ok = false;
-        {
-            e::DateisystemSicherung mitStillstand(tot);
-            ok = db::SpeichererDaten(l, datum, "70", "neu");
-        }
-        durch = s.gesehen <= n;
-        if (std::filesystem::exists(daten / "00000001.SPJ")) ++mitJournal;
-        db::Tagesliste danach;
-        const auto zeilen = laden(danach);
-        ASSERT_TRUE(pruefen().empty()) << "killed after " << n << " changes: " << pruefen().front();
-        if (ok) {
-            ASSERT_EQ(zeilen, (std::vector<std::string>{"A Brötchen 1x45", "Z Gouda 3x30"})) << n;
-        } else {
-            ASSERT_EQ(zeilen, alteZeilen) << "killed after " << n << " changes";
-            EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "alt") << n;
-        }
-    }
-    EXPECT_TRUE(durch);
-    EXPECT_GT(mitJournal, 0);  // some of the deaths left the repair to the next load
-}
-
 // The states a killed save leaves: for every number of changes before the death, the DATEN folder
 // with its journal (only those that left one).
 class TagebuchNachTod : public Tagebuch {
@@ -706,18 +662,28 @@ protected:
         std::filesystem::remove_all(daten);
         std::filesystem::copy(heil, daten);
     }
-    // Runs the save of new entries and kills it after `n` changes; true when it left a journal.
-    bool toeteSpeichern(long n) {
+    struct Tod {
+        bool journal = false;  // the death left the repair to the next load
+        bool gespeichert = false;
+        bool durch = false;    // the save made fewer changes than it was allowed: nothing was killed
+    };
+    // Runs the save of new entries and kills it after `n` changes.
+    Tod toeteSpeichern(long n) {
         zuruecksetzen();
         db::Tagesliste l;
         laden(l);
         l.entfernen(0, tag);
         l.hinzufuegen(eintrag("Z", "Gouda", 3, 30, 3));
         Stillstand s{n, 0};
-        StillstandDateisystem tot(s);
-        e::DateisystemSicherung mitStillstand(tot);
-        db::SpeichererDaten(l, datum, "70", "neu");
-        return std::filesystem::exists(daten / "00000001.SPJ");
+        Tod t;
+        {
+            StillstandDateisystem tot(s);
+            e::DateisystemSicherung mitStillstand(tot);
+            t.gespeichert = db::SpeichererDaten(l, datum, "70", "neu");
+        }
+        t.durch = s.gesehen <= n;
+        t.journal = std::filesystem::exists(daten / "00000001.SPJ");
+        return t;
     }
     void erwarteAltenTag(const std::string& wo) {
         db::Tagesliste danach;
@@ -731,12 +697,34 @@ protected:
     }
 };
 
+// The program dies after every possible number of changes of a save: the next load finds the journal
+// and brings the day back to where it was.
+TEST_F(TagebuchNachTod, SaveKilledAfterEveryChangeIsRepairedByTheNextLoad) {
+    bool durch = false;
+    int mitJournal = 0;
+    for (long n = 0; n < 2000 && !durch; ++n) {
+        const Tod t = toeteSpeichern(n);
+        durch = t.durch;
+        mitJournal += t.journal;
+        if (!t.gespeichert) {
+            erwarteAltenTag("killed after " + std::to_string(n) + " changes");
+            continue;
+        }
+        db::Tagesliste danach;
+        ASSERT_EQ(laden(danach), (std::vector<std::string>{"A Brötchen 1x45", "M Gouda 1x30", "Z Gouda 3x30"}))
+            << n;
+        ASSERT_TRUE(pruefen().empty()) << "killed after " << n << " changes: " << pruefen().front();
+    }
+    EXPECT_TRUE(durch);
+    EXPECT_GT(mitJournal, 0);  // some of the deaths left the repair to the next load
+}
+
 // A journal cut short anywhere (the program died while writing it, before any table changed) is
 // never trusted: the repair would otherwise cut the tables to whatever half a number says.
 TEST_F(TagebuchNachTod, HalfWrittenJournalIsNotTrusted) {
     std::string journal;
     for (long n = 0; n < 50 && journal.empty(); ++n)
-        if (toeteSpeichern(n)) journal = test::lies(daten / "00000001.SPJ");
+        if (toeteSpeichern(n).journal) journal = test::lies(daten / "00000001.SPJ");
     ASSERT_NE(journal.find("Ende=1"), std::string::npos) << journal;
     for (std::size_t laenge = 0; laenge < journal.find("Ende="); ++laenge) {
         zuruecksetzen();
@@ -750,7 +738,7 @@ TEST_F(TagebuchNachTod, HalfWrittenJournalIsNotTrusted) {
 TEST_F(TagebuchNachTod, KilledRepairIsRepairedByTheNext) {
     int geprueft = 0;
     for (long n = 0; n < 400; ++n) {
-        if (!toeteSpeichern(n)) continue;
+        if (!toeteSpeichern(n).journal) continue;
         const auto totesSpeichern = pv.wurzel / "DATEN.tot";
         std::filesystem::remove_all(totesSpeichern);
         std::filesystem::copy(daten, totesSpeichern);
