@@ -222,25 +222,26 @@ int Feldnummer(int h, std::string_view name) {
     return 0;
 }
 
-// The value of numeric field `nr`; a field that is no number is damage, told once per file (and
-// read as 0, as blank fields are).
-double Zahlfeld(int h, int nr, const std::string& roh) {
-    const std::string text = DatenFeld_Lesen(h, nr, "", roh);
-    if (e::IstZahlfeld(text)) return Zahlwert(text);
+// A numeric field `nr` that holds no number is damage: told once per file, never used as a value.
+void MeldeZahlschaden(int h, int nr, const std::string& text) {
     static std::set<std::string> gemeldet;
     const auto* daten = e::DBF_HandleDaten(h);
     const std::string datei = daten ? daten->name : "";
-    if (gemeldet.insert(datei).second) {
-        std::string feld = daten && nr > 0 && nr <= daten->anzahlFelder
-                               ? daten->felder[static_cast<std::size_t>(nr)].name
-                               : "";
-        feld = RechtsTrimmen(feld.substr(0, feld.find('\0')));
-        schale::LogFile("DB", "Zahlfeld", datei + " " + feld + " \"" + text + "\"", schale::AlreadyReported);
-        schale::MsgBox("Die Datei \"" + datei + "\" ist beschädigt: das Feld " + feld + " enthält \"" +
-                           ZuANSI(Trimmen(text)) + "\" statt einer Zahl.\nDer Wert wird nicht verwendet. Bitte "
-                           "prüfen Sie die Einträge dieses Tages.",
-                       48);
-    }
+    if (!gemeldet.insert(datei).second) return;
+    std::string feld =
+        daten && nr > 0 && nr <= daten->anzahlFelder ? daten->felder[static_cast<std::size_t>(nr)].name : "";
+    feld = RechtsTrimmen(feld.substr(0, feld.find('\0')));
+    schale::LogFile("DB", "Zahlfeld", datei + " " + feld + " \"" + text + "\"", schale::AlreadyReported);
+    schale::MsgBox("Die Datei \"" + datei + "\" ist beschädigt: das Feld " + feld + " enthält \"" +
+                       ZuANSI(Trimmen(text)) + "\" statt einer Zahl.\nDer Wert wird nicht verwendet.",
+                   48);
+}
+
+// The value of numeric field `nr`; 0 for a blank field and for damage (reported).
+double Zahlfeld(int h, int nr, const std::string& roh) {
+    const std::string text = DatenFeld_Lesen(h, nr, "", roh);
+    if (e::IstZahlfeld(text)) return Zahlwert(text);
+    MeldeZahlschaden(h, nr, text);
     return 0;
 }
 
@@ -268,6 +269,11 @@ FeldSatz GanzerSatz(int h, long satz) {
     for (std::size_t i = 1; daten && i < werte.size() && i <= static_cast<std::size_t>(daten->anzahlFelder);
          ++i) {
         std::string n = daten->felder[i].name;
+        const char typ = daten->felder[i].typ;
+        if ((typ == 'N' || typ == 'F') && !e::IstZahlfeld(werte[i])) {
+            MeldeZahlschaden(h, static_cast<int>(i), werte[i]);
+            werte[i].clear();
+        }
         s.setze(RechtsTrimmen(n.substr(0, n.find('\0'))), werte[i]);
     }
     return s;

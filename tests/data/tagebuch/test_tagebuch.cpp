@@ -253,21 +253,21 @@ TEST_F(Tagebuch, GarbageInNumericFieldsIsToldAsDamage) {
     liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
     ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "Notiz"));
     // The bytes of record 1's field, as another program or a bad sector would leave them.
-    const auto ueberschreiben = [](const std::string& tabelle, int feld, const std::string& wert) {
+    const auto ueberschreiben = [](const std::string& pfad, int feld, const std::string& wert) {
         std::size_t pos = 0;
         {
-            db::TabelleOffen t(db::DatenPfad(tabelle));
+            db::TabelleOffen t(pfad);
             const auto* d = e::DBF_HandleDaten(t.h());
             const auto& f = d->felder[static_cast<std::size_t>(feld)];
             pos = d->kopf.kopfLaenge + static_cast<std::size_t>(f.position - 1) + static_cast<std::size_t>(f.laenge) -
                   wert.size();
         }
-        std::fstream datei(db::DatenPfad(tabelle), std::ios::in | std::ios::out | std::ios::binary);
+        std::fstream datei(pfad, std::ios::in | std::ios::out | std::ios::binary);
         datei.seekp(static_cast<std::streamoff>(pos));
         datei.write(wert.data(), static_cast<std::streamsize>(wert.size()));
     };
-    ueberschreiben("10000001.DBF", 2, "7x.5");   // GEWICHT
-    ueberschreiben("00000001.DBF", 5, "?2");     // MENGE
+    ueberschreiben(db::DatenPfad("10000001.DBF"), 2, "7x.5");  // GEWICHT
+    ueberschreiben(db::DatenPfad("00000001.DBF"), 5, "?2");    // MENGE
     pv.plattform.meldung.meldungen.clear();
     db::Tagesliste neu;
     laden(neu);
@@ -280,6 +280,16 @@ TEST_F(Tagebuch, GarbageInNumericFieldsIsToldAsDamage) {
     EXPECT_NE(m[1].find(db::DatenPfad("10000001.DBF")), std::string::npos) << m[1];
     EXPECT_NE(m[1].find("GEWICHT enthält \"7x.5\""), std::string::npos) << m[1];
     EXPECT_EQ(zeile.bemerkung, "Notiz");
+
+    // A food row: its energy "2x0" is no 2 in the day's totals.
+    const std::string nahrung = db::BLSKatalog().Bereich[1].Tabelle;
+    ueberschreiben(nahrung, 6, "2x0");  // KALORIEN of Vollkornbrot
+    pv.plattform.meldung.meldungen.clear();
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "Notiz"));
+    ASSERT_EQ(pv.meldungen().size(), 1u);
+    EXPECT_NE(pv.meldungen()[0].find(nahrung), std::string::npos) << pv.meldungen()[0];
+    EXPECT_NE(pv.meldungen()[0].find("KALORIEN enthält \"2x0\""), std::string::npos) << pv.meldungen()[0];
+    EXPECT_DOUBLE_EQ(db::LeseTageswerte(tag).value()[1], 0);
 }
 
 // Damage that made every day unreadable or empty: the check at loading offers the repair, says what
