@@ -453,6 +453,8 @@ void BaueIndexNeu(const std::string& tabelle, const std::string& index) {
     }
 }
 
+std::string Eintraege(long n) { return std::to_string(n) + (n == 1 ? " Eintrag" : " Einträge"); }
+
 bool Frage(const std::string& text) {
     return schale::MsgBox(text, platform::MB_JANEIN + platform::MB_AUSRUF) == platform::ID_JA;
 }
@@ -466,7 +468,7 @@ void PruefeTabelle(const std::string& tabelle, const std::string& index) {
         if (b.gezaehlt <= b.vollstaendig) return;  // damaged otherwise: nothing this repair can mend
         const long verloren = b.gezaehlt - b.vollstaendig;
         if (!Frage("Die Tagebuchdatei \"" + tabelle + "\" ist beschädigt: ihr Dateikopf zählt " +
-                   std::to_string(b.gezaehlt) + " Einträge, die Datei enthält aber nur " +
+                   Eintraege(b.gezaehlt) + ", die Datei enthält aber nur " +
                    std::to_string(b.vollstaendig) + " vollständige.\nSoll sie repariert werden? Dabei " +
                    (verloren == 1 ? "geht der unvollständige Eintrag" : "gehen die " + std::to_string(verloren) +
                                                                             " fehlenden Einträge") +
@@ -480,8 +482,8 @@ void PruefeTabelle(const std::string& tabelle, const std::string& index) {
     const auto [schluessel, zeilen] = SchluesselUndZeilen(tabelle, index);
     if (schluessel == zeilen) return;
     if (!Frage("Der Index \"" + index + "\" des Tagebuchs ist beschädigt: er enthält " +
-               std::to_string(std::max(0L, schluessel)) + " Schlüssel für " + std::to_string(zeilen) +
-               " Einträge, Tage erscheinen darum leer.\nSoll er neu aufgebaut werden? Dabei geht kein Eintrag "
+               std::to_string(std::max(0L, schluessel)) + " Schlüssel für " + Eintraege(zeilen) +
+               ", Tage erscheinen darum leer.\nSoll er neu aufgebaut werden? Dabei geht kein Eintrag "
                "verloren."))
         return;
     BaueIndexNeu(tabelle, index);

@@ -289,6 +289,23 @@ TEST_F(Laden, FremdeNamenWerdenNichtZuPfaden) {
     }
 }
 
+// Loading a data file checks its diary: rows the index lost are offered for a rebuilt index.
+TEST_F(Laden, LadenPrueftDasTagebuch) {
+    ASSERT_TRUE(neu("erika.fod"));
+    {
+        db::TabelleOffen t(pv.daten("00000001.DBF").string());
+        std::vector<std::string> werte{"", "46377", "F", "1", "B100000", "2", "50"};
+        db::SchreibeDS_Vektor(t.h(), 6, werte, 0);  // a row whose key never reached the index
+    }
+    pv.plattform.meldung.meldungen.clear();
+    pv.plattform.meldung.antworten = {platform::ID_JA};
+    ASSERT_TRUE(laden("erika.fod"));
+    ASSERT_FALSE(pv.meldungen().empty());
+    EXPECT_NE(pv.meldungen()[0].find("enthält 0 Schlüssel für 1 Eintrag, Tage erscheinen darum leer."), std::string::npos) << pv.meldungen()[0];
+    db::IndexOffen i(pv.daten("00000001.NDX").string());
+    EXPECT_EQ(db::SucheGenau(i.h(), "46377"), 1);
+}
+
 // Two programs on one data file, as two windows started by a user: the second is told and loads,
 // replaces and deletes nothing of that person; once the first has died, the file loads again.
 TEST_F(Laden, ZweitesProgrammOeffnetEineGeladeneDateiNicht) {
