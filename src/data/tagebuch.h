@@ -305,6 +305,11 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
 // save marks deleted (the diary changes only when a day is saved).
 void LoescheTagesEintraege(Tagesliste& liste, std::int32_t tag);
 
+// Checks the diary and day tables of the current data file with their indexes (when it is loaded):
+// a header counting more records than the file holds and an index that lacks keys are offered for
+// repair with a question that says what will be lost. False when the check itself failed (reported).
+bool TagebuchPruefen();
+
 // Undoes a save that was interrupted (the journal beside the diary); true when nothing is pending.
 bool TagebuchWiederherstellen();
 
