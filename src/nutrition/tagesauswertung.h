@@ -110,6 +110,10 @@ struct Legendenauswahl {
 // The day's totals as the chart reads them: the day table is read once, on the first question.
 Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag);
 
+// Day number of a date text as the evaluations take it: nullopt when it cannot be converted or lies
+// outside the day numbers 0..99999 (error 19).
+std::optional<std::int32_t> Tagesdatum(const std::string& text);
+
 // The date text moved by `tage` days, "DD.MM.YYYY"; nullopt for an invalid date.
 std::optional<std::string> AendereDatum(const std::string& datum, int tage);
 

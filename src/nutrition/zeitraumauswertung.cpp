@@ -18,13 +18,6 @@ constexpr platform::Farbe SCHWARZ{0, 0, 0};
 
 int Ganz(double wert) { return static_cast<int>(RundeGerade(wert)); }
 
-// A date of the evaluation period: a valid date whose day number the diary can hold.
-std::optional<std::int32_t> Tag(const std::string& text) {
-    const auto tag = db::LeseDatum(text);
-    if (!tag || *tag < 0 || *tag > 99999) return std::nullopt;
-    return tag;
-}
-
 bool IstHeute(const std::string& bis) { return bis.empty() || bis == "heute"; }
 
 }  // namespace
@@ -59,7 +52,7 @@ std::optional<Zeitspanne> Auswertungszeitraum(const std::string& ab, const std::
     Zeitspanne z;
     if (ab.empty()) {
         z.ab = heute - 30;
-    } else if (const auto tag = Tag(ab)) {
+    } else if (const auto tag = Tagesdatum(ab)) {
         z.ab = *tag;
     } else {
         return std::nullopt;
@@ -67,7 +60,7 @@ std::optional<Zeitspanne> Auswertungszeitraum(const std::string& ab, const std::
     z.heute = IstHeute(bis);
     if (z.heute) {
         z.bis = heute;
-    } else if (const auto tag = Tag(bis)) {
+    } else if (const auto tag = Tagesdatum(bis)) {
         z.bis = *tag;
     } else {
         return std::nullopt;
@@ -89,13 +82,13 @@ Zeitraumfelder ZeitraumVorbelegen(const std::string& ab, const std::string& bis,
 }
 
 ZeitraumPruefung AuswertungszeitraumSpeichern(const Zeitraumfelder& felder, Profil& profil) {
-    const auto ab = Tag(felder.ab);
+    const auto ab = Tagesdatum(felder.ab);
     if (!ab) {
         ZeigeFehler(FEHLER_DATUM, platform::MB_INFORMATION);
         return ZeitraumPruefung::AbUngueltig;
     }
     const auto bis = felder.aktuellerTag ? std::optional{db::Tageszahl(platform::plattform().uhr->heute())}
-                                         : Tag(felder.bis);
+                                         : Tagesdatum(felder.bis);
     if (!bis) {
         ZeigeFehler(FEHLER_DATUM, platform::MB_INFORMATION);
         return ZeitraumPruefung::BisUngueltig;

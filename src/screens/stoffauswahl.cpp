@@ -1,0 +1,63 @@
+#include "screens/stoffauswahl.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "screens/masken.h"
+
+namespace screens {
+
+Stoffauswahl::Stoffauswahl(const QString& titel, QWidget* eltern)
+    : QWidget(eltern), gruppenTitel_(titel.isEmpty()) {
+    auto* spalte = new QVBoxLayout(this);
+    spalte->setContentsMargins(0, 0, 0, 0);
+    const std::pair<lib::Gruppe, const char*> knoepfe[] = {
+        {lib::Gruppe::FettloeslicheVitamine, "Fettloesliche_Vitamine"},
+        {lib::Gruppe::WasserloeslicheVitamine, "Wasserloesliche_Vitamine"},
+        {lib::Gruppe::Mineralstoffe, "Mineralstoffe"},
+        {lib::Gruppe::Spurenelemente, "Spurenelemente"},
+        {lib::Gruppe::Sonstige, "Sonstige_Inhaltsstoffe"}};
+    for (const auto& [gruppe, name] : knoepfe) {
+        auto* k = new QPushButton(q(std::string{lib::PanelTitel(gruppe)}), this);
+        k->setObjectName(QString::fromLatin1(name));
+        connect(k, &QPushButton::clicked, this, [this, g = gruppe] { gruppeZeigen(g); });
+        spalte->addWidget(k);
+    }
+    titel_ = new QLabel(titel, this);
+    titel_->setObjectName(QStringLiteral("Listentitel"));
+    liste_ = new QListWidget(this);
+    liste_->setObjectName(QStringLiteral("List4"));
+    listenfarbeAnwenden(liste_);
+    liste_->installEventFilter(this);
+    titel_->setBuddy(liste_);
+    spalte->addWidget(titel_);
+    spalte->addWidget(liste_, 1);
+    connect(liste_, &QListWidget::itemClicked, this, [this](QListWidgetItem* e) {
+        if (e) emit gewaehlt(e->text());
+    });
+    gruppeZeigen(lib::Gruppe::Sonstige);
+}
+
+void Stoffauswahl::gruppeZeigen(lib::Gruppe gruppe) {
+    liste_->clear();
+    for (int n : lib::PanelMitglieder(gruppe))
+        liste_->addItem(q(std::string{lib::Katalog[static_cast<std::size_t>(n)].name}));
+    if (gruppenTitel_) titel_->setText(q(std::string{lib::PanelTitel(gruppe)}));
+}
+
+bool Stoffauswahl::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == liste_ && ereignis->type() == QEvent::KeyPress) {
+        const int taste = static_cast<QKeyEvent*>(ereignis)->key();
+        if ((taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Space) &&
+            liste_->currentItem()) {
+            emit gewaehlt(liste_->currentItem()->text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objekt, ereignis);
+}
+
+}  // namespace screens

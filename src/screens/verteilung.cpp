@@ -1,0 +1,207 @@
+#include "screens/verteilung.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "nutrition/tagesauswertung.h"
+#include "screens/masken.h"
+#include "screens/stoffauswahl.h"
+#include "shell/fehler.h"
+#include "shell/meldungen.h"
+#include "shell/zustand.h"
+
+namespace screens {
+namespace {
+
+constexpr int FEHLER_DATUM = 19;
+constexpr int STATUS_SUCHE = 21;
+constexpr int STATUS_KEINE = 36;
+
+void ausfuehren(const char* prozedur, const std::string& parameter, const std::function<void()>& rumpf) {
+    shell::StandardFehlerpfad({"Verteilung", prozedur, parameter, 22, platform::MB_AUSRUF, false}, rumpf);
+}
+
+std::int32_t heute() { return db::Tageszahl(platform::plattform().uhr->heute()); }
+
+// "Courier New" where it is installed, else the desktop's fixed-pitch font: the columns line up.
+QFont festeSchrift(const QFont& basis) {
+    QFont f(QStringLiteral("Courier New"), basis.pointSize());
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    if (QFontInfo(f).fixedPitch()) return f;
+    QFont ersatz = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    ersatz.setPointSize(basis.pointSize());
+    return ersatz;
+}
+
+// The column titles over the result lines: count (4), 4 blanks, name (45), 2 blanks, grams (12) " g  ",
+// the amount (9), a blank and the unit.
+QString spaltentitel() {
+    QString t = QStringLiteral("Anzahl  Nahrungsmittel");
+    t = t.leftJustified(64, QLatin1Char(' ')) + QStringLiteral("Menge");
+    t = t.leftJustified(71, QLatin1Char(' ')) + QStringLiteral("Menge Inhaltsstoff");
+    return t;
+}
+
+}  // namespace
+
+Verteilung::Verteilung(Zeilen zeilen, QWidget* eltern)
+    : QWidget(eltern), zeilen_(zeilen ? std::move(zeilen) : Zeilen(&lib::Verteilung)) {
+    setObjectName(QStringLiteral("Verteilung"));
+    setWindowTitle(QStringLiteral("Verteilung von Inhaltsstoffen"));
+
+    auto* zeitraum = new QGroupBox(this);
+    auto* optionen = new QHBoxLayout(zeitraum);
+    const char* texte[] = {"&Tag", "&Woche", "&Monat", "&Benutzerdefiniert"};
+    const char* namen[] = {"Option_Tag", "Option_Woche", "Option_Monat", "Option_Benutzerdefiniert"};
+    auto* gruppe = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        optionen_[i] = new QRadioButton(QString::fromUtf8(texte[i]), zeitraum);
+        optionen_[i]->setObjectName(QString::fromLatin1(namen[i]));
+        gruppe->addButton(optionen_[i]);
+        optionen->addWidget(optionen_[i]);
+        connect(optionen_[i], &QRadioButton::clicked, this, &Verteilung::auflisten);
+    }
+    optionen_[0]->setChecked(true);
+    optionen->addStretch();
+
+    auto* datumLabel = new QLabel(QStringLiteral("Datum:"), this);
+    datum_ = new QLineEdit(this);
+    datum_->setObjectName(QStringLiteral("Datum"));
+    datum_->setInputMask(QStringLiteral("99.99.9999;_"));  // digits only; the dots stand
+    datum_->setText(q(db::DatumText(heute())));
+    datum_->installEventFilter(this);
+    datumLabel->setBuddy(datum_);
+    spinAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinButton1_Auf"), this);
+    spinAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinButton1_Ab"), this);
+    auto* datumZeile = new QHBoxLayout;
+    datumZeile->addWidget(datumLabel);
+    datumZeile->addWidget(mitSpin(datum_, spinAuf_, spinAb_, this));
+    datumZeile->addStretch();
+
+    auto* stoffe = new Stoffauswahl(QStringLiteral("&Inhaltsstoffe"), this);
+    connect(stoffe, &Stoffauswahl::gewaehlt, this, &Verteilung::List4_Click);
+
+    const QFont fest = festeSchrift(font());
+    stoff_ = new QLabel(this);
+    stoff_->setObjectName(QStringLiteral("Titel"));
+    stoff_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* titel = new QLabel(spaltentitel(), this);
+    titel->setObjectName(QStringLiteral("Spaltentitel"));
+    titel->setFont(fest);
+    ergebnis_ = new QListWidget(this);
+    ergebnis_->setObjectName(QStringLiteral("List1"));
+    ergebnis_->setFont(fest);
+    listenfarbeAnwenden(ergebnis_);
+    // The titles start where the lines start: after the list's frame and its items' margin.
+    titel->setContentsMargins(ergebnis_->frameWidth() + 2, 0, 0, 0);
+    const int zeichen = QFontMetrics(fest).horizontalAdvance(QLatin1Char('0'));
+    ergebnis_->setMinimumWidth(zeichen * 92 + 2 * ergebnis_->frameWidth());
+
+    auto* schliessen = new QPushButton(QStringLiteral("&Schließen"), this);
+    schliessen->setObjectName(QStringLiteral("Schliessen"));
+    connect(schliessen, &QPushButton::clicked, this, &Verteilung::Schliessen_Click);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("Statuszeile"));
+    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    auto* links = new QVBoxLayout;
+    links->addLayout(datumZeile);
+    links->addWidget(stoffe, 1);
+    auto* rechts = new QVBoxLayout;
+    rechts->addWidget(zeitraum);
+    rechts->addWidget(stoff_);
+    rechts->addWidget(titel);
+    rechts->addWidget(ergebnis_, 1);
+    auto* oben = new QHBoxLayout;
+    oben->addLayout(links);
+    oben->addLayout(rechts, 1);
+    auto* befehle = new QHBoxLayout;
+    befehle->addStretch();
+    befehle->addWidget(schliessen);
+    auto* gesamt = new QVBoxLayout(this);
+    gesamt->addLayout(oben, 1);
+    gesamt->addLayout(befehle);
+    gesamt->addWidget(status_);
+
+    connect(spinAb_, &QToolButton::clicked, this, [this] { datumAendern(-1); });
+    connect(spinAuf_, &QToolButton::clicked, this, [this] { datumAendern(1); });
+}
+
+bool Verteilung::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == datum_ && feldVerlassen(ereignis)) Datum_LostFocus();
+    return QWidget::eventFilter(objekt, ereignis);
+}
+
+lib::Verteilungsart Verteilung::art() const {
+    for (int i = 0; i < 4; ++i)
+        if (optionen_[i]->isChecked()) return static_cast<lib::Verteilungsart>(i);
+    return lib::Verteilungsart::Tag;
+}
+
+void Verteilung::List4_Click(const QString& name) {
+    ausfuehren("List4_Click", u(name), [&] {
+        stoff_->setText(name);
+        ergebnis_->clear();
+        QtMaske maske(this, status_, "Verteilung");
+        std::optional<std::int32_t> tag = heute();
+        if (art() == lib::Verteilungsart::Tag) tag = lib::Tagesdatum(u(datum_->text()));
+        const auto bereich =
+            tag ? lib::Verteilungszeitraum(art(), *tag, heute(), lib::AktuellerAuswertungszeitraum()) : std::nullopt;
+        if (!bereich) {
+            shell::ShowStatusText(maske, 1);
+            shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
+            if (!tag) datum_->setFocus();
+            return;
+        }
+        shell::ShowStatusText(maske, STATUS_SUCHE);
+        platform::Sanduhr sanduhr;
+        for (const auto& zeile : zeilen_(u(name), *bereich)) ergebnis_->addItem(q(zeile));
+        shell::ShowStatusText(maske, ergebnis_->count() == 0 ? STATUS_KEINE : 1);
+    });
+}
+
+void Verteilung::auflisten() {
+    if (!stoff_->text().isEmpty()) List4_Click(stoff_->text());
+}
+
+void Verteilung::Datum_LostFocus() {
+    if (QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String("Schliessen"))
+        return;
+    if (lib::Tagesdatum(u(datum_->text()))) return;
+    shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
+    QTimer::singleShot(0, datum_, [d = datum_] { d->setFocus(); });
+}
+
+void Verteilung::datumAendern(int tage) {
+    const auto neu = lib::AendereDatum(u(datum_->text()), tage);
+    if (!neu || !lib::Tagesdatum(*neu)) {
+        shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
+        datum_->setFocus();
+        return;
+    }
+    datum_->setText(q(*neu));
+    if (art() == lib::Verteilungsart::Tag) auflisten();
+}
+
+void Verteilung::Schliessen_Click() {
+    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        rahmen->close();
+    else
+        close();
+}
+
+}  // namespace screens
