@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "screens/masken.h"
 
@@ -33,6 +34,12 @@ Stoffauswahl::Stoffauswahl(const QString& titel, QWidget* eltern)
     listenfarbeAnwenden(liste_);
     liste_->installEventFilter(this);
     titel_->setBuddy(liste_);
+    // Wide enough for the longest name of every group, so that no group needs a scroll bar.
+    int breit = 0;
+    for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n)
+        breit = std::max(breit, liste_->fontMetrics().horizontalAdvance(
+                                    q(std::string{lib::Katalog[static_cast<std::size_t>(n)].name})));
+    liste_->setMinimumWidth(breit + 2 * liste_->frameWidth() + 8);
     spalte->addWidget(titel_);
     spalte->addWidget(liste_, 1);
     connect(liste_, &QListWidget::itemClicked, this, [this](QListWidgetItem* e) {

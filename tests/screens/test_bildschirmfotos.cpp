@@ -366,6 +366,16 @@ private slots:
             qobject_cast<QMdiSubWindow*>(a->parentWidget())->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
+        modalSichern(QStringLiteral("11a_standardlegende"), [this] { menue("mnu_stdleg")->trigger(); },
+                     [](QDialog& d) {
+                         for (const char* n : {"Energie (Kalorien)", "Fett", "Ballaststoffe"}) {
+                             auto* liste = kind<QListWidget>(d, "List4");
+                             emit liste->itemClicked(
+                                 liste->findItems(QString::fromUtf8(n), Qt::MatchExactly).front());
+                         }
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        modalSichern(QStringLiteral("11b_auswertungszeitraum"), [this] { menue("mnu_auswert_zeit")->trigger(); });
         kurven("mnu_woche", QStringLiteral("11_auswertung_woche"));
         kurven("mnu_monat", QStringLiteral("12_auswertung_monat"));
         shell::global().vorgaben.AuswertungAb = "22.09.2026";
