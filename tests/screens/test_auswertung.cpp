@@ -19,9 +19,9 @@
 #include "data/tagebuch.h"
 #include "nutrition/sollwerte.h"
 #include "platform/fakes.h"
-#include "screens/auswertung.h"
+#include "screens/zeitraumauswertung.h"
 #include "screens/auswertungszeitraum.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/stoffauswahl.h"
 #include "screens/tagesauswertung.h"
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(!a.grafik().kurven[2].aktiv);
         QCOMPARE(a.grafik().zaehler, 2);
 
-        class Summen final : public logik2::Tagessummen {
+        class Summen final : public logik::Tagessummen {
         public:
             std::optional<lib::Stoffwerte> lesen(std::int32_t) override {
                 lib::Stoffwerte w{};
@@ -277,7 +277,7 @@ private slots:
         screens::Hauptfenster f;
         UnterfensterZuerst aufraeumen{f};
         shell::anmelden(f);
-        screens::befehle2Anmelden(f);
+        screens::befehleAnmelden(f);
         auto& g = shell::global();
         f.aktion("mnu_woche")->trigger();
         QMdiSubWindow* rahmen = f.screen(shell::Bildschirm::Auswertung);

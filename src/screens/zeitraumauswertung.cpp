@@ -1,4 +1,4 @@
-#include "screens/auswertung.h"
+#include "screens/zeitraumauswertung.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
