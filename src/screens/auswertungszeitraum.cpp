@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "nutrition/sollwerte.h"
@@ -74,8 +72,8 @@ Auswertungszeitraum::Auswertungszeitraum(QWidget* eltern) : QDialog(eltern) {
     bis_->setText(q(felder.bis));
     aktuell_->setChecked(felder.aktuellerTag);
     bisFarbe();
-    ab_->installEventFilter(this);
-    bis_->installEventFilter(this);
+    ereignisse_.an(ab_, {.verlassen = [this] { datumPruefen(ab_); }});
+    ereignisse_.an(bis_, {.verlassen = [this] { datumPruefen(bis_); }});
 
     connect(aktuell_, &QCheckBox::clicked, this, &Auswertungszeitraum::Check1_Click);
     // Typing another end date is no longer "the current day".
@@ -88,17 +86,12 @@ Auswertungszeitraum::Auswertungszeitraum(QWidget* eltern) : QDialog(eltern) {
     platzieren(this, eltern, 1850, 2300);
 }
 
-bool Auswertungszeitraum::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if ((objekt == ab_ || objekt == bis_) && feldVerlassen(ereignis)) datumPruefen(static_cast<QLineEdit*>(objekt));
-    return QDialog::eventFilter(objekt, ereignis);
-}
-
 void Auswertungszeitraum::datumPruefen(QLineEdit* feld) {
     // Leaving for "&Abbrechen" closes the dialog without a word about the date.
     if (QApplication::focusWidget() == abbrechen_) return;
     if (lib::Tagesdatum(u(feld->text()))) return;
-    shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
-    QTimer::singleShot(0, feld, [feld] { feld->setFocus(); });
+    ereignisse_.still([] { shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM); });
+    ereignisse_.zurueck(feld);
 }
 
 void Auswertungszeitraum::bisFarbe() {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "nutrition/tagesauswertung.h"
+#include "screens/feldereignisse.h"
 
 class QCheckBox;
 class QLabel;
@@ -18,9 +19,6 @@ class Auswertungszeitraum : public QDialog {
 public:
     explicit Auswertungszeitraum(QWidget* eltern = nullptr);
 
-protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
-
 private slots:
     void Check1_Click();
     void OK_Click();
@@ -33,6 +31,8 @@ private:
     QLineEdit* bis_;
     QCheckBox* aktuell_;
     QPushButton* abbrechen_;
+    // Last member: it goes first, so no rule runs while the dialog is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 class Standardlegende : public QDialog {

@@ -1,6 +1,5 @@
 #include "screens/stoffauswahl.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -32,7 +31,12 @@ Stoffauswahl::Stoffauswahl(const QString& titel, QWidget* eltern)
     liste_ = new QListWidget(this);
     liste_->setObjectName(QStringLiteral("List4"));
     listenfarbeAnwenden(liste_);
-    liste_->installEventFilter(this);
+    // Enter or Space on the list chooses the current nutrient, as a click does.
+    ereignisse_.an(liste_, {.taste = [this](int& taste) {
+                                if ((taste != 13 && taste != ' ') || !liste_->currentItem()) return;
+                                emit gewaehlt(liste_->currentItem()->text());
+                                taste = 0;
+                            }});
     titel_->setBuddy(liste_);
     // Wide enough for the longest name of every group, so that no group needs a scroll bar.
     int breit = 0;
@@ -55,16 +59,5 @@ void Stoffauswahl::gruppeZeigen(lib::Gruppe gruppe) {
     if (gruppenTitel_) titel_->setText(q(std::string{lib::PanelTitel(gruppe)}));
 }
 
-bool Stoffauswahl::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == liste_ && ereignis->type() == QEvent::KeyPress) {
-        const int taste = static_cast<QKeyEvent*>(ereignis)->key();
-        if ((taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Space) &&
-            liste_->currentItem()) {
-            emit gewaehlt(liste_->currentItem()->text());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(objekt, ereignis);
-}
 
 }  // namespace screens

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "nutrition/inhaltsstoffe.h"
+#include "screens/feldereignisse.h"
 
 class QLabel;
 class QListWidget;
@@ -24,13 +25,12 @@ signals:
     // A click on a nutrient, or Enter or Space on the current one.
     void gewaehlt(const QString& name);
 
-protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
-
 private:
     QLabel* titel_;
     bool gruppenTitel_;
     QListWidget* liste_;
+    // Last member: it goes first, so no rule runs while the widget is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 }  // namespace screens

@@ -12,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,19 +77,14 @@ Verteilung::Verteilung(Zeilen zeilen, QWidget* eltern)
     optionen_[0]->setChecked(true);
     optionen->addStretch();
 
-    auto* datumLabel = new QLabel(QStringLiteral("Datum:"), this);
-    datum_ = new QLineEdit(this);
-    datum_->setObjectName(QStringLiteral("Datum"));
-    datum_->setInputMask(QStringLiteral("99.99.9999;_"));  // digits only; the dots stand
+    const Tageszeile tag = tageszeile(this, QStringLiteral("Datum:"), QStringLiteral("Datum"));
+    auto* datumZeile = tag.zeile;
+    datum_ = tag.datum;
     datum_->setText(q(db::DatumText(heute())));
-    datum_->installEventFilter(this);
-    datumLabel->setBuddy(datum_);
-    spinAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinButton1_Auf"), this);
-    spinAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinButton1_Ab"), this);
-    auto* datumZeile = new QHBoxLayout;
-    datumZeile->addWidget(datumLabel);
-    datumZeile->addWidget(mitSpin(datum_, spinAuf_, spinAb_, this));
-    datumZeile->addStretch();
+    listenfarbeAnwenden(datum_);
+    ereignisse_.an(datum_, {.verlassen = [this] { Datum_LostFocus(); }});
+    connect(tag.runter, &QToolButton::clicked, this, [this] { datumAendern(-1); });
+    connect(tag.hoch, &QToolButton::clicked, this, [this] { datumAendern(1); });
 
     auto* stoffe = new Stoffauswahl(QStringLiteral("&Inhaltsstoffe"), this);
     connect(stoffe, &Stoffauswahl::gewaehlt, this, &Verteilung::List4_Click);
@@ -111,9 +105,9 @@ Verteilung::Verteilung(Zeilen zeilen, QWidget* eltern)
     const int zeichen = QFontMetrics(fest).horizontalAdvance(QLatin1Char('0'));
     ergebnis_->setMinimumWidth(zeichen * 92 + 2 * ergebnis_->frameWidth());
 
-    auto* schliessen = new QPushButton(QStringLiteral("&Schließen"), this);
-    schliessen->setObjectName(QStringLiteral("Schliessen"));
-    connect(schliessen, &QPushButton::clicked, this, &Verteilung::Schliessen_Click);
+    schliessen_ = new QPushButton(QStringLiteral("&Schließen"), this);
+    schliessen_->setObjectName(QStringLiteral("Schliessen"));
+    connect(schliessen_, &QPushButton::clicked, this, &Verteilung::Schliessen_Click);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("Statuszeile"));
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -131,19 +125,11 @@ Verteilung::Verteilung(Zeilen zeilen, QWidget* eltern)
     oben->addLayout(rechts, 1);
     auto* befehle = new QHBoxLayout;
     befehle->addStretch();
-    befehle->addWidget(schliessen);
+    befehle->addWidget(schliessen_);
     auto* gesamt = new QVBoxLayout(this);
     gesamt->addLayout(oben, 1);
     gesamt->addLayout(befehle);
     gesamt->addWidget(status_);
-
-    connect(spinAb_, &QToolButton::clicked, this, [this] { datumAendern(-1); });
-    connect(spinAuf_, &QToolButton::clicked, this, [this] { datumAendern(1); });
-}
-
-bool Verteilung::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == datum_ && feldVerlassen(ereignis)) Datum_LostFocus();
-    return QWidget::eventFilter(objekt, ereignis);
 }
 
 lib::Verteilungsart Verteilung::art() const {
@@ -179,11 +165,10 @@ void Verteilung::auflisten() {
 }
 
 void Verteilung::Datum_LostFocus() {
-    if (QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String("Schliessen"))
-        return;
-    if (lib::Tagesdatum(u(datum_->text()))) return;
-    shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
-    QTimer::singleShot(0, datum_, [d = datum_] { d->setFocus(); });
+    // Leaving for "&Schließen" closes the screen without a word about the date.
+    if (QApplication::focusWidget() == schliessen_ || lib::Tagesdatum(u(datum_->text()))) return;
+    ereignisse_.still([] { shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM); });
+    ereignisse_.zurueck(datum_);
 }
 
 void Verteilung::datumAendern(int tage) {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "nutrition/zeitraumauswertung.h"
+#include "screens/feldereignisse.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QToolButton;
 
@@ -23,9 +25,6 @@ public:
     // The lines of a nutrient over a range; the diary's by default.
     using Zeilen = std::function<std::vector<std::string>(const std::string& name, const lib::Tagesbereich&)>;
     explicit Verteilung(Zeilen zeilen = {}, QWidget* eltern = nullptr);
-
-protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private slots:
     void List4_Click(const QString& name);
@@ -40,11 +39,12 @@ private:
     Zeilen zeilen_;
     QRadioButton* optionen_[4];
     QLineEdit* datum_;
-    QToolButton* spinAuf_;
-    QToolButton* spinAb_;
     QLabel* stoff_;
     QListWidget* ergebnis_;
     QLabel* status_;
+    QPushButton* schliessen_;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 }  // namespace screens

@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(text(v, "Statuszeile"), QString());
         QCOMPARE(bereiche.back(), (lib::Tagesbereich{HEUTE, HEUTE}));
 
-        kind<QToolButton>(v, "SpinButton1_Ab")->click();  // the day before, listed again
+        kind<QToolButton>(v, "SpinButton1_Runter")->click();  // the day before, listed again
         QCOMPARE(kind<QLineEdit>(v, "Datum")->text(), QStringLiteral("20.12.2026"));
         QCOMPARE(bereiche.back(), (lib::Tagesbereich{HEUTE - 1, HEUTE - 1}));
         kind<QRadioButton>(v, "Option_Woche")->click();
