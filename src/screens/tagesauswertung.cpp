@@ -25,6 +25,7 @@
 #include "nutrition/sollwerte.h"
 #include "screens/feldereignisse.h"
 #include "screens/masken.h"
+#include "screens/stoffauswahl.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/zustand.h"
@@ -111,37 +112,12 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
     datum_->setText(heute());
     ereignisse_.an(datum_, {.verlassen = [this] { Datum_LostFocus(); }});
 
-    auto* gruppen = new QVBoxLayout;
-    const std::pair<lib::Gruppe, const char*> knoepfe[] = {
-        {lib::Gruppe::FettloeslicheVitamine, "Fettloesliche_Vitamine"},
-        {lib::Gruppe::WasserloeslicheVitamine, "Wasserloesliche_Vitamine"},
-        {lib::Gruppe::Mineralstoffe, "Mineralstoffe"},
-        {lib::Gruppe::Spurenelemente, "Spurenelemente"},
-        {lib::Gruppe::Sonstige, "Sonstige_Inhaltsstoffe"}};
-    for (const auto& [gruppe, name] : knoepfe) {
-        auto* k = new QPushButton(q(std::string{lib::PanelTitel(gruppe)}), this);
-        k->setObjectName(QString::fromLatin1(name));
-        connect(k, &QPushButton::clicked, this, [this, g = gruppe] { gruppeZeigen(g); });
-        gruppen->addWidget(k);
-    }
-    listenTitel_ = new QLabel(QStringLiteral("Inhaltsstoffe"), this);
-    listenTitel_->setObjectName(QStringLiteral("Listentitel"));
-    liste_ = new QListWidget(this);
-    liste_->setObjectName(QStringLiteral("List4"));
-    listenfarbeAnwenden(liste_);
-    // Enter or Space on the list adds the current nutrient, as a click does.
-    ereignisse_.an(liste_, {.taste = [this](int& taste) {
-                                     if (taste != 13 && taste != ' ') return;
-                                     List4_Click(liste_->currentItem());
-                                     taste = 0;
-                                 }});
-    listenTitel_->setBuddy(liste_);
+    stoffe_ = new Stoffauswahl({}, this);
+    connect(stoffe_, &Stoffauswahl::gewaehlt, this, &Tagesauswertung::List4_Click);
 
     auto* links = new QVBoxLayout;
     links->addLayout(datumZeile);
-    links->addLayout(gruppen);
-    links->addWidget(listenTitel_);
-    links->addWidget(liste_, 1);
+    links->addWidget(stoffe_, 1);
 
     flaeche_ = new Balkenflaeche(grafik_, this);
     auto* mengen = new QHBoxLayout;
@@ -210,13 +186,11 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
     gesamt->addLayout(befehle);
     gesamt->addWidget(status_);
 
-    connect(liste_, &QListWidget::itemClicked, this, &Tagesauswertung::List4_Click);
     connect(spinRunter_, &QToolButton::clicked, this, &Tagesauswertung::SpinButton1_SpinDown);
     connect(spinHoch_, &QToolButton::clicked, this, &Tagesauswertung::SpinButton1_SpinUp);
     connect(standard_, &QPushButton::clicked, this, &Tagesauswertung::Standard_Click);
     connect(graphNeu_, &QPushButton::clicked, this, &Tagesauswertung::Graph_neu_Click);
     connect(schliessen_, &QPushButton::clicked, this, &Tagesauswertung::Schliessen_Click);
-    gruppeZeigen(lib::Gruppe::Sonstige);
 }
 
 Tagesauswertung::~Tagesauswertung() = default;
@@ -226,13 +200,6 @@ QString Tagesauswertung::titel(bool minimiert) {
     return QStringLiteral("Tagesauswertung für ") + q(shell::global().person.Name);
 }
 
-
-void Tagesauswertung::gruppeZeigen(lib::Gruppe gruppe) {
-    liste_->clear();
-    for (int n : lib::PanelMitglieder(gruppe))
-        liste_->addItem(q(std::string{lib::Katalog[static_cast<std::size_t>(n)].name}));
-    listenTitel_->setText(q(std::string{lib::PanelTitel(gruppe)}));
-}
 
 // The day is read once per command, whatever number of bars asks for it.
 lib::Tagesgrafik::Tageswert Tagesauswertung::tageswerte(std::int32_t tag) {
@@ -259,8 +226,7 @@ void zuHoch(const std::string& name) { shell::AskMessage(2, platform::MB_AUSRUF,
 
 }  // namespace
 
-void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
-    if (!eintrag) return;
+void Tagesauswertung::List4_Click(const QString& name) {
     ausfuehren("LIST4_CLICK", [&] {
         platform::Sanduhr sanduhr;
         const auto tag = logik::VerwaltbaresDatum(u(datum_->text()));
@@ -271,7 +237,7 @@ void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
         }
         const lib::Tagesgrafik vorher = grafik_;
         try {
-            const auto ergebnis = grafik_.hinzufuegen(u(eintrag->text()), lib::AktuelleSollwerte().Sollwert,
+            const auto ergebnis = grafik_.hinzufuegen(u(name), lib::AktuelleSollwerte().Sollwert,
                                                       tageswerte(*tag), zuHoch);
             QtMaske maske(this, status_, "Tagesauswertung");
             if (ergebnis == lib::Tagesgrafik::Ergebnis::KeinEintrag)
@@ -350,11 +316,6 @@ void Tagesauswertung::Graph_neu_Click() {
     anzeigen();
 }
 
-void Tagesauswertung::Schliessen_Click() {
-    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        rahmen->close();
-    else
-        close();
-}
+void Tagesauswertung::Schliessen_Click() { maskeSchliessen(this); }
 
 }  // namespace screens

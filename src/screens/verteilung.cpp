@@ -182,11 +182,6 @@ void Verteilung::datumAendern(int tage) {
     if (art() == lib::Verteilungsart::Tag) auflisten();
 }
 
-void Verteilung::Schliessen_Click() {
-    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        rahmen->close();
-    else
-        close();
-}
+void Verteilung::Schliessen_Click() { maskeSchliessen(this); }
 
 }  // namespace screens

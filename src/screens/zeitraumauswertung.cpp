@@ -212,11 +212,6 @@ void Auswertung::Graph_neu_Click() {
     anzeigen();
 }
 
-void Auswertung::Schliessen_Click() {
-    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        rahmen->close();
-    else
-        close();
-}
+void Auswertung::Schliessen_Click() { maskeSchliessen(this); }
 
 }  // namespace screens
