@@ -24,6 +24,7 @@
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/sollwerte.h"
 #include "screens/feldereignisse.h"
+#include "screens/auswertungsteile.h"
 #include "screens/masken.h"
 #include "screens/stoffauswahl.h"
 #include "shell/fehler.h"
@@ -78,21 +79,13 @@ QString heute() { return q(db::DatumText(db::Tageszahl(platform::plattform().uhr
 }  // namespace
 
 Balkenflaeche::Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern)
-    : QWidget(eltern), grafik_(grafik) {
-    setObjectName(QStringLiteral("Picture1"));
-    // Without the picture the chart still has its own scale.
-    hintergrund_.load(q(shell::global().unterProgramm("bmp", "Auswert2.bmp")));
-    setMinimumSize(geometrie_.breite, geometrie_.hoehe);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-}
+    : Diagrammflaeche("Auswert2.bmp", logik::TagesgrafikGeometrie{}.breite, logik::TagesgrafikGeometrie{}.hoehe,
+                      eltern),
+      grafik_(grafik) {}
 
 void Balkenflaeche::paintEvent(QPaintEvent*) {
     QPainter maler(this);
-    if (!hintergrund_.isNull()) maler.drawPixmap(rect(), hintergrund_);
+    if (!hintergrund().isNull()) maler.drawPixmap(rect(), hintergrund());
     QtZeichenflaeche flaeche(maler, rect(), geometrie_.breite, geometrie_.hoehe);
     ZeilenStift zeilen(flaeche, static_cast<double>(height()) / geometrie_.hoehe);
     logik::Zeichne(grafik_, geometrie_, zeilen);
@@ -121,15 +114,12 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
 
     flaeche_ = new Balkenflaeche(grafik_, this);
     auto* mengen = new QHBoxLayout;
-    auto* legendeRahmen = new QGroupBox(QStringLiteral("Legende"), this);
-    auto* legendeRaster = new QGridLayout(legendeRahmen);
-    // Equal panels whatever they hold: room for a four-digit amount and for the longest usual name.
+    // Equal amount panels whatever they hold: room for a four-digit amount.
     const QFontMetrics schrift(font());
     const int mengeBreite = std::max({schrift.horizontalAdvance(QStringLiteral("8888 kcal")),
                                       schrift.horizontalAdvance(QStringLiteral("888,88 mg")),
                                       schrift.horizontalAdvance(QStringLiteral("888,88 µg"))}) +
                             2 * (MENGE_RAND + MENGE_ABSTAND);
-    const int legendeBreite = schrift.horizontalAdvance(QStringLiteral("Energie (Kalorien)")) + 8;
     for (int i = 0; i < 8; ++i) {
         const QColor c = farbe(lib::BalkenFarben[static_cast<std::size_t>(i)]);
         menge_[i] = new QLabel(this);
@@ -143,36 +133,23 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
         menge_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         menge_[i]->setMinimumWidth(mengeBreite);
         mengen->addWidget(menge_[i], 1);
-        auto* muster = new QLabel(legendeRahmen);
+    }
+    auto* legendeRahmen = legendenRahmen(this, legende_, [](int slot) {
+        auto* muster = new QLabel;
         muster->setFixedSize(14, 14);
-        muster->setStyleSheet(QStringLiteral("background: %1;").arg(c.name()));
-        legende_[i] = new QLabel(legendeRahmen);
-        legende_[i]->setObjectName(QStringLiteral("Legende%1").arg(i));
-        legende_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        legende_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        legendeRaster->addWidget(muster, i / 4, (i % 4) * 2);
-        legendeRaster->addWidget(legende_[i], i / 4, (i % 4) * 2 + 1);
-    }
-    for (int spalte = 1; spalte < 8; spalte += 2) {
-        legendeRaster->setColumnStretch(spalte, 1);
-        legendeRaster->setColumnMinimumWidth(spalte, legendeBreite);
-    }
+        muster->setStyleSheet(
+            QStringLiteral("background: %1;").arg(farbe(lib::BalkenFarben[static_cast<std::size_t>(slot)]).name()));
+        return muster;
+    });
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(flaeche_, 1);
     rechts->addLayout(mengen);
     rechts->addWidget(legendeRahmen);
 
-    standard_ = new QPushButton(QStringLiteral("S&tandard"), this);
-    standard_->setObjectName(QStringLiteral("Standard"));
-    graphNeu_ = new QPushButton(QStringLiteral("&Graph neu"), this);
-    graphNeu_->setObjectName(QStringLiteral("Graph_neu"));
-    schliessen_ = new QPushButton(QStringLiteral("&Schließen"), this);
-    schliessen_->setObjectName(QStringLiteral("Schliessen"));
-    auto* befehle = new QHBoxLayout;
-    befehle->addStretch();
-    befehle->addWidget(standard_);
-    befehle->addWidget(graphNeu_);
-    befehle->addWidget(schliessen_);
+    const Grafikbefehle befehle = grafikbefehle(this);
+    standard_ = befehle.standard;
+    graphNeu_ = befehle.graphNeu;
+    schliessen_ = befehle.schliessen;
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("Statuszeile"));
@@ -183,7 +160,7 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
     oben->addLayout(rechts, 1);
     auto* gesamt = new QVBoxLayout(this);
     gesamt->addLayout(oben, 1);
-    gesamt->addLayout(befehle);
+    gesamt->addLayout(befehle.zeile);
     gesamt->addWidget(status_);
 
     connect(spinRunter_, &QToolButton::clicked, this, &Tagesauswertung::SpinButton1_SpinDown);

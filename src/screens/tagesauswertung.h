@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "nutrition/tagesauswertung.h"
+#include "screens/auswertungsteile.h"
 #include "screens/feldereignisse.h"
 #include "screens/auswertung/tagessummen.h"
 #include "screens/auswertung/tagesgrafik_geometrie.h"
@@ -21,7 +22,7 @@ namespace screens {
 class Stoffauswahl;
 
 // The bar area: paints the chart in its own pixels scaled to the widget.
-class Balkenflaeche : public QWidget {
+class Balkenflaeche : public Diagrammflaeche {
     Q_OBJECT
 public:
     Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern);
@@ -33,7 +34,6 @@ protected:
 private:
     const lib::Tagesgrafik& grafik_;
     logik::TagesgrafikGeometrie geometrie_;
-    QPixmap hintergrund_;
 };
 
 class Tagesauswertung : public QWidget {

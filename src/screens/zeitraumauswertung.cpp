@@ -13,6 +13,7 @@
 
 #include "nutrition/sollwerte.h"
 #include "nutrition/tagesauswertung.h"
+#include "screens/auswertungsteile.h"
 #include "screens/masken.h"
 #include "screens/stoffauswahl.h"
 #include "shell/fehler.h"
@@ -62,17 +63,8 @@ QPixmap stiftMuster(const shell::Stift& s) {
 }  // namespace
 
 Kurvenflaeche::Kurvenflaeche(const lib::Periodengrafik& grafik, QWidget* eltern)
-    : QWidget(eltern), grafik_(grafik) {
-    setObjectName(QStringLiteral("Picture1"));
-    // Without the picture the chart still draws its own scale.
-    hintergrund_.load(q(shell::global().unterProgramm("bmp", "auswert1.bmp")));
-    setMinimumSize(geometrie_.breite, geometrie_.hoehe);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-}
+    : Diagrammflaeche("auswert1.bmp", lib::Auswertungsgeometrie{}.breite, lib::Auswertungsgeometrie{}.hoehe, eltern),
+      grafik_(grafik) {}
 
 void Kurvenflaeche::paintEvent(QPaintEvent*) {
     // The chart keeps its proportions, so that its labels keep their shape.
@@ -80,7 +72,7 @@ void Kurvenflaeche::paintEvent(QPaintEvent*) {
     groesse.scale(size(), Qt::KeepAspectRatio);
     const QRect ziel(QPoint((width() - groesse.width()) / 2, (height() - groesse.height()) / 2), groesse);
     QPainter maler(this);
-    if (!hintergrund_.isNull()) maler.drawPixmap(ziel, hintergrund_);
+    if (!hintergrund().isNull()) maler.drawPixmap(ziel, hintergrund());
     QFont schrift = maler.font();
     schrift.setPixelSize(TEXT_PIXEL);
     maler.setFont(schrift);
@@ -115,36 +107,17 @@ Auswertung::Auswertung(lib::Tagesreihe reihe, QWidget* eltern)
     optionen->addStretch();
 
     flaeche_ = new Kurvenflaeche(grafik_, this);
-    auto* legendeRahmen = new QGroupBox(QStringLiteral("Legende"), this);
-    auto* legendeRaster = new QGridLayout(legendeRahmen);
     const auto stifte = lib::Legendenstifte();
-    const int legendeBreite = fontMetrics().horizontalAdvance(QStringLiteral("Energie (Kalorien)")) + 8;
-    for (int i = 0; i < 8; ++i) {
-        auto* muster = new QLabel(legendeRahmen);
-        muster->setPixmap(stiftMuster(stifte[static_cast<std::size_t>(i)]));
-        legende_[i] = new QLabel(legendeRahmen);
-        legende_[i]->setObjectName(QStringLiteral("Legende%1").arg(i));
-        legende_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        legende_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        legendeRaster->addWidget(muster, i / 4, (i % 4) * 2);
-        legendeRaster->addWidget(legende_[i], i / 4, (i % 4) * 2 + 1);
-    }
-    for (int spalte = 1; spalte < 8; spalte += 2) {
-        legendeRaster->setColumnStretch(spalte, 1);
-        legendeRaster->setColumnMinimumWidth(spalte, legendeBreite);
-    }
+    auto* legendeRahmen = legendenRahmen(this, legende_, [&stifte](int slot) {
+        auto* muster = new QLabel;
+        muster->setPixmap(stiftMuster(stifte[static_cast<std::size_t>(slot)]));
+        return muster;
+    });
 
-    standard_ = new QPushButton(QStringLiteral("S&tandard"), this);
-    standard_->setObjectName(QStringLiteral("Standard"));
-    graphNeu_ = new QPushButton(QStringLiteral("&Graph neu"), this);
-    graphNeu_->setObjectName(QStringLiteral("Graph_neu"));
-    schliessen_ = new QPushButton(QStringLiteral("&Schließen"), this);
-    schliessen_->setObjectName(QStringLiteral("Schliessen"));
-    auto* befehle = new QHBoxLayout;
-    befehle->addStretch();
-    befehle->addWidget(standard_);
-    befehle->addWidget(graphNeu_);
-    befehle->addWidget(schliessen_);
+    const Grafikbefehle befehle = grafikbefehle(this);
+    standard_ = befehle.standard;
+    graphNeu_ = befehle.graphNeu;
+    schliessen_ = befehle.schliessen;
 
     auto* rechts = new QVBoxLayout;
     rechts->addLayout(optionen);
@@ -155,7 +128,7 @@ Auswertung::Auswertung(lib::Tagesreihe reihe, QWidget* eltern)
     oben->addLayout(rechts, 1);
     auto* gesamt = new QVBoxLayout(this);
     gesamt->addLayout(oben, 1);
-    gesamt->addLayout(befehle);
+    gesamt->addLayout(befehle.zeile);
 
     connect(standard_, &QPushButton::clicked, this, &Auswertung::Standard_Click);
     connect(graphNeu_, &QPushButton::clicked, this, &Auswertung::Graph_neu_Click);

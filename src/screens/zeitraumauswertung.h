@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "nutrition/zeitraumauswertung.h"
+#include "screens/auswertungsteile.h"
 
 class QLabel;
 class QPushButton;
@@ -16,7 +17,7 @@ namespace screens {
 class Stoffauswahl;
 
 // The chart area: paints the chart in its own pixels, scaled to the widget at the chart's aspect.
-class Kurvenflaeche : public QWidget {
+class Kurvenflaeche : public Diagrammflaeche {
     Q_OBJECT
 public:
     Kurvenflaeche(const lib::Periodengrafik& grafik, QWidget* eltern);
@@ -27,7 +28,6 @@ protected:
 private:
     const lib::Periodengrafik& grafik_;
     lib::Auswertungsgeometrie geometrie_;
-    QPixmap hintergrund_;
 };
 
 class Auswertung : public QWidget {
