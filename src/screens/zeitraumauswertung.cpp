@@ -1,7 +1,6 @@
 #include "screens/zeitraumauswertung.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
