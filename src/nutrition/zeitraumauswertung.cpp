@@ -20,6 +20,24 @@ int Ganz(double wert) { return static_cast<int>(RundeGerade(wert)); }
 
 bool IstHeute(const std::string& bis) { return bis.empty() || bis == "heute"; }
 
+double Schritt(Auswertungsart art, int punkte) {
+    if (art == Auswertungsart::Woche) return RundeGerade(BREITE_DER_PUNKTE / 7) + 11;
+    if (art == Auswertungsart::Monat) return RundeGerade(BREITE_DER_PUNKTE / 31);
+    if (punkte < 2) return 0;  // a single point stands at the start
+    if (punkte < 27) return RundeGerade(BREITE_DER_PUNKTE / (punkte - 1)) - 15.0 / (punkte - 1);
+    return RundeGerade(BREITE_DER_PUNKTE / punkte);
+}
+
+// "21. Dez 26".
+std::string KurzesDatum(std::int32_t tag) {
+    const auto d = db::DatumAusTageszahl(tag);
+    char puffer[8];
+    std::snprintf(puffer, sizeof puffer, "%02d. ", d.tag % 100);
+    char jahr[4];
+    std::snprintf(jahr, sizeof jahr, "%02d", d.jahr % 100);
+    return puffer + db::Monatskuerzel(d.monat) + " " + jahr;
+}
+
 }  // namespace
 
 std::optional<Auswertungsperiode> Periode(Auswertungsart art, std::int32_t heute, std::int32_t ab,
@@ -32,14 +50,6 @@ std::optional<Auswertungsperiode> Periode(Auswertungsart art, std::int32_t heute
     int f = 2;
     while (Ganz(static_cast<double>(tage) / f) >= 32) ++f;
     return Auswertungsperiode{Auswertungsart::Verdichtet, Ganz(static_cast<double>(tage) / f), f, ab, bis};
-}
-
-double Schritt(Auswertungsart art, int punkte) {
-    if (art == Auswertungsart::Woche) return RundeGerade(BREITE_DER_PUNKTE / 7) + 11;
-    if (art == Auswertungsart::Monat) return RundeGerade(BREITE_DER_PUNKTE / 31);
-    if (punkte < 2) return 0;  // a single point stands at the start
-    if (punkte < 27) return RundeGerade(BREITE_DER_PUNKTE / (punkte - 1)) - 15.0 / (punkte - 1);
-    return RundeGerade(BREITE_DER_PUNKTE / punkte);
 }
 
 Punkt ProzNachKoord(Auswertungsart art, int punkte, int i, double prozent) {
@@ -201,15 +211,6 @@ void Periodengrafik::leeren() {
 Tagesreihe TagesreiheDesTagebuchs() { return &db::LeseAuswertungsdaten; }
 
 // ---------------------------------------------------------------------------------------------
-
-std::string KurzesDatum(std::int32_t tag) {
-    const auto d = db::DatumAusTageszahl(tag);
-    char puffer[8];
-    std::snprintf(puffer, sizeof puffer, "%02d. ", d.tag % 100);
-    char jahr[4];
-    std::snprintf(jahr, sizeof jahr, "%02d", d.jahr % 100);
-    return puffer + db::Monatskuerzel(d.monat) + " " + jahr;
-}
 
 std::array<shell::Stift, 8> Legendenstifte() {
     std::array<shell::Stift, 8> stifte;

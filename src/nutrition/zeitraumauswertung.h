@@ -40,11 +40,9 @@ struct Auswertungsperiode {
 std::optional<Auswertungsperiode> Periode(Auswertungsart art, std::int32_t heute, std::int32_t ab,
                                           std::int32_t bis);
 
-// Pixel step from one point to the next: 91 for a week, 18 for a month, else from the number of points
-// (with a fractional part below 27 points).
-double Schritt(Auswertungsart art, int punkte);
-
-// `ProzNachKoord`: x offset and height of point `i` (from 0) of percentage `prozent`.
+// `ProzNachKoord`: x offset and height of point `i` (from 0) of percentage `prozent`. The step from one
+// point to the next is 91 for a week, 18 for a month, else from the number of points (with a
+// fractional part below 27 points).
 Punkt ProzNachKoord(Auswertungsart art, int punkte, int i, double prozent);
 
 // ---------------------------------------------------------------------------------------------
@@ -166,9 +164,6 @@ std::array<shell::Stift, 8> Legendenstifte();
 
 // Scale marks and labels, then every curve with its labels.
 void Zeichne(const Auswertungsbild& bild, platform::Zeichenflaeche& f, const Auswertungsgeometrie& g = {});
-
-// "21. Dez 26".
-std::string KurzesDatum(std::int32_t tag);
 
 // ---------------------------------------------------------------------------------------------
 // Nutrient distribution ("Verteilung von Inhaltsstoffen").
