@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -168,7 +169,6 @@ namespace {
 namespace e = dbf_engine;
 
 constexpr std::size_t ZEILEN_JE_TAG = 80;
-constexpr std::size_t SAETZE_ZEITRAUM = 2000;
 constexpr int F_DATUM = 1, F_MAHLZEIT = 2, F_INDEX1 = 3, F_INDEX2 = 4, F_MENGE = 5, F_EINHEIT = 6;
 constexpr int T_DATUM = 1, T_GEWICHT = 2, T_BEMERKUNG = 3;
 constexpr double GEWICHT_MIN = 8.0, GEWICHT_MAX = 220.0;
@@ -305,9 +305,11 @@ void SaetzeDatum(int index, const std::string& schluessel, std::vector<long>& sa
 }
 
 void SucheSaetzeZuDatum(int index, std::int32_t von, std::int32_t bis, std::vector<long>& saetze) {
+    // Every row of the range: a year of full days is far more than a fixed capacity would hold, and
+    // a distribution that silently left out the last months would be wrong.
     saetze.clear();
-    for (std::int32_t d = von; d <= bis && saetze.size() < SAETZE_ZEITRAUM; ++d)
-        SaetzeDatum(index, TagesSchluessel(d), saetze, SAETZE_ZEITRAUM);
+    for (std::int32_t d = von; d <= bis; ++d)
+        SaetzeDatum(index, TagesSchluessel(d), saetze, std::numeric_limits<std::size_t>::max());
 }
 
 struct BLSNahrungsmittel::Bereich {

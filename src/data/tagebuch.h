@@ -251,7 +251,7 @@ std::int32_t DatumZuZahl(const std::string& text);
 
 // Record numbers of all rows whose key is `schluessel` (exact), at most `kapazitaet`.
 void SaetzeDatum(int index, const std::string& schluessel, std::vector<long>& saetze, std::size_t kapazitaet);
-// Record numbers of the rows of every day from `von` to `bis`, in day order, at most 2000.
+// Record numbers of the rows of every day from `von` to `bis`, in day order.
 void SucheSaetzeZuDatum(int index, std::int32_t von, std::int32_t bis, std::vector<long>& saetze);
 
 // The food database as the diary reads it (the BLS catalogue), opened lazily per area and closed with

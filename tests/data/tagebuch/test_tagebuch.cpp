@@ -483,6 +483,24 @@ TEST_F(Tagebuch, NutrientOccurrenceGroupsByFood) {
     EXPECT_TRUE(db::VorkommenInhaltsstoff("EISEN", 1000, "mg", tag - 5, tag - 2).empty());
 }
 
+// A long period holds more rows than any fixed capacity: the last day still counts.
+TEST_F(Tagebuch, NutrientOccurrenceOverMoreThan2000Rows) {
+    for (int d = 26; d >= 1; --d) {
+        db::Tagesliste voll;
+        for (int i = 0; i < 80; ++i) voll.hinzufuegen(eintrag("F", "Vollkornbrot", 1, 10));
+        ASSERT_TRUE(db::SpeichererDaten(voll, db::DatumText(tag - d), "", ""));
+    }
+    db::Tagesliste letzter;
+    letzter.hinzufuegen(eintrag("M", "Vollkornbrot", 1, 50));
+    letzter.hinzufuegen(eintrag("M", "Brötchen", 1, 50));
+    setzeWert(1, "B200000", "EISEN", "1000");
+    ASSERT_TRUE(db::SpeichererDaten(letzter, datum, "", ""));
+    const auto zeilen = db::VorkommenInhaltsstoff("EISEN", 1000, "mg", tag - 26, tag);
+    ASSERT_EQ(zeilen.size(), 2u);
+    EXPECT_EQ(zeilen[0].substr(0, 20), "2081    Vollkornbrot");
+    EXPECT_EQ(zeilen[1].substr(0, 17), "   1    Brötchen");
+}
+
 }  // namespace
 
 namespace {
