@@ -2,7 +2,9 @@
 // interleaved in one process, warm page cache, minimum and median of repeated runs, at several
 // sizes. Peers: shapelib through its typed calls (its record bytes are compared with ours after
 // writing) and SQLite with synchronous off, one transaction per write phase and one read
-// transaction around every read phase. Prints one table: engine / best peer per operation and size;
+// transaction around every read phase. Appends with immediate writes (every record and the count
+// that covers it in the file at once) meet peers doing the same: shapelib updating its header after
+// each record, SQLite committing each record (write-ahead log). Prints one table: engine / best peer per operation and size;
 // a ratio above 1 is marked as losing.
 //
 //   bench_vergleich [--runs N] [--sizes 10000,100000,1000000]
@@ -160,14 +162,18 @@ struct Engine {
         std::string ausdruck = "NAME";
         NDX_Oeffnen(h, fehler, pfad("engine.ndx"), typ, eindeutig, ausdruck, laenge, num, 2 + 4);
         if (fehler) abbruch("engine index create");
-        std::string satz, feldname, wert;
-        for (std::int32_t nr = 1; nr <= d.n; ++nr) {
-            DBF_LeseRohsatz(t, fehler, nr, satz);
-            int feld = 1;
-            DBF_FeldHolen(t, fehler, feld, feldname, wert, satz);
-            NDX_Einfuegen(h, fehler, wert, nr);
-            if (fehler) abbruch("engine index insert");
-        }
+        std::string satz, feldname;
+        std::int32_t naechster = 1;
+        NDX_Aufbauen(h, fehler, [&](std::string& wert, std::int32_t& nr) {
+            if (naechster > d.n) return false;
+            int f = 0, feld = 1;
+            DBF_LeseRohsatz(t, f, naechster, satz);
+            DBF_FeldHolen(t, f, feld, feldname, wert, satz);
+            if (f) abbruch("engine index source");
+            nr = naechster++;
+            return true;
+        });
+        if (fehler) abbruch("engine index build");
         NDX_Schliessen(h, fehler);
         int tt = t;
         DBF_Schliessen(tt, fehler, 0);
@@ -256,7 +262,7 @@ struct Engine {
 struct Shapelib {
     const Daten& d;
 
-    void anhaengen() {
+    void anhaengen(bool jeSatz = false) {
         fs::remove(pfad("shp.dbf"));
         DBFHandle h = DBFCreate(pfad("shp.dbf").c_str());
         if (!h) abbruch("shapelib create");
@@ -272,6 +278,7 @@ struct Shapelib {
             DBFWriteDoubleAttribute(h, i, 2, s.menge);
             DBFWriteStringAttribute(h, i, 3, s.text.c_str());
             DBFWriteIntegerAttribute(h, i, 4, s.nr);
+            if (jeSatz) DBFUpdateHeader(h);
             ++i;
         }
         DBFClose(h);
@@ -352,13 +359,14 @@ struct Sqlite {
         if (sqlite3_step(s) != erwartet) abbruch("sqlite step");
     }
 
-    void anhaengen() {
+    void anhaengen(bool jeSatz = false) {
         schliessen();
         for (const char* endung : {"", "-wal", "-shm", "-journal"}) fs::remove(pfad("peer.db") + endung);
         oeffnen();
+        if (jeSatz) sql("PRAGMA journal_mode = WAL");
         sql("CREATE TABLE t (nr INTEGER PRIMARY KEY, name TEXT, datum INTEGER, menge REAL, text TEXT, n INTEGER)");
         sql("CREATE TABLE memo (id INTEGER PRIMARY KEY, text TEXT)");
-        sql("BEGIN");
+        if (!jeSatz) sql("BEGIN");
         sqlite3_stmt* ein = vorbereiten("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)");
         for (const Satz& s : d.saetze) {
             sqlite3_bind_int(ein, 1, s.nr);
@@ -371,7 +379,7 @@ struct Sqlite {
             sqlite3_reset(ein);
         }
         sqlite3_finalize(ein);
-        sql("COMMIT");
+        if (!jeSatz) sql("COMMIT");
     }
     std::size_t satzLesen(int nr) {
         if (!satzHolen) satzHolen = vorbereiten("SELECT name, datum, menge, text, n FROM t WHERE nr = ?");
@@ -524,8 +532,9 @@ void lauf(const Daten& d, int runde, std::vector<Zeile>& zeilen) {
                       {"sqlite", [&] { q.anhaengen(); }}});
     satzbereicheVergleichen(d.n);
     messen("append, immediate writes", {{"engine", [&] { e.anhaengen(2); }},
-                                        {"shapelib", [&] { s.anhaengen(); }},
-                                        {"sqlite", [&] { q.anhaengen(); }}});
+                                        {"shapelib", [&] { s.anhaengen(true); }},
+                                        {"sqlite", [&] { q.anhaengen(true); }}});
+    satzbereicheVergleichen(d.n);
     messen("sequential read", {{"engine", [&] { senke = senke + e.sequentiell(); }},
                                {"shapelib", [&] { senke = senke + s.sequentiell(); }},
                                {"sqlite", [&] { senke = senke + q.sequentiell(); }}});

@@ -325,6 +325,56 @@ int Baum::einfuegen(const std::uint8_t* eintrag) {
     return F_KEIN;
 }
 
+int bauen(Kopf& kopf, std::uint32_t erste, const std::vector<const std::uint8_t*>& eintraege,
+          const SeitenAblage& ablegen) {
+    const Layout lay(kopf);
+    const std::size_t E = static_cast<std::size_t>(lay.eintrag());
+    const std::size_t M = static_cast<std::size_t>(lay.maximum());
+    if (eintraege.empty()) return F_KEIN;
+    struct Kind {
+        std::uint32_t seite;
+        const std::uint8_t* groesster;  // entry holding the largest key of the subtree
+    };
+    std::vector<Kind> ebene, darueber;
+    std::uint32_t nr = erste;
+    std::array<std::uint8_t, (42 + 1) * 108 + 4> liste;
+    Seite s;
+
+    // Leaves, full.
+    for (std::size_t i = 0; i < eintraege.size(); i += M) {
+        const std::size_t n = std::min(M, eintraege.size() - i);
+        for (std::size_t j = 0; j < n; ++j) std::memcpy(liste.data() + j * E, eintraege[i + j], E);
+        seiteBauen(lay, s, liste.data(), static_cast<int>(n), 0);
+        if (int f = ablegen(nr, s)) return f;
+        ebene.push_back({nr++, eintraege[i + n - 1]});
+    }
+    // Inner levels: up to M keys and the rightmost pointer, so M + 1 children a page. A last page
+    // that would get a single child (no key) takes one from its neighbour.
+    while (ebene.size() > 1) {
+        darueber.clear();
+        const std::size_t gruppe = M + 1;
+        for (std::size_t i = 0; i < ebene.size();) {
+            std::size_t n = std::min(gruppe, ebene.size() - i);
+            const std::size_t rest = ebene.size() - i - n;
+            if (rest == 1) --n;
+            for (std::size_t j = 0; j + 1 < n; ++j) {
+                std::uint8_t* z = liste.data() + j * E;
+                std::memcpy(z, ebene[i + j].groesster, E);
+                setzeLe32(z + E_KIND, ebene[i + j].seite);
+                setzeLe32(z + E_SATZ, 0);  // inner entries carry record number 0, as dBASE writes them
+            }
+            seiteBauen(lay, s, liste.data(), static_cast<int>(n - 1), ebene[i + n - 1].seite);
+            if (int f = ablegen(nr, s)) return f;
+            darueber.push_back({nr++, ebene[i + n - 1].groesster});
+            i += n;
+        }
+        ebene.swap(darueber);
+    }
+    kopf.setzeWurzel(ebene.front().seite);
+    kopf.setzeFrei(nr);
+    return F_KEIN;
+}
+
 int Baum::loeschen() {
     if (pfad_.tiefe == 0 || hinterEnde()) return F_SCHLUESSEL_FEHLT;
     const std::size_t E = static_cast<std::size_t>(lay_.eintrag());

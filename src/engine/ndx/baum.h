@@ -124,6 +124,15 @@ private:
 using Besuch = std::function<bool(const std::uint8_t* schluessel, std::uint32_t satz)>;
 int durchlaufen(const Kopf& kopf, SeitenQuelle& quelle, const Besuch& besuch);
 
+// Builds the tree of an empty index bottom up: the entries (entry size bytes each, child 0, in
+// strictly ascending order of key and record number) fill leaves from page `erste` on, each inner
+// level follows the one below, the root comes last; then root and next free page are set in `kopf`.
+// Inner entries carry the largest key of their subtree and record number 0, as insertion writes
+// them. `ablegen` receives the pages in ascending page order. 0 or the error of `ablegen`.
+using SeitenAblage = std::function<int(std::uint32_t nr, const Seite& s)>;
+int bauen(Kopf& kopf, std::uint32_t erste, const std::vector<const std::uint8_t*>& eintraege,
+          const SeitenAblage& ablegen);
+
 struct Pruefung {
     std::vector<std::string> probleme;  // empty: the tree is sound
     std::uint64_t eintraege = 0;

@@ -657,6 +657,149 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
     return F_KEIN;
 }
 
+// Inserts one entry inside an operation frame (the handle checked for writing): as NDX_Einfuegen.
+int einfuegen(Vorgang& v, const std::string& schluessel, std::int32_t satznr) {
+    NdxHandle* hd = v.h;
+    if (satznr < 1) return F_SATZNR;
+    const Layout lay(hd->kopf);
+    if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge())) return F_SCHLUESSEL_LAENGE;
+    std::string s = schluessel;
+    std::int32_t n = satznr;
+    bool doppelt = false;
+    int f = positionieren(v, s, n, -3, doppelt);
+    if (hd->kopf.eindeutig() && doppelt) f = F_DOPPELT;
+    if (f != F_SCHLUESSEL_FEHLT && f != F_INDEX_ENDE) return f;
+    std::array<std::uint8_t, 108> eintrag{};
+    setzeLe32(&eintrag[ndx::E_SATZ], static_cast<std::uint32_t>(satznr));
+    if (lay.numerisch())
+        ndx::setzeLeDouble(&eintrag[ndx::E_SCHLUESSEL], zahlWert(trimmen(schluessel)));
+    else
+        std::memcpy(&eintrag[ndx::E_SCHLUESSEL], schluessel.data(), schluessel.size());
+    CacheQuelle quelle(*hd);
+    Baum baum(hd->kopf, quelle, *hd->pfad);
+    f = baum.einfuegen(eintrag.data());
+    if (f == F_KEIN) f = abschliessen(*hd);
+    if (f) nachFehler(*hd);
+    return f;
+}
+
+// The order of entries: key, then record number. A prefix of the key as a number settles most
+// comparisons of a sort without touching the entries.
+struct Sortiert {
+    std::uint64_t praefix;
+    std::uint32_t index;
+};
+
+std::uint64_t sortierPraefix(const Layout& lay, const std::uint8_t* schluessel) {
+    if (lay.numerisch()) {
+        double d = ndx::leDouble(schluessel);
+        if (d == 0) d = 0;  // -0 and 0 are one value
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+    }
+    std::uint64_t p = 0;
+    for (int i = 0; i < 8; ++i) p = (p << 8) | (i < lay.laenge() ? schluessel[i] : 0);
+    return p;
+}
+
+// Sorts the collected entries, drops repeated ones and checks uniqueness; 0 or 124.
+int sortieren(const Layout& lay, bool eindeutig, const std::vector<std::uint8_t>& daten,
+              std::vector<const std::uint8_t*>& folge) {
+    const std::size_t E = static_cast<std::size_t>(lay.eintrag());
+    const std::size_t n = daten.size() / E;
+    std::vector<Sortiert> s(n);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = {sortierPraefix(lay, &daten[i * E + ndx::E_SCHLUESSEL]), static_cast<std::uint32_t>(i)};
+    const auto schluesselVergleich = [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint8_t* x = &daten[a * E + ndx::E_SCHLUESSEL];
+        const std::uint8_t* y = &daten[b * E + ndx::E_SCHLUESSEL];
+        if (lay.numerisch()) return 0;  // the prefix holds the whole value
+        return lay.laenge() > 8 ? std::memcmp(x + 8, y + 8, static_cast<std::size_t>(lay.laenge()) - 8) : 0;
+    };
+    const auto satz = [&](std::uint32_t a) { return le32(&daten[a * E + ndx::E_SATZ]); };
+    std::sort(s.begin(), s.end(), [&](const Sortiert& a, const Sortiert& b) {
+        if (a.praefix != b.praefix) return a.praefix < b.praefix;
+        if (const int c = schluesselVergleich(a.index, b.index)) return c < 0;
+        return satz(a.index) < satz(b.index);
+    });
+    folge.clear();
+    folge.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && s[i].praefix == s[i - 1].praefix && schluesselVergleich(s[i].index, s[i - 1].index) == 0) {
+            if (satz(s[i].index) == satz(s[i - 1].index)) continue;
+            if (eindeutig) return F_DOPPELT;
+        }
+        folge.push_back(&daten[s[i].index * E]);
+    }
+    return F_KEIN;
+}
+
+// Bottom-up build of an empty index from the entries of `quelle`.
+int aufbauen(Vorgang& v, const NDX_Quelle& quelle) {
+    NdxHandle& h = *v.h;
+    const Layout lay(h.kopf);
+    const std::size_t E = static_cast<std::size_t>(lay.eintrag());
+    std::vector<std::uint8_t> daten;
+    std::string schluessel;
+    std::int32_t satznr = 0;
+    while (quelle(schluessel, satznr)) {
+        if (satznr < 1) return F_SATZNR;
+        if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge()))
+            return F_SCHLUESSEL_LAENGE;
+        const std::size_t p = daten.size();
+        daten.resize(p + E, 0);
+        setzeLe32(&daten[p + ndx::E_SATZ], static_cast<std::uint32_t>(satznr));
+        if (lay.numerisch())
+            ndx::setzeLeDouble(&daten[p + ndx::E_SCHLUESSEL], zahlWert(trimmen(schluessel)));
+        else
+            std::memcpy(&daten[p + ndx::E_SCHLUESSEL], schluessel.data(), schluessel.size());
+    }
+    std::vector<const std::uint8_t*> folge;
+    if (int f = sortieren(lay, h.kopf.eindeutig(), daten, folge)) return f;
+    if (folge.empty()) return F_KEIN;
+
+    // The pages go straight to the file in long runs; what cache and windows held of the empty
+    // index is gone.
+    cache().verwerfen();
+    h.fenster.reset();
+    andereFensterVerwerfen(h);
+    h.pfad->tiefe = 0;
+    h.hatPosition = false;
+    std::vector<std::uint8_t> lauf;
+    std::uint32_t laufStart = 0;
+    const auto ausschreiben = [&]() -> int {
+        if (lauf.empty()) return F_KEIN;
+        const int f = mitWiederholung([&] {
+            return h.datei->schreiben(static_cast<std::uint64_t>(laufStart) * SEITE, lauf.data(), lauf.size());
+        });
+        lauf.clear();
+        return f;
+    };
+    const Kopf vorher = h.kopf;
+    int f = ndx::bauen(h.kopf, 1, folge, [&](std::uint32_t nr, const Seite& s) {
+        if (lauf.empty()) laufStart = nr;
+        lauf.insert(lauf.end(), s.begin(), s.end());
+        return lauf.size() >= 256 * SEITE ? ausschreiben() : F_KEIN;
+    });
+    if (!f) f = ausschreiben();
+    if (f) {
+        h.kopf = vorher;
+        return f;
+    }
+    h.seitenInDatei = std::max<std::uint64_t>(h.seitenInDatei, h.kopf.frei());
+    h.kopfGeaendert = true;
+    return abschliessen(h);
+}
+
+bool istLeer(NdxHandle& h, int& f) {
+    if (h.kopf.frei() != 2 || h.kopf.wurzel() != 1) return false;
+    CacheQuelle quelle(h);
+    const Seite* s = nullptr;
+    f = quelle.ansehen(1, s);
+    return f == F_KEIN && Layout::anzahl(*s) == 0;
+}
+
 }  // namespace
 
 void NDX_Oeffnen(int& h, int& fehler, const std::string& name, int& typ, int& eindeutig,
@@ -738,31 +881,38 @@ void NDX_Einfuegen(int h, int& fehler, const std::string& schluessel, std::int32
             fehler = f;
             return;
         }
-        const Layout lay(hd->kopf);
-        if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge())) {
-            fehler = F_SCHLUESSEL_LAENGE;
+        fehler = einfuegen(v, schluessel, satznr);
+    });
+}
+
+void NDX_Aufbauen(int h, int& fehler, const NDX_Quelle& quelle) {
+    ohneAusnahme(fehler, [&] {
+        NdxHandle* hd = handles().offen(h);
+        if (!hd) {
+            fehler = F_DATEINUMMER;
             return;
         }
-        std::string s = schluessel;
-        std::int32_t n = satznr;
-        bool doppelt = false;
-        int f = positionieren(v, s, n, -3, doppelt);
-        if (hd->kopf.eindeutig() && doppelt) f = F_DOPPELT;
-        if (f != F_SCHLUESSEL_FEHLT && f != F_INDEX_ENDE) {
+        if (hd->nurLesen) {
+            fehler = F_DATEIMODUS;
+            return;
+        }
+        Vorgang v;
+        if (int f = v.beginnen(h)) {
             fehler = f;
             return;
         }
-        std::array<std::uint8_t, 108> eintrag{};
-        setzeLe32(&eintrag[ndx::E_SATZ], static_cast<std::uint32_t>(satznr));
-        if (lay.numerisch())
-            ndx::setzeLeDouble(&eintrag[ndx::E_SCHLUESSEL], zahlWert(trimmen(schluessel)));
-        else
-            std::memcpy(&eintrag[ndx::E_SCHLUESSEL], schluessel.data(), schluessel.size());
-        CacheQuelle quelle(*hd);
-        Baum baum(hd->kopf, quelle, *hd->pfad);
-        f = baum.einfuegen(eintrag.data());
-        if (f == F_KEIN) f = abschliessen(*hd);
-        if (f) nachFehler(*hd);
+        if (int f = aktuellMachen(h)) {
+            fehler = f;
+            return;
+        }
+        int f = F_KEIN;
+        if (istLeer(*hd, f)) {
+            fehler = aufbauen(v, quelle);
+            return;
+        }
+        std::string schluessel;
+        std::int32_t satznr = 0;
+        while (f == F_KEIN && quelle(schluessel, satznr)) f = einfuegen(v, schluessel, satznr);
         fehler = f;
     });
 }
