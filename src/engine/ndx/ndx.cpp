@@ -31,7 +31,9 @@ using ndx::Pfad;
 using ndx::Seite;
 using ndx::SEITE;
 
-// Copies of the file in 32 KiB pieces, for handles that do not lock. The page cache holds only
+// Copies of the file in 32 KiB pieces, for handles that do not lock, as many as the handle uses up
+// to 64 MiB (beyond it a clock keeps the pieces used since it passed last, which the inner pages of
+// every descent are). The page cache holds only
 // MAXBUFS pages; an ordered walk, a run of seeks or a build over a larger index would otherwise move
 // each page through the file one by one. Read, it never holds what the file does not: a write
 // through the handle updates it, a write through another handle of this program on the same file
@@ -40,7 +42,7 @@ using ndx::SEITE;
 class Lesefenster {
 public:
     static constexpr std::size_t STUECK = 64 * SEITE;
-    static constexpr std::size_t MAX_STUECKE = 128;  // 4 MiB per index
+    static constexpr std::size_t MAX_STUECKE = 2048;  // 64 MiB per index
 
     int lesen(Datei& d, std::uint32_t nr, Seite& s) {
         Stueck* p = nullptr;
@@ -338,6 +340,9 @@ public:
             return F_KEIN;
         }
         if (int f = seiteLesen(h_, nr, s)) return f;
+        // A handle that does not lock has the page in its window already; a second copy in the
+        // page cache would only push out the pages that wait for the file.
+        if (!h_.sperren) return F_KEIN;
         return einlagern(h_, cache_, nr, s, false);
     }
 
