@@ -7,7 +7,7 @@
 // handed on when it is replaced, when another index takes the cache, or at close; without, it is
 // written to the file first and enters the cache clean, so the cache never holds what the file does
 // not (a failed write leaves cache and file agreeing). Below the cache each handle that does not
-// lock keeps a window of file pieces (Lesefenster).
+// lock keeps a window of file pieces (Lesefenster), which serves its clean pages.
 #include "engine/ndx/ndx.h"
 
 #include <algorithm>
@@ -31,14 +31,15 @@ using ndx::Pfad;
 using ndx::Seite;
 using ndx::SEITE;
 
-// Copies of the file in 32 KiB pieces, for handles that do not lock, as many as the handle uses up
-// to 64 MiB (beyond it a clock keeps the pieces used since it passed last, which the inner pages of
-// every descent are). The page cache holds only
-// MAXBUFS pages; an ordered walk, a run of seeks or a build over a larger index would otherwise move
-// each page through the file one by one. Read, it never holds what the file does not: a write
-// through the handle updates it, a write through another handle of this program on the same file
-// empties it. With deferred writes a page leaving the page cache waits here and reaches the file
-// when its piece leaves the window or the handle writes everything out (before the header).
+// Copies of the file in 32 KiB pieces, for handles that do not lock, as many as the handle uses,
+// up to 64 MiB; beyond that a clock keeps the pieces used since it passed last, which the inner
+// pages of every descent are. The page cache holds only MAXBUFS pages; an ordered walk, a run of
+// seeks or a build over a larger index would otherwise move each page through the file one by one.
+// Clean pages of these handles are served from here and do not enter the page cache. Read, it never
+// holds what the file does not: a write through the handle updates it, a write through another
+// handle of this program on the same file empties it. With deferred writes a page leaving the page
+// cache waits here and reaches the file when its piece leaves the window or the handle writes
+// everything out (before the header).
 class Lesefenster {
 public:
     static constexpr std::size_t STUECK = 64 * SEITE;
