@@ -69,9 +69,9 @@ private:
     void legeSpeisenAn() {
         for (int bereich = 1; bereich <= BEREICHE; ++bereich) {
             const auto& b = db::BLSKatalog().Bereich[static_cast<std::size_t>(bereich)];
-            db::ErstelleTabelle(b.Tabelle, Felder({"CHARACTER(7,INDEX)", "CHARACTER(2,GRUPPE)",
-                                                   "CHARACTER(60,NAMEN)"},
-                                                  "NUMERIC(8,", ")"));
+            db::ErstelleTabelle(b.Tabelle,
+                                Felder({"CHARACTER(7,INDEX)", "CHARACTER(2,GRUPPE)", "CHARACTER(60,NAMEN)"},
+                                       "NUMERIC(8,", ")"));
             db::ErstelleIndex(b.NamenIndex, "NAMEN", 60, false);
             db::ErstelleIndex(b.SchluesselIndex, "INDEX", 7, true);
             db::TabelleOffen t(b.Tabelle);
@@ -106,8 +106,9 @@ private:
             const std::string tag = db::TagesSchluessel(HEUTE - tage + k);
             for (int z = 0; z < ZEILEN_JE_TAG; ++z) {
                 const int bereich = 1 + (k * ZEILEN_JE_TAG + z) % BEREICHE;
-                std::vector<std::string> w{"",  tag, "F", std::to_string(bereich),
-                                           Schluessel(bereich, (k + z) % SPEISEN), "1", "100"};
+                std::vector<std::string> w{
+                    "",  tag,  "F", std::to_string(bereich), Schluessel(bereich, (k + z) % SPEISEN),
+                    "1", "100"};
                 db::SchluesselEinfuegen(ti, tag, db::SchreibeDS_Vektor(t.h(), 6, w, 0));
             }
             std::vector<std::string> w(41);

@@ -4,8 +4,8 @@
 // writing) and SQLite with synchronous off, one transaction per write phase and one read
 // transaction around every read phase. Appends with immediate writes (every record and the count
 // that covers it in the file at once) meet peers doing the same: shapelib updating its header after
-// each record, SQLite committing each record (write-ahead log). Prints one table: engine / best peer per operation and size;
-// a ratio above 1 is marked as losing.
+// each record, SQLite committing each record (write-ahead log). Prints one table: engine / best peer per
+// operation and size; a ratio above 1 is marked as losing.
 //
 //   bench_vergleich [--runs N] [--sizes 10000,100000,1000000]
 //
@@ -95,11 +95,14 @@ Daten datenBauen(int n) {
         d.saetze.push_back(std::move(s));
     }
     const int zufallsLesen = std::min(n, 100000);
-    for (int i = 0; i < zufallsLesen; ++i) d.zufall.push_back(1 + static_cast<int>(rng() % static_cast<unsigned>(n)));
+    for (int i = 0; i < zufallsLesen; ++i)
+        d.zufall.push_back(1 + static_cast<int>(rng() % static_cast<unsigned>(n)));
     for (int i = 0; i < 10000; ++i) d.suche.push_back(1 + static_cast<int>(rng() % static_cast<unsigned>(n)));
     const int memoAnzahl = std::max(1, n / 10);
-    for (int i = 0; i < memoAnzahl; ++i) d.memos.emplace_back(100 + rng() % 900, static_cast<char>('a' + i % 26));
-    for (int i = 0; i < memoAnzahl; ++i) d.memoFolge.push_back(static_cast<int>(rng() % static_cast<unsigned>(memoAnzahl)));
+    for (int i = 0; i < memoAnzahl; ++i)
+        d.memos.emplace_back(100 + rng() % 900, static_cast<char>('a' + i % 26));
+    for (int i = 0; i < memoAnzahl; ++i)
+        d.memoFolge.push_back(static_cast<int>(rng() % static_cast<unsigned>(memoAnzahl)));
     return d;
 }
 
@@ -315,7 +318,8 @@ void satzbereicheVergleichen(int n) {
         std::ifstream f(datei, std::ios::binary);
         std::vector<char> alles((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         if (alles.size() < 32) abbruch("short file " + datei);
-        const std::size_t kopf = static_cast<unsigned char>(alles[8]) | (static_cast<unsigned char>(alles[9]) << 8);
+        const std::size_t kopf =
+            static_cast<unsigned char>(alles[8]) | (static_cast<unsigned char>(alles[9]) << 8);
         const std::size_t laenge = static_cast<std::size_t>(n) * SATZLAENGE;
         if (alles.size() < kopf + laenge) abbruch("records missing in " + datei);
         return std::vector<char>(alles.begin() + static_cast<std::ptrdiff_t>(kopf),
@@ -352,7 +356,8 @@ struct Sqlite {
     }
     sqlite3_stmt* vorbereiten(const char* text) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, text, -1, &s, nullptr) != SQLITE_OK) abbruch(std::string("sqlite: ") + text);
+        if (sqlite3_prepare_v2(db, text, -1, &s, nullptr) != SQLITE_OK)
+            abbruch(std::string("sqlite: ") + text);
         return s;
     }
     static void schritt(sqlite3_stmt* s, int erwartet) {
@@ -364,7 +369,8 @@ struct Sqlite {
         for (const char* endung : {"", "-wal", "-shm", "-journal"}) fs::remove(pfad("peer.db") + endung);
         oeffnen();
         if (jeSatz) sql("PRAGMA journal_mode = WAL");
-        sql("CREATE TABLE t (nr INTEGER PRIMARY KEY, name TEXT, datum INTEGER, menge REAL, text TEXT, n INTEGER)");
+        sql("CREATE TABLE t (nr INTEGER PRIMARY KEY, name TEXT, datum INTEGER, menge REAL, text TEXT, n "
+            "INTEGER)");
         sql("CREATE TABLE memo (id INTEGER PRIMARY KEY, text TEXT)");
         if (!jeSatz) sql("BEGIN");
         sqlite3_stmt* ein = vorbereiten("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)");
@@ -400,7 +406,8 @@ struct Sqlite {
         std::size_t summe = 0;
         while (sqlite3_step(alle) == SQLITE_ROW)
             summe += static_cast<std::size_t>(sqlite3_column_bytes(alle, 0)) +
-                     static_cast<std::size_t>(sqlite3_column_int(alle, 1)) + (sqlite3_column_double(alle, 2) > 0) +
+                     static_cast<std::size_t>(sqlite3_column_int(alle, 1)) +
+                     (sqlite3_column_double(alle, 2) > 0) +
                      static_cast<std::size_t>(sqlite3_column_bytes(alle, 3)) +
                      static_cast<std::size_t>(sqlite3_column_int(alle, 4));
         sqlite3_finalize(alle);
@@ -516,7 +523,8 @@ void lauf(const Daten& d, int runde, std::vector<Zeile>& zeilen) {
     Engine e{d, {}};
     Shapelib s{d};
     Sqlite q{d};
-    auto messen = [&](const std::string& op, std::vector<std::pair<std::string, std::function<void()>>> peers) {
+    auto messen = [&](const std::string& op,
+                      std::vector<std::pair<std::string, std::function<void()>>> peers) {
         std::rotate(peers.begin(), peers.begin() + runde % static_cast<int>(peers.size()), peers.end());
         auto it = std::find_if(zeilen.begin(), zeilen.end(),
                                [&](const Zeile& z) { return z.operation == op && z.n == d.n; });
@@ -541,11 +549,13 @@ void lauf(const Daten& d, int runde, std::vector<Zeile>& zeilen) {
     messen("random read", {{"engine", [&] { senke = senke + e.zufaellig(); }},
                            {"shapelib", [&] { senke = senke + s.zufaellig(); }},
                            {"sqlite", [&] { senke = senke + q.zufaellig(); }}});
-    messen("index build (24 chars)", {{"engine", [&] { e.indexBauen(); }}, {"sqlite", [&] { q.indexBauen(); }}});
+    messen("index build (24 chars)",
+           {{"engine", [&] { e.indexBauen(); }}, {"sqlite", [&] { q.indexBauen(); }}});
     std::int64_t a = 0, b = 0;
     messen("10,000 seeks", {{"engine", [&] { a = e.suchen(); }}, {"sqlite", [&] { b = q.suchen(); }}});
     if (a != b) abbruch("seeks found different records");
-    messen("ordered walk", {{"engine", [&] { a = e.durchlaufen(); }}, {"sqlite", [&] { b = q.durchlaufen(); }}});
+    messen("ordered walk",
+           {{"engine", [&] { a = e.durchlaufen(); }}, {"sqlite", [&] { b = q.durchlaufen(); }}});
     if (a != b) abbruch("walks found different records");
     messen("memo write", {{"engine", [&] { e.memoSchreiben(); }}, {"sqlite", [&] { q.memoSchreiben(); }}});
     messen("memo read", {{"engine", [&] { senke = senke + e.memoLesen(); }},
@@ -571,13 +581,14 @@ void tabelle(const std::vector<Zeile>& zeilen, int runden) {
         const double rMin = minimum(eng) / minimum(peer), rMed = median(eng) / median(peer);
         const bool verliert = rMin > 1.0;
         verloren += verliert;
-        std::printf("%-26s %9d %9.2fms %9.2fms %-9s %9.2fms %9.2fms %8.2f %8.2f%s\n", z.operation.c_str(), z.n,
-                    minimum(eng) * 1e3, median(eng) * 1e3, bester.c_str(), besterMin * 1e3, median(peer) * 1e3, rMin,
-                    rMed, verliert ? "  LOSING" : "");
+        std::printf("%-26s %9d %9.2fms %9.2fms %-9s %9.2fms %9.2fms %8.2f %8.2f%s\n", z.operation.c_str(),
+                    z.n, minimum(eng) * 1e3, median(eng) * 1e3, bester.c_str(), besterMin * 1e3,
+                    median(peer) * 1e3, rMin, rMed, verliert ? "  LOSING" : "");
     }
-    std::printf("\n%d run(s) per figure; ratio = engine / best peer (below 1: the engine is faster); "
-                "%d row(s) losing.\n",
-                runden, verloren);
+    std::printf(
+        "\n%d run(s) per figure; ratio = engine / best peer (below 1: the engine is faster); "
+        "%d row(s) losing.\n",
+        runden, verloren);
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ void fensterVerwerfen(const DBF_Handle& d) {
 int anhangAusschreiben(DBF_Handle& d) {
     if (d.anhangAnzahl == 0) return F_KEIN;
     const std::int32_t anzahl = d.anhangAnzahl;
-    const std::uint64_t off =
-        d.kopf.kopfLaenge + std::uint64_t{d.kopf.satzLaenge} * static_cast<std::uint64_t>(d.kopf.anzahlSaetze);
+    const std::uint64_t off = d.kopf.kopfLaenge + std::uint64_t{d.kopf.satzLaenge} *
+                                                      static_cast<std::uint64_t>(d.kopf.anzahlSaetze);
     const int f = d.datei->schreiben(off, d.anhang.data(), d.anhang.size());
     d.anhang.clear();
     d.anhangAnzahl = 0;
@@ -897,6 +897,8 @@ void DBF_Schliessen(int& h, int& fehler, int modus) {
     h = 0;
     fehler = f;
 }
+
+int DBF_FreieHandles() { return slots().freieSlots(&Einstellungen::MAXDBFS); }
 
 const DBF_Handle* DBF_HandleDaten(int h) {
     DBF_Handle* d = slots().offen(h);

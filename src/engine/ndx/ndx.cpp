@@ -668,7 +668,8 @@ int einfuegen(Vorgang& v, const std::string& schluessel, std::int32_t satznr) {
     NdxHandle* hd = v.h;
     if (satznr < 1) return F_SATZNR;
     const Layout lay(hd->kopf);
-    if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge())) return F_SCHLUESSEL_LAENGE;
+    if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge()))
+        return F_SCHLUESSEL_LAENGE;
     std::string s = schluessel;
     std::int32_t n = satznr;
     bool doppelt = false;
@@ -732,7 +733,8 @@ int sortieren(const Layout& lay, bool eindeutig, const std::vector<std::uint8_t>
     folge.clear();
     folge.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && s[i].praefix == s[i - 1].praefix && schluesselVergleich(s[i].index, s[i - 1].index) == 0) {
+        if (i > 0 && s[i].praefix == s[i - 1].praefix &&
+            schluesselVergleich(s[i].index, s[i - 1].index) == 0) {
             if (satz(s[i].index) == satz(s[i - 1].index)) continue;
             if (eindeutig) return F_DOPPELT;
         }
@@ -777,7 +779,8 @@ int aufbauen(Vorgang& v, const NDX_Quelle& quelle) {
     const auto ausschreiben = [&]() -> int {
         if (lauf.empty()) return F_KEIN;
         const int f = mitWiederholung([&] {
-            return h.datei->schreiben(static_cast<std::uint64_t>(laufStart) * SEITE, lauf.data(), lauf.size());
+            return h.datei->schreiben(static_cast<std::uint64_t>(laufStart) * SEITE, lauf.data(),
+                                      lauf.size());
         });
         lauf.clear();
         return f;
@@ -975,6 +978,8 @@ void NDX_Schliessen(int& h, int& fehler) {
         fehler = f;
     });
 }
+
+int NDX_FreieHandles() { return handles().freieSlots(&Einstellungen::MAXNDXS); }
 
 void NDX_Kopfdaten(int h, int& fehler, NDX_Info& info) {
     ohneAusnahme(fehler, [&] {

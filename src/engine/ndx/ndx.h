@@ -61,6 +61,9 @@ void NDX_Aufbauen(int h, int& fehler, const NDX_Quelle& quelle);
 // handle is closed all the same.
 void NDX_Schliessen(int& h, int& fehler);
 
+// Index handles still free (of MAXNDXS), so that callers keeping indexes open can stay within them.
+int NDX_FreieHandles();
+
 // ---------------------------------------------------------------------------------------------
 // For tools and integrity checks.
 
