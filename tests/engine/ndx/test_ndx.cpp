@@ -235,7 +235,7 @@ TEST_F(NdxSuche, EmptyingForReindexing) {
     int h = anlegen("RE", 10, false, true, 1, "UPPER(NAME)");
     for (int i = 0; i < 100; ++i) ASSERT_EQ(einfuegen(h, taste(std::to_string(i), 10), i + 1), 0);
     schliessen(h);
-    fs_.inhalt("RE.NDX")[22] = 1;  // damaged: re-indexing is the remedy
+    fs_.inhalt("RE.NDX")[22] = 1;   // damaged: re-indexing is the remedy
     int fehler = -1, typ = -1, einz = -1, l = -1, num = -1;
     std::string a;
     NDX_Oeffnen(h, fehler, "RE.NDX", typ, einz, a, l, num, 3);
