@@ -1,8 +1,8 @@
 // Opens the input as a table (with and without validation), reads every record and field in order
 // and out of order, checks it, and appends and truncates through the lenient handle (immediate and
 // deferred): nothing may crash, read out of bounds, allocate without bound or hang, whatever the
-// header claims. The input's lines are also taken as
-// field specifications and record values for a new table.
+// header claims. The input's lines are also taken as field specifications and record values for a
+// new table.
 #include <cstddef>
 #include <cstdint>
 #include <string>
