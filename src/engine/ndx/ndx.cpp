@@ -31,19 +31,27 @@ using ndx::Pfad;
 using ndx::Seite;
 using ndx::SEITE;
 
-// Copies of the file in 32 KiB pieces, for handles that do not lock, as many as the handle uses,
-// up to 64 MiB; beyond that a clock keeps the pieces used since it passed last, which the inner
-// pages of every descent are. The page cache holds only MAXBUFS pages; an ordered walk, a run of
-// seeks or a build over a larger index would otherwise move each page through the file one by one.
-// Clean pages of these handles are served from here and do not enter the page cache. Read, it never
-// holds what the file does not: a write through the handle updates it, a write through another
-// handle of this program on the same file empties it. With deferred writes a page leaving the page
-// cache waits here and reaches the file when its piece leaves the window or the handle writes
-// everything out (before the header).
+// Copies of the file in 32 KiB pieces, for handles that do not lock, as many as the handle uses of
+// its file, up to 64 MiB; beyond that a clock keeps the pieces used since it passed last, which the
+// inner pages of every descent are. The page cache holds only MAXBUFS pages; an ordered walk, a run
+// of seeks or a build over a larger index would otherwise move each page through the file one by
+// one. Clean pages of these handles are served from here and do not enter the page cache. Read, it
+// never holds what the file does not: a write through the handle updates it, a write through
+// another handle of this program on the same file empties it. With deferred writes a page leaving
+// the page cache waits here and reaches the file when its piece leaves the window or the handle
+// writes everything out (before the header).
 class Lesefenster {
 public:
     static constexpr std::size_t STUECK = 64 * SEITE;
-    static constexpr std::size_t MAX_STUECKE = 2048;  // 64 MiB per index
+    static constexpr std::size_t MIN_STUECKE = 128;   // 4 MiB
+    static constexpr std::size_t MAX_STUECKE = 2048;  // 64 MiB
+
+    // The window may hold the whole file, at least 4 MiB and at most 64 MiB: a damaged tree
+    // naming pages far beyond the file cannot make it grow past that.
+    void bemessen(std::uint64_t seitenInDatei) {
+        grenze_ = static_cast<std::size_t>(
+            std::clamp<std::uint64_t>(seitenInDatei * SEITE / STUECK + 1, MIN_STUECKE, MAX_STUECKE));
+    }
 
     int lesen(Datei& d, std::uint32_t nr, Seite& s) {
         Stueck* p = nullptr;
@@ -113,7 +121,7 @@ private:
             return F_KEIN;
         }
         std::size_t i;
-        if (stuecke_.size() < MAX_STUECKE) {
+        if (stuecke_.size() < grenze_) {
             i = stuecke_.size();
             stuecke_.emplace_back();
             stuecke_[i].daten.resize(STUECK);
@@ -143,6 +151,7 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> karte_;
     std::vector<Stueck> stuecke_;
     std::size_t zeiger_ = 0;
+    std::size_t grenze_ = MIN_STUECKE;
 };
 
 struct NdxHandle {
@@ -218,6 +227,7 @@ Cache& cache() {
 int seiteLesen(NdxHandle& h, std::uint32_t nr, Seite& s) {
     if (!h.sperren) {
         if (!h.fenster) h.fenster = std::make_unique<Lesefenster>();
+        h.fenster->bemessen(h.seitenInDatei);
         return h.fenster->lesen(*h.datei, nr, s);
     }
     std::size_t gelesen = 0;
@@ -251,6 +261,7 @@ int seiteSchreiben(NdxHandle& h, std::uint32_t nr, const Seite& s) {
 int seiteAbgeben(NdxHandle& h, std::uint32_t nr, const Seite& s) {
     if (!h.aufgeschoben) return seiteSchreiben(h, nr, s);
     if (!h.fenster) h.fenster = std::make_unique<Lesefenster>();
+    h.fenster->bemessen(h.seitenInDatei);
     if (int f = h.fenster->ablegen(*h.datei, nr, s)) return f;
     h.seitenInDatei = std::max<std::uint64_t>(h.seitenInDatei, static_cast<std::uint64_t>(nr) + 1);
     andereFensterVerwerfen(h);
