@@ -37,6 +37,8 @@
 //      otherwise it goes after the last used block (never over the header, never into a gap past
 //      the end of the file). Blocks of a moved memo are not reused.
 //   3. Nothing is written through a read-only handle, not even the header at close.
+//   4. A deferred handle that does not lock collects appended memos and writes them in one go
+//      before any read, any other write and at close: the header still follows its blocks.
 #include "engine/dbt/dbt.h"
 
 #include <algorithm>
@@ -75,6 +77,10 @@ struct DbtHandle {
     std::uint32_t letzteLaenge = 0;
 
     std::unique_ptr<Datei> datei;
+    // A deferred handle that does not lock collects consecutive writes (appended memos) and writes
+    // them in one go before any read, before any other write (the header's above all) and at close.
+    std::string sammlung;
+    std::uint64_t sammlungPos = 0;
     std::uint32_t blockgroesse = BLOCK;  // dBASE IV: from the header, checked on opening
     std::uint64_t dateiGroesse = 0;      // as far as known: asked when opening and locking, own writes
 
@@ -90,22 +96,52 @@ SlotTabelle<DbtHandle>& handles() {
     return t;
 }
 
+constexpr std::size_t SAMMLUNG = 64 * 1024;
+
+// Writes what the handle collected. When that fails, the blocks are not in the file, so neither
+// the next block of the header nor the known size may count them (write path invariant 1).
+int sammlungSchreiben(DbtHandle& d) {
+    if (d.sammlung.empty()) return F_KEIN;
+    const int f = mitWiederholung(
+        [&] { return d.datei->schreiben(d.sammlungPos, d.sammlung.data(), d.sammlung.size()); });
+    if (f) {
+        const std::uint64_t block = d.sammlungPos / (d.typ == 4 ? d.blockgroesse : BLOCK);
+        if (d.naechster() > block) d.setzeNaechster(static_cast<std::uint32_t>(block));
+        d.dateiGroesse = std::min(d.dateiGroesse, d.sammlungPos);
+    }
+    d.sammlung.clear();
+    return f;
+}
+
 int lesen(DbtHandle& d, std::uint64_t pos, void* ziel, std::size_t n, std::size_t& gelesen) {
+    if (int f = sammlungSchreiben(d)) return f;
     return mitWiederholung([&] { return d.datei->lesen(pos, ziel, n, gelesen); });
 }
 
 int lesenGenau(DbtHandle& d, std::uint64_t pos, void* ziel, std::size_t n) {
+    if (int f = sammlungSchreiben(d)) return f;
     return mitWiederholung([&] { return d.datei->lesenGenau(pos, ziel, n, F_SATZNR); });
 }
 
 int schreiben(DbtHandle& d, std::uint64_t pos, const void* quelle, std::size_t n) {
-    if (int f = mitWiederholung([&] { return d.datei->schreiben(pos, quelle, n); })) return f;
+    const bool sammeln = d.aufgeschoben && !d.sperren && pos != 0 && n < SAMMLUNG;
+    const bool anschliessend =
+        !d.sammlung.empty() && pos == d.sammlungPos + d.sammlung.size() && d.sammlung.size() + n <= SAMMLUNG;
+    if (!(sammeln && anschliessend))
+        if (int f = sammlungSchreiben(d)) return f;
+    if (sammeln) {
+        if (d.sammlung.empty()) d.sammlungPos = pos;
+        d.sammlung.append(static_cast<const char*>(quelle), n);
+    } else if (int f = mitWiederholung([&] { return d.datei->schreiben(pos, quelle, n); })) {
+        return f;
+    }
     d.dateiGroesse = std::max<std::uint64_t>(d.dateiGroesse, pos + n);
     return F_KEIN;
 }
 
 // The file's size, asked of the file (another program may have appended).
 int groesse(DbtHandle& d, std::uint64_t& bytes) {
+    if (int f = sammlungSchreiben(d)) return f;
     if (int f = mitWiederholung([&] { return d.datei->groesse(bytes); })) return f;
     d.dateiGroesse = bytes;
     return F_KEIN;
@@ -448,8 +484,10 @@ void DBT_Schliessen(int& h, int& fehler, int modus) {
             fehler = F_DATEINUMMER;
             return;
         }
-        int f = F_KEIN;
-        if (modus < 2 && !d->sperren && !d->nurLesen && d->kopfGeaendert) f = kopfSchreiben(*d);
+        // Collected memos reach the file in every close mode; the header follows them.
+        int f = sammlungSchreiben(*d);
+        if (modus < 2 && !d->sperren && !d->nurLesen && d->kopfGeaendert)
+            if (const int k = kopfSchreiben(*d); f == F_KEIN) f = k;
         if (f != F_KEIN && modus != 1) {
             fehler = f;  // the handle stays open, so the caller may try again
             return;
