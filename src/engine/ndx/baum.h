@@ -45,6 +45,7 @@ struct Ebene {
     std::uint32_t seite = 0;
     int pos = 0;  // 1-based; k + 1 = rightmost pointer (inner) or past the last entry (leaf)
     bool innen = false;
+    bool geladen = true;  // false: an inner page a descent only looked at; `daten` is not it
     Seite daten{};
 };
 
@@ -107,9 +108,11 @@ public:
 private:
     int seiteHolen(int ebene, std::uint32_t nr);
     int letzterSatz(std::uint32_t nr, int ebene, std::uint32_t& satz);
-    int position(const Ebene& e, int code, const Suchwert& such, std::uint32_t satznr, int& pos);
-    int vergleiche(const Ebene& e, int i, int ebene, int code, const Suchwert& such, std::uint32_t satznr,
-                   int& c);
+    int position(const Seite& s, bool innen, int ebene, int code, const Suchwert& such, std::uint32_t satznr,
+                 int& pos);
+    int vergleiche(const Seite& s, bool innen, int i, int ebene, int code, const Suchwert& such,
+                   std::uint32_t satznr, int& c);
+    int laden(int l);
     int pruefeVerweis(std::uint32_t nr, int ebene) const;
     int verbrauchen(std::uint64_t& budget, bool& bekannt);
 

@@ -54,9 +54,17 @@ public:
     }
 
     int lesen(Datei& d, std::uint32_t nr, Seite& s) {
+        const Seite* hier = nullptr;
+        if (int f = ansehen(d, nr, hier)) return f;
+        s = *hier;
+        return F_KEIN;
+    }
+
+    // Page `nr` where the window holds it, valid until the window next reads or writes a piece.
+    int ansehen(Datei& d, std::uint32_t nr, const Seite*& s) {
         Stueck* p = nullptr;
         if (int f = stueck(d, nr, p)) return f;
-        std::memcpy(s.data(), p->daten.data() + versatz(nr), SEITE);
+        s = &p->daten[versatz(nr) / SEITE];
         return F_KEIN;
     }
 
@@ -64,8 +72,8 @@ public:
     int ablegen(Datei& d, std::uint32_t nr, const Seite& s) {
         Stueck* p = nullptr;
         if (int f = stueck(d, nr, p)) return f;
-        std::memcpy(p->daten.data() + versatz(nr), s.data(), SEITE);
         const std::size_t i = versatz(nr) / SEITE;
+        p->daten[i] = s;
         p->von = std::min(p->von, i);
         p->bis = std::max(p->bis, i + 1);
         return F_KEIN;
@@ -74,7 +82,7 @@ public:
     // A page just written to the file by the handle.
     void geschrieben(std::uint32_t nr, const Seite& s) {
         if (auto it = karte_.find(stueckNr(nr)); it != karte_.end())
-            std::memcpy(stuecke_[it->second].daten.data() + versatz(nr), s.data(), SEITE);
+            stuecke_[it->second].daten[versatz(nr) / SEITE] = s;
     }
 
     int zurueckschreiben(Datei& d) {
@@ -89,8 +97,9 @@ private:
         std::uint64_t nr = KEINS;
         bool benutzt = false;
         std::size_t von = SIZE_MAX, bis = 0;  // pages waiting for the file
-        std::vector<std::uint8_t> daten;
+        std::vector<Seite> daten;             // STUECK / SEITE pages
     };
+    static std::uint8_t* bytes(Stueck& p) { return reinterpret_cast<std::uint8_t*>(p.daten.data()); }
 
     static std::uint64_t stueckNr(std::uint32_t nr) {
         return static_cast<std::uint64_t>(nr) * SEITE / STUECK;
@@ -102,9 +111,8 @@ private:
     int schreiben(Datei& d, Stueck& p) {
         if (p.bis == 0) return F_KEIN;
         const std::size_t n = (p.bis - p.von) * SEITE;
-        if (int f = mitWiederholung([&] {
-                return d.schreiben(p.nr * STUECK + p.von * SEITE, p.daten.data() + p.von * SEITE, n);
-            }))
+        if (int f = mitWiederholung(
+                [&] { return d.schreiben(p.nr * STUECK + p.von * SEITE, bytes(p) + p.von * SEITE, n); }))
             return f;
         p.von = SIZE_MAX;
         p.bis = 0;
@@ -124,7 +132,7 @@ private:
         if (stuecke_.size() < grenze_) {
             i = stuecke_.size();
             stuecke_.emplace_back();
-            stuecke_[i].daten.resize(STUECK);
+            stuecke_[i].daten.resize(STUECK / SEITE);
         } else {
             while (stuecke_[zeiger_].benutzt) {
                 stuecke_[zeiger_].benutzt = false;
@@ -138,10 +146,9 @@ private:
         p = &stuecke_[i];
         p->nr = KEINS;
         std::size_t gelesen = 0;
-        if (int f = mitWiederholung([&] { return d.lesen(st * STUECK, p->daten.data(), STUECK, gelesen); }))
+        if (int f = mitWiederholung([&] { return d.lesen(st * STUECK, bytes(*p), STUECK, gelesen); }))
             return f;
-        std::fill(p->daten.begin() + static_cast<std::ptrdiff_t>(std::min(gelesen, STUECK)), p->daten.end(),
-                  0);
+        std::fill(bytes(*p) + std::min(gelesen, STUECK), bytes(*p) + STUECK, 0);
         p->nr = st;
         p->benutzt = true;
         karte_[st] = i;
@@ -224,12 +231,14 @@ Cache& cache() {
     return c;
 }
 
+Lesefenster& fenster(NdxHandle& h) {
+    if (!h.fenster) h.fenster = std::make_unique<Lesefenster>();
+    h.fenster->bemessen(h.seitenInDatei);
+    return *h.fenster;
+}
+
 int seiteLesen(NdxHandle& h, std::uint32_t nr, Seite& s) {
-    if (!h.sperren) {
-        if (!h.fenster) h.fenster = std::make_unique<Lesefenster>();
-        h.fenster->bemessen(h.seitenInDatei);
-        return h.fenster->lesen(*h.datei, nr, s);
-    }
+    if (!h.sperren) return fenster(h).lesen(*h.datei, nr, s);
     std::size_t gelesen = 0;
     const int f = mitWiederholung(
         [&] { return h.datei->lesen(static_cast<std::uint64_t>(nr) * SEITE, s.data(), SEITE, gelesen); });
@@ -260,9 +269,7 @@ int seiteSchreiben(NdxHandle& h, std::uint32_t nr, const Seite& s) {
 // A changed page leaving the page cache: to the file, or for deferred handles into the window.
 int seiteAbgeben(NdxHandle& h, std::uint32_t nr, const Seite& s) {
     if (!h.aufgeschoben) return seiteSchreiben(h, nr, s);
-    if (!h.fenster) h.fenster = std::make_unique<Lesefenster>();
-    h.fenster->bemessen(h.seitenInDatei);
-    if (int f = h.fenster->ablegen(*h.datei, nr, s)) return f;
+    if (int f = fenster(h).ablegen(*h.datei, nr, s)) return f;
     h.seitenInDatei = std::max<std::uint64_t>(h.seitenInDatei, static_cast<std::uint64_t>(nr) + 1);
     andereFensterVerwerfen(h);
     return F_KEIN;
@@ -363,6 +370,7 @@ public:
             s = &p->daten;
             return F_KEIN;
         }
+        if (!h_.sperren) return fenster(h_).ansehen(*h_.datei, nr, s);
         if (int f = holen(nr, eigene_)) return f;
         Puffer* p = cache_.finden(nr);
         s = p ? &p->daten : &eigene_;
