@@ -7,6 +7,7 @@
 #include "data/dateien.h"
 #include "data/db.h"
 #include "data/katalog.h"
+#include "data/nahrungsmittel.h"
 #include "data/profile.h"
 #include "data/reorganisation.h"
 #include "data/schale.h"
@@ -491,7 +492,12 @@ NahrungsmittelSuche::Treffer BLSNahrungsmittel::suche(int nr, bool nachName, con
         if (!b->tabelle) b->tabelle = std::make_unique<TabelleOffen>(p.Tabelle);
         if (!index) index = std::make_unique<IndexOffen>(nachName ? p.NamenIndex : p.SchluesselIndex);
     }
-    const long r = SucheGenau(index->h(), text);
+    long r = SucheGenau(index->h(), text);
+    if (r == 0 && !nachName) {
+        // A key written before the foods were keyed anew resolves through the translation table.
+        const std::string neu = AktuellerSchluessel(nr, text);
+        if (neu != Trimmen(text)) r = SucheGenau(index->h(), neu);
+    }
     Treffer t{Status::NichtGefunden, {}};
     if (r != 0) t = {Status::Gefunden, GanzerSatz(b->tabelle->h(), r)};
     gefunden_.emplace(std::tuple{nr, nachName, text}, t);
@@ -970,7 +976,9 @@ std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divi
             const double je100 = Zahlwert(treffer.satz.feld(feld).value_or("")) / divisor;
             if (je100 < 0.0001) continue;
             const double gramm = z.gramm;
-            auto [it, neu] = nachSchluessel.try_emplace(schluessel, gruppen.size());
+            // Grouped by the food found, so that rows written under a former key join the others.
+            auto [it, neu] = nachSchluessel.try_emplace(
+                Trimmen(treffer.satz.feld("INDEX").value_or(schluessel)), gruppen.size());
             if (neu)
                 gruppen.push_back(
                     {schluessel, Trimmen(ZuANSI(treffer.satz.feld("NAMEN").value_or(""))), 0, 0, 0});

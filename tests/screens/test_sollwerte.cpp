@@ -18,7 +18,7 @@
 #include "nutrition/tabellen.h"
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/kalorienautomatik.h"
 #include "screens/sollwert_anpassung.h"
@@ -307,7 +307,7 @@ private slots:
         };
         screens::Hauptfenster f;
         shell::anmelden(f);
-        screens::befehle2Anmelden(f);
+        screens::befehleAnmelden(f);
 
         automatikAn();
         emit f.erinnerungFaellig();
@@ -339,7 +339,7 @@ private slots:
             d->reject();
         });
         emit f.erinnerungFaellig();
-        QCOMPARE(gezeigt, (QStringList{"200", "150", "500"}));
+        QCOMPARE(gezeigt, (QStringList{"200", "158", "500"}));  // 200 g cod a day at 79 kcal per 100 g
         QCOMPARE(lies("Kalorien"), std::string("500"));
         QCOMPARE(lies("Automatik Datum"), std::string("21.12.2026"));
         QCOMPARE(lib::AktuelleSollwerte().Sollwert[1], 500.0);

@@ -17,8 +17,9 @@
 #include "data/datendatei.h"
 #include "data/katalog.h"
 #include "data/tagebuch.h"
+#include "nutrition/sollwerte.h"
 #include "platform/fakes.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/tagesauswertung.h"
 #include "shell/fehler.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-class Tage final : public logik2::Tagessummen {
+class Tage final : public logik::Tagessummen {
 public:
     std::optional<lib::Stoffwerte> lesen(std::int32_t tag) override {
         ++gelesen;
@@ -230,7 +231,7 @@ private slots:
     void menueOeffnetEinmal() {
         screens::Hauptfenster f;
         shell::anmelden(f);
-        screens::befehle2Anmelden(f);
+        screens::befehleAnmelden(f);
         f.aktion("mnu_tag")->trigger();
         f.aktion("mnu_tag")->trigger();
         QCOMPARE(f.arbeitsflaeche()->subWindowList().size(), 1);
@@ -260,8 +261,9 @@ private slots:
 
         screens::Tagesauswertung s;
         klicke(s, "Sonstige_Inhaltsstoffe", QStringLiteral("Energie (Kalorien)"));
-        QCOMPARE(text(s, QStringLiteral("Menge0")), QStringLiteral("150 kcal"));
-        QCOMPARE(s.grafik().balken[0].wert, 10.0);
+        // 200 g cod at 79 kcal per 100 g (BLS 4.0 T204100) against 1500 kcal.
+        QCOMPARE(text(s, QStringLiteral("Menge0")), QStringLiteral("158 kcal"));
+        QCOMPARE(s.grafik().balken[0].wert, 158.0 / 15);
         s.findChild<QToolButton*>(QStringLiteral("SpinButton1_Runter"))->click();
         QCOMPARE(text(s, QStringLiteral("Statuszeile")),
                  QStringLiteral("Kein Eintrag für diesen Tag vorhanden!"));
