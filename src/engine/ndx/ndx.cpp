@@ -673,7 +673,9 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
         std::memcpy(&r[ndx::K_AUSDRUCK], a.ausdruck.data(), a.ausdruck.size());
     }
     if (int f = kopfSchreiben(h)) return f;
-    DB_DateiFestschreiben(datei);
+    // A deferred handle's pages reach the disk when the system writes them anyway; forcing the
+    // empty header there first would buy nothing and cost a commit of file and directory.
+    if (!m.aufgeschoben || m.sperren) DB_DateiFestschreiben(datei);
     if (int f = seitenZaehlen(h)) return f;
     a.typ = a.numerisch = h.kopf.typ();
     a.eindeutig = h.kopf.eindeutig() ? 1 : 0;
