@@ -70,6 +70,7 @@ struct Satz {
 struct Daten {
     int n = 0;
     std::vector<Satz> saetze;
+    std::vector<int> folge;          // 1..n, for sequential reads
     std::vector<int> zufall;         // random record numbers 1..n for random reads
     std::vector<int> suche;          // record numbers whose names are sought
     std::vector<std::string> memos;  // n / 10 texts of 100..1000 bytes
@@ -94,6 +95,7 @@ Daten datenBauen(int n) {
         s.mengeText = t;
         d.saetze.push_back(std::move(s));
     }
+    for (int i = 1; i <= n; ++i) d.folge.push_back(i);
     const int zufallsLesen = std::min(n, 100000);
     for (int i = 0; i < zufallsLesen; ++i)
         d.zufall.push_back(1 + static_cast<int>(rng() % static_cast<unsigned>(n)));
@@ -152,11 +154,7 @@ struct Engine {
         DBF_Schliessen(hh, fehler, 0);
         return summe;
     }
-    std::size_t sequentiell() {
-        std::vector<int> alle(static_cast<std::size_t>(d.n));
-        for (int i = 0; i < d.n; ++i) alle[static_cast<std::size_t>(i)] = i + 1;
-        return lesen(alle);
-    }
+    std::size_t sequentiell() { return lesen(d.folge); }
     std::size_t zufaellig() { return lesen(d.zufall); }
 
     void indexBauen() {
@@ -304,11 +302,7 @@ struct Shapelib {
         DBFClose(h);
         return summe;
     }
-    std::size_t sequentiell() {
-        std::vector<int> alle(static_cast<std::size_t>(d.n));
-        for (int i = 0; i < d.n; ++i) alle[static_cast<std::size_t>(i)] = i + 1;
-        return lesen(alle);
-    }
+    std::size_t sequentiell() { return lesen(d.folge); }
     std::size_t zufaellig() { return lesen(d.zufall); }
 };
 
