@@ -81,6 +81,14 @@ struct DbtHandle {
     // them in one go before any read, before any other write (the header's above all) and at close.
     std::string sammlung;
     std::uint64_t sammlungPos = 0;
+    // A handle that does not lock and has read a few memos keeps the pieces of a small file it
+    // reads (at most the file, up to 8 MiB); any write of this program to the file drops them.
+    struct Stueck {
+        std::vector<std::uint8_t> daten;
+        std::size_t gueltig = 0;  // bytes read from the file; fewer than the piece at its end
+    };
+    std::map<std::uint64_t, Stueck> fenster;
+    unsigned lesungen = 0;
     std::uint32_t blockgroesse = BLOCK;  // dBASE IV: from the header, checked on opening
     std::uint64_t dateiGroesse = 0;      // as far as known: asked when opening and locking, own writes
 
@@ -97,11 +105,24 @@ SlotTabelle<DbtHandle>& handles() {
 }
 
 constexpr std::size_t SAMMLUNG = 64 * 1024;
+constexpr std::size_t STUECK = 32 * 1024;
+constexpr std::uint64_t FENSTER_DATEI = 8 << 20;  // files up to this size are kept
+constexpr unsigned FENSTER_AB = 8;                // reads of a handle before it keeps pieces
+
+// Drops the pieces every handle of this program keeps of the file `d` writes.
+void fensterVerwerfen(DbtHandle& d) {
+    const std::uint64_t k = d.datei->kennung();
+    handles().fuerAlleOffenen([&](DbtHandle& x) {
+        if (x.datei && x.datei->kennung() == k) x.fenster.clear();
+    });
+    d.fenster.clear();  // also before the handle has its slot
+}
 
 // Writes what the handle collected. When that fails, the blocks are not in the file, so neither
 // the next block of the header nor the known size may count them (write path invariant 1).
 int sammlungSchreiben(DbtHandle& d) {
     if (d.sammlung.empty()) return F_KEIN;
+    fensterVerwerfen(d);
     const int f = mitWiederholung(
         [&] { return d.datei->schreiben(d.sammlungPos, d.sammlung.data(), d.sammlung.size()); });
     if (f) {
@@ -115,15 +136,38 @@ int sammlungSchreiben(DbtHandle& d) {
 
 int lesen(DbtHandle& d, std::uint64_t pos, void* ziel, std::size_t n, std::size_t& gelesen) {
     if (int f = sammlungSchreiben(d)) return f;
-    return mitWiederholung([&] { return d.datei->lesen(pos, ziel, n, gelesen); });
+    if (d.sperren || d.dateiGroesse > FENSTER_DATEI || ++d.lesungen <= FENSTER_AB)
+        return mitWiederholung([&] { return d.datei->lesen(pos, ziel, n, gelesen); });
+    gelesen = 0;
+    while (gelesen < n) {
+        const std::uint64_t p = pos + gelesen;
+        auto it = d.fenster.find(p / STUECK);
+        if (it == d.fenster.end()) {
+            DbtHandle::Stueck st;
+            st.daten.resize(STUECK);
+            if (int f = mitWiederholung(
+                    [&] { return d.datei->lesen(p / STUECK * STUECK, st.daten.data(), STUECK, st.gueltig); }))
+                return f;
+            it = d.fenster.emplace(p / STUECK, std::move(st)).first;
+        }
+        const std::size_t versatz = static_cast<std::size_t>(p % STUECK);
+        const DbtHandle::Stueck& st = it->second;
+        if (versatz >= st.gueltig) break;  // the end of the file
+        const std::size_t m = std::min(n - gelesen, st.gueltig - versatz);
+        std::memcpy(static_cast<std::uint8_t*>(ziel) + gelesen, st.daten.data() + versatz, m);
+        gelesen += m;
+    }
+    return F_KEIN;
 }
 
 int lesenGenau(DbtHandle& d, std::uint64_t pos, void* ziel, std::size_t n) {
-    if (int f = sammlungSchreiben(d)) return f;
-    return mitWiederholung([&] { return d.datei->lesenGenau(pos, ziel, n, F_SATZNR); });
+    std::size_t gelesen = 0;
+    if (int f = lesen(d, pos, ziel, n, gelesen)) return f;
+    return gelesen < n ? F_SATZNR : F_KEIN;
 }
 
 int schreiben(DbtHandle& d, std::uint64_t pos, const void* quelle, std::size_t n) {
+    fensterVerwerfen(d);
     const bool sammeln = d.aufgeschoben && !d.sperren && pos != 0 && n < SAMMLUNG;
     const bool anschliessend =
         !d.sammlung.empty() && pos == d.sammlungPos + d.sammlung.size() && d.sammlung.size() + n <= SAMMLUNG;

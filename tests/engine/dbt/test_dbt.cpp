@@ -499,6 +499,29 @@ TEST_F(MemoUmgebung, DeferredMemosAreCollectedAndTheHeaderFollowsThem) {
     }
 }
 
+// A reader that keeps pieces of the file sees what another handle of this program writes in place,
+// and what it writes itself.
+TEST_F(MemoUmgebung, KeptPiecesFollowEveryWriteOfThisProgram) {
+    int schreiber = anlegen("GETEILT");
+    std::vector<std::string> b(40);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        ASSERT_EQ(schreiben(schreiber, b[i], std::string(300, static_cast<char>('a' + i % 26))), 0);
+    int fehler = -1;
+    int leser = oeffnen("GETEILT", fehler);
+    ASSERT_EQ(fehler, 0);
+    for (int runde = 0; runde < 2; ++runde)
+        for (std::size_t i = 0; i < b.size(); ++i)
+            EXPECT_EQ(lesen(leser, b[i]).second, std::string(300, static_cast<char>('a' + i % 26)));
+    std::string neu = b[7];
+    ASSERT_EQ(schreiben(schreiber, neu, "anders"), 0);
+    EXPECT_EQ(neu, b[7]) << "rewritten in place";
+    EXPECT_EQ(lesen(leser, b[7]), std::make_pair(0, std::string("anders")));
+    ASSERT_EQ(schreiben(leser, b[8], "vom Leser"), 0);
+    EXPECT_EQ(lesen(leser, b[8]), std::make_pair(0, std::string("vom Leser")));
+    schliessen(leser);
+    schliessen(schreiber);
+}
+
 // Memo files read and written by Perl's XBase::Memo; skipped when the module is missing.
 class DbtAustausch : public ::testing::Test {
 protected:
