@@ -19,6 +19,11 @@ std::string ZuANSI(std::string text) {
     return text;
 }
 
+bool OEMDarstellbar(const std::string& text) {
+    std::string t = text;
+    return e::DB_Zeichensatz(false, t) == 0;
+}
+
 std::string Trimmen(const std::string& text) {
     const auto a = text.find_first_not_of(' ');
     if (a == std::string::npos) return "";
