@@ -381,40 +381,45 @@ struct Sqlite {
         sqlite3_finalize(ein);
         if (!jeSatz) sql("COMMIT");
     }
+    // Every column of the row a statement stands on, read as its type.
+    static std::size_t spalten(sqlite3_stmt* s) {
+        return static_cast<std::size_t>(sqlite3_column_bytes(s, 0)) +
+               static_cast<std::size_t>(sqlite3_column_int(s, 1)) + (sqlite3_column_double(s, 2) > 0) +
+               static_cast<std::size_t>(sqlite3_column_bytes(s, 3)) +
+               static_cast<std::size_t>(sqlite3_column_int(s, 4));
+    }
+    // Runs `f` in one transaction (the read transaction of every read phase).
+    template <class F>
+    auto transaktion(F&& f) {
+        oeffnen();
+        sql("BEGIN");
+        auto ergebnis = f();
+        sql("COMMIT");
+        return ergebnis;
+    }
     std::size_t satzLesen(int nr) {
         if (!satzHolen) satzHolen = vorbereiten("SELECT name, datum, menge, text, n FROM t WHERE nr = ?");
         sqlite3_bind_int(satzHolen, 1, nr);
         schritt(satzHolen, SQLITE_ROW);
-        std::size_t summe = static_cast<std::size_t>(sqlite3_column_bytes(satzHolen, 0)) +
-                            static_cast<std::size_t>(sqlite3_column_int(satzHolen, 1)) +
-                            (sqlite3_column_double(satzHolen, 2) > 0) +
-                            static_cast<std::size_t>(sqlite3_column_bytes(satzHolen, 3)) +
-                            static_cast<std::size_t>(sqlite3_column_int(satzHolen, 4));
+        const std::size_t summe = spalten(satzHolen);
         sqlite3_reset(satzHolen);
         return summe;
     }
     std::size_t sequentiell() {
-        oeffnen();
-        sql("BEGIN");
-        sqlite3_stmt* alle = vorbereiten("SELECT name, datum, menge, text, n FROM t ORDER BY nr");
-        std::size_t summe = 0;
-        while (sqlite3_step(alle) == SQLITE_ROW)
-            summe += static_cast<std::size_t>(sqlite3_column_bytes(alle, 0)) +
-                     static_cast<std::size_t>(sqlite3_column_int(alle, 1)) +
-                     (sqlite3_column_double(alle, 2) > 0) +
-                     static_cast<std::size_t>(sqlite3_column_bytes(alle, 3)) +
-                     static_cast<std::size_t>(sqlite3_column_int(alle, 4));
-        sqlite3_finalize(alle);
-        sql("COMMIT");
-        return summe;
+        return transaktion([&] {
+            sqlite3_stmt* alle = vorbereiten("SELECT name, datum, menge, text, n FROM t ORDER BY nr");
+            std::size_t summe = 0;
+            while (sqlite3_step(alle) == SQLITE_ROW) summe += spalten(alle);
+            sqlite3_finalize(alle);
+            return summe;
+        });
     }
     std::size_t zufaellig() {
-        oeffnen();
-        sql("BEGIN");
-        std::size_t summe = 0;
-        for (int nr : d.zufall) summe += satzLesen(nr);
-        sql("COMMIT");
-        return summe;
+        return transaktion([&] {
+            std::size_t summe = 0;
+            for (int nr : d.zufall) summe += satzLesen(nr);
+            return summe;
+        });
     }
     void indexBauen() {
         oeffnen();
@@ -422,33 +427,31 @@ struct Sqlite {
         sql("CREATE INDEX ik ON t (name)");
     }
     std::int64_t suchen() {
-        oeffnen();
-        sql("BEGIN");
-        sqlite3_stmt* s = vorbereiten("SELECT nr FROM t WHERE name >= ? ORDER BY name LIMIT 1");
-        std::int64_t summe = 0;
-        for (int nr : d.suche) {
-            const std::string& k = d.saetze[static_cast<std::size_t>(nr - 1)].name;
-            sqlite3_bind_text(s, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
-            schritt(s, SQLITE_ROW);
-            summe += sqlite3_column_int(s, 0);
-            sqlite3_reset(s);
-        }
-        sqlite3_finalize(s);
-        sql("COMMIT");
-        return summe;
+        return transaktion([&] {
+            sqlite3_stmt* s = vorbereiten("SELECT nr FROM t WHERE name >= ? ORDER BY name LIMIT 1");
+            std::int64_t summe = 0;
+            for (int nr : d.suche) {
+                const std::string& k = d.saetze[static_cast<std::size_t>(nr - 1)].name;
+                sqlite3_bind_text(s, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+                schritt(s, SQLITE_ROW);
+                summe += sqlite3_column_int(s, 0);
+                sqlite3_reset(s);
+            }
+            sqlite3_finalize(s);
+            return summe;
+        });
     }
     std::int64_t durchlaufen() {
-        oeffnen();
-        sql("BEGIN");
-        sqlite3_stmt* s = vorbereiten("SELECT name, nr FROM t INDEXED BY ik ORDER BY name");
-        std::int64_t summe = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            if (!sqlite3_column_text(s, 0)) abbruch("sqlite walk");
-            summe += sqlite3_column_int(s, 1);
-        }
-        sqlite3_finalize(s);
-        sql("COMMIT");
-        return summe;
+        return transaktion([&] {
+            sqlite3_stmt* s = vorbereiten("SELECT name, nr FROM t INDEXED BY ik ORDER BY name");
+            std::int64_t summe = 0;
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                if (!sqlite3_column_text(s, 0)) abbruch("sqlite walk");
+                summe += sqlite3_column_int(s, 1);
+            }
+            sqlite3_finalize(s);
+            return summe;
+        });
     }
     void memoSchreiben() {
         oeffnen();
@@ -465,20 +468,19 @@ struct Sqlite {
         sql("COMMIT");
     }
     std::size_t memoLesen(bool mitSatz) {
-        oeffnen();
-        sql("BEGIN");
-        sqlite3_stmt* s = vorbereiten("SELECT text FROM memo WHERE id = ?");
-        std::size_t summe = 0;
-        for (int i : d.memoFolge) {
-            if (mitSatz) summe += satzLesen(i + 1);
-            sqlite3_bind_int(s, 1, i);
-            schritt(s, SQLITE_ROW);
-            summe += static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
-            sqlite3_reset(s);
-        }
-        sqlite3_finalize(s);
-        sql("COMMIT");
-        return summe;
+        return transaktion([&] {
+            sqlite3_stmt* s = vorbereiten("SELECT text FROM memo WHERE id = ?");
+            std::size_t summe = 0;
+            for (int i : d.memoFolge) {
+                if (mitSatz) summe += satzLesen(i + 1);
+                sqlite3_bind_int(s, 1, i);
+                schritt(s, SQLITE_ROW);
+                summe += static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+                sqlite3_reset(s);
+            }
+            sqlite3_finalize(s);
+            return summe;
+        });
     }
 };
 
