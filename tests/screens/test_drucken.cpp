@@ -111,11 +111,13 @@ private slots:
                 e.Mahlzeit = i % 2 ? "M" : "A";
                 e.Name = "Kabeljaufilet, roh";
                 e.Menge = 1 + i % 3;
-                e.Einheit = 100;
+                e.Einheit = 10;   // the day's totals must fit their fields
                 e.Bereich = 1;
                 QVERIFY(liste.hinzufuegen(e));
             }
-            QVERIFY(db::SpeichererDaten(liste, db::DatumText(erster + tag), "80", ""));
+            QVERIFY2(db::SpeichererDaten(liste, db::DatumText(erster + tag), "80", ""),
+                     umgebung_->fakes.meldung.meldungen.empty()
+                         ? "" : umgebung_->fakes.meldung.meldungen.back().text.c_str());
         }
         QVERIFY(druck::Drucken(erster - 2, erster + 4));
         const QString pdf = umgebung_->pdf();
@@ -128,7 +130,7 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Dienstag")));
         QCOMPARE(text.count(QStringLiteral("Kabeljaufilet, roh")), 210);
         QVERIFY2(text.count(QChar('\f')) > 1, "one page only");
-        QVERIFY(QRegularExpression(QStringLiteral("\\n\\s*2\\s+Kabeljaufilet, roh\\s+100g M")).match(text).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("\\n\\s*2\\s+Kabeljaufilet, roh\\s+10g M")).match(text).hasMatch());
         QCOMPARE(umgebung_->fakes.zeiger.aktiv, false);
         QVERIFY(QApplication::topLevelWidgets().size() > 0);
         auto* meldung = qApp->findChild<QWidget*>(QStringLiteral("Druck_Meldung"));
