@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/dbf_engine.h"
+#include "nutrition/export_csv.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr const char* kHilfe =
     "                                     Index ueber ein Feld aus allen Saetzen bauen\n"
     "  check TABELLE.DBF [INDEX.NDX FELD]... [--memo MEMO.DBT FELD]...\n"
     "                                     Tabelle, Indexe und Memos pruefen (Status 1: Befund)\n"
+    "  export-tagebuch DATENDATEI VON BIS OUT\n"
+    "                                     Tagebuch TT.MM.JJJJ bis TT.MM.JJJJ als CSV:\n"
+    "                                     OUT_Eintraege.csv und OUT_Tage.csv\n"
     "\n"
     "Status: 0 erledigt, 1 nichts gefunden oder Befund, 2 Aufruf- oder Dateifehler.\n";
 
@@ -235,6 +239,10 @@ int check(const std::vector<std::string>& arg) {
     return befund.empty() ? OK : NICHTS;
 }
 
+int exportTagebuch(const std::vector<std::string>& arg) {
+    return lib::ExportTagebuchAusDatei(arg[0], arg[1], arg[2], arg[3]) == 0 ? OK : FEHLER;
+}
+
 struct Befehl {
     std::string_view name;
     std::size_t minArgumente;
@@ -245,6 +253,7 @@ struct Befehl {
 constexpr Befehl kBefehle[] = {
     {"info", 1, 1, info}, {"dump", 1, 1, dump},   {"keys", 1, 1, keys},          {"seek", 2, 2, seek},
     {"memo", 2, 2, memo}, {"index", 3, 4, index}, {"check", 1, SIZE_MAX, check},
+    {"export-tagebuch", 4, 4, exportTagebuch},
 };
 
 }  // namespace
