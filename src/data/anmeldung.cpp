@@ -4,6 +4,7 @@
 #include "data/persdb.h"
 #include "data/reorganisation.h"
 #include "data/schale.h"
+#include "data/sicherung.h"
 #include "shell/start.h"
 
 namespace db {
@@ -27,7 +28,10 @@ bool PersDBKatalogFuellen(const std::string& persDbNummer) {
 
 void DatenHooksAnmelden() {
     shell::DatenHooks& h = shell::startHooks().daten;
-    h.datenbankPfadeFuellen = [] { InitBLSKatalog(); };
+    h.datenbankPfadeFuellen = [] {
+        InitBLSKatalog();
+        SicherungAufraeumen();  // a restore cut short is undone before anything reads the files
+    };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
     h.bereichReorganisieren = [](int bereich) {
         if (Reorganisation().bereich) Reorganisation().bereich(bereich, true);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 class Maske;
@@ -42,5 +44,12 @@ inline constexpr PersDBDatei PERSDB_DATEIEN[] = {{'d', ".DBF"}, {'n', ".NDX"}, {
 
 // Removes the catalogue row `satz` (already read as `roh`) with its four keys; used by LoeschePerson.
 void EntfernePersDBZeile(long satz);
+
+// Appends a catalogue row for database `nr` of diary `person` with its four keys; `inhaber` is the
+// owner's "last name first name".
+void RegistrierePersDB(long nr, const std::string& person, const std::string& name, const std::string& inhaber);
+
+// Number (five digits) and name of every live catalogue row of diary `person`. Raises on failure.
+std::vector<std::pair<std::string, std::string>> PersDBsDerPerson(const std::string& person);
 
 }  // namespace db

@@ -321,8 +321,24 @@ struct Journal {
     long tageVorher = 0;
     long tageszeile = 0;
     std::string tageszeileRoh;
+    // A change of whole files (a restore) instead of a day: each target with the copy of what it held
+    // before, "" when it did not exist.
+    struct Tausch {
+        std::string ziel, vorher;
+    };
+    bool dateitausch = false;
+    std::vector<Tausch> dateien;
 
     std::vector<std::string> zeilen() const {
+        if (dateitausch) {
+            std::vector<std::string> z{"[Dateien]"};
+            for (const auto& t : dateien) {
+                z.push_back("Datei=" + t.ziel);
+                z.push_back("Vorher=" + t.vorher);
+            }
+            z.push_back("Ende=1");
+            return z;
+        }
         std::vector<std::string> z{"[Speichern]",
                                    "Tag=" + tagesSchluessel,
                                    "Tagebuch=" + std::to_string(tagebuchVorher),
@@ -354,6 +370,7 @@ struct Journal {
             std::string zeile = text.substr(a, e2 == std::string::npos ? std::string::npos : e2 - a);
             a = e2 == std::string::npos ? text.size() : e2 + 1;
             while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == ' ')) zeile.pop_back();
+            if (zeile == "[Dateien]") j.dateitausch = true;
             const auto gleich = zeile.find('=');
             if (gleich == std::string::npos) continue;
             const std::string k = zeile.substr(0, gleich), v = zeile.substr(gleich + 1);
@@ -371,6 +388,10 @@ struct Journal {
                 j.tageszeile = ZahlWert(v);
             else if (k == "Roh")
                 j.tageszeileRoh = AusHex(v);
+            else if (k == "Datei")
+                j.dateien.push_back({v, ""});
+            else if (k == "Vorher" && !j.dateien.empty())
+                j.dateien.back().vorher = v;
             else if (k == "Alt") {
                 const auto b = v.find(' ');
                 if (b != std::string::npos)
@@ -378,12 +399,23 @@ struct Journal {
             }
         }
         // A journal cut short was being written before anything else changed.
-        j.vollstaendig = ende && !j.tagesSchluessel.empty();
+        j.vollstaendig = ende && (j.dateitausch || !j.tagesSchluessel.empty());
         return j;
     }
 };
 
+// Every target gets back what it held; a target that did not exist goes.
+void DateienZurueck(const Journal& j) {
+    for (auto t = j.dateien.rbegin(); t != j.dateien.rend(); ++t) {
+        if (t->vorher.empty())
+            LoescheDatei(t->ziel);
+        else
+            KopiereDatei(t->vorher, t->ziel);
+    }
+}
+
 void Rueckgaengig(const Journal& j, const TagebuchDateien& d) {
+    if (j.dateitausch) return DateienZurueck(j);
     if (j.tagebuchVorher >= 0) {
         TabelleOffen t(d.tabelle);
         IndexOffen i(d.index);
@@ -489,6 +521,39 @@ NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachSchluessel(int nr, cons
 }
 
 void SetzeTagessummen(Tagessummen rechner) { summenRechner() = std::move(rechner); }
+
+void DateienTauschen(const std::string& journal, const std::string& arbeit, const std::vector<Dateitausch>& tausch) {
+    Journal j;
+    j.dateitausch = true;
+    for (std::size_t n = 0; n < tausch.size(); ++n) {
+        const auto& t = tausch[n];
+        std::string vorher;
+        if (DateiVorhanden(t.ziel)) {
+            const auto p = t.ziel.find_last_of("/\\");
+            vorher = arbeit + "/A" + std::to_string(n) + "_" + (p == std::string::npos ? t.ziel : t.ziel.substr(p + 1));
+            KopiereDatei(t.ziel, vorher);
+        }
+        j.dateien.push_back({t.ziel, vorher});
+    }
+    SchreibeTextdatei(journal, j.zeilen());
+    try {
+        for (const auto& t : tausch) KopiereDatei(t.neu, t.ziel);
+    } catch (...) {
+        DateienZurueck(j);
+        LoescheDatei(journal);
+        throw;
+    }
+    // Removing the journal commits the change.
+    if (!LoescheDatei(journal)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, journal);
+}
+
+bool DateitauschZuruecknehmen(const std::string& journal) {
+    const auto j = Journal::lesen(journal);
+    if (!j || !j->dateitausch) return false;
+    if (j->vollstaendig) DateienZurueck(*j);
+    LoescheDatei(journal);
+    return true;
+}
 
 bool TagebuchWiederherstellen() {
     return Datenroutine("TagebuchWiederherstellen", AktuelleDatenbank(), false, [] {
