@@ -485,11 +485,11 @@ std::string SicherungLesen(const std::string& zip, Sicherung& aus, const Sicheru
 std::string SicherungPruefen(const Sicherung& s, const std::string& verzeichnis) {
     auto pfad = [&](const std::string& name) { return verzeichnis + "/N_" + Basisname(name); };
     for (const auto& [name, bytes] : s.dateien) SchreibeBytes(pfad(name), bytes);
+    if (std::string befund = Pruefen(s, pfad); !befund.empty()) return befund;
     // The data file must name the diary it came with.
-    const std::string fod = pfad(SICHERUNG_DATENDATEI);
-    if (schale::ReadProfileString("Datenbank", "Datenbank", "", fod) != "D" + s.tagebuch)
+    if (schale::ReadProfileString("Datenbank", "Datenbank", "", pfad(SICHERUNG_DATENDATEI)) != "D" + s.tagebuch)
         return "Die Datendatei der Sicherung gehört nicht zu ihrem Tagebuch.";
-    return Pruefen(s, pfad);
+    return {};
 }
 
 bool SicherungErstellen(const std::string& ziel) {
