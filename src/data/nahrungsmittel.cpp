@@ -1,6 +1,7 @@
 #include "data/nahrungsmittel.h"
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "data/dateien.h"
@@ -167,7 +168,11 @@ void MengeUndEinheitEintragen(platform::Maske& maske, int bereich, int modus) {
                 const Bereichspfade& p = Pfade(blsBereich, true);
                 TabelleOffen tabelle(p.Tabelle);
                 IndexOffen schluessel(p.SchluesselIndex);
-                const long nr = SucheGenau(schluessel.h(), ZuANSI(wert(satz, F_INDEX)));
+                long nr = SucheGenau(schluessel.h(), ZuANSI(wert(satz, F_INDEX)));
+                if (nr == 0) {
+                    const std::string neu = AktuellerSchluessel(blsBereich, ZuANSI(wert(satz, F_INDEX)));
+                    if (neu != ZuANSI(wert(satz, F_INDEX))) nr = SucheGenau(schluessel.h(), neu);
+                }
                 if (nr == 0) {
                     schale::AskMessage(19, 16, "");
                     return false;
@@ -205,6 +210,36 @@ long GruppeExistiert(int bereich, bool bls, const std::string& name) {
     });
 }
 
+std::string AktuellerSchluessel(int bereich, const std::string& schluessel) {
+    const std::string gesucht = Trimmen(schluessel);
+    const std::string tabelle = BLSPfad(ALTINDEX_TABELLE), index = BLSPfad(ALTINDEX_INDEX);
+    if (!IstBLSSchluessel(gesucht) || !DateiVorhanden(tabelle) || !DateiVorhanden(index)) return gesucht;
+    TabelleOffen alt(tabelle);
+    IndexOffen ix(index);
+    const long nr = SucheGenau(ix.h(), gesucht);
+    if (nr == 0) return gesucht;
+    const auto w = leseFelder(alt.h(), nr);
+    if (w[0][0] == '*' || ZahlWert(wert(w, 3)) != bereich) return gesucht;
+    return Trimmen(wert(w, 2));
+}
+
+namespace {
+
+// AktuellerSchluessel for many rows: each distinct key is looked up once.
+class AktuelleSchluessel {
+public:
+    const std::string& operator()(int bereich, const std::string& schluessel) {
+        auto [it, neu] = bekannt_.try_emplace({bereich, schluessel});
+        if (neu) it->second = AktuellerSchluessel(bereich, schluessel);
+        return it->second;
+    }
+
+private:
+    std::map<std::pair<int, std::string>, std::string> bekannt_;
+};
+
+}  // namespace
+
 bool ExistiertErfNaInPers(const std::string& schluessel) {
     const std::string tabelle = DatenPfad(AktuelleDatenbank() + ".DBF");
     if (!NurZiffern(AktuelleDatenbank(), 8) || !DateiVorhanden(tabelle)) {
@@ -213,6 +248,7 @@ bool ExistiertErfNaInPers(const std::string& schluessel) {
         return false;
     }
     int ergebnis = 0;  // 1 found, 2 past the end
+    AktuelleSchluessel aktuell;
     Datenroutine("ExistiertErfNaInPers", schluessel, false, [&] {
         TabelleOffen tagebuch(tabelle);
         const std::string gesucht = Trimmen(schluessel);
@@ -224,7 +260,9 @@ bool ExistiertErfNaInPers(const std::string& schluessel) {
                 return false;
             }
             if (LeseStatus != 0) bereitsGemeldet();
-            if (roh[0] != '*' && Trimmen(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX2", roh)) == gesucht) {
+            if (roh[0] == '*') continue;
+            const int bereich = static_cast<int>(ZahlWert(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX1", roh)));
+            if (aktuell(bereich, Trimmen(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX2", roh))) == gesucht) {
                 ergebnis = 1;
                 return true;
             }
@@ -238,6 +276,7 @@ bool ExistiertErfNaInPers(const std::string& schluessel) {
 }
 
 bool ExistiertErfNaInKomb(const std::string& schluessel) {
+    AktuelleSchluessel aktuell;
     const bool da = Datenroutine("ExistiertErfNaInKomb", schluessel, false, [&] {
         TabelleOffen komb(BLSKatalog().Bereich[KombinationBereich].Tabelle);
         const std::string gesucht = Trimmen(schluessel);
@@ -249,7 +288,7 @@ bool ExistiertErfNaInKomb(const std::string& schluessel) {
             ZerlegeKombnahrungsmittel(wert(w, K_NAHRUNGSM), wert(w, K_MENGEN), wert(w, K_GRAMM),
                                       wert(w, K_BEREICHE), k);
             for (const Komponente& c : k)
-                if (!c.schluessel.empty() && Trimmen(c.schluessel) == gesucht) return true;
+                if (!c.schluessel.empty() && aktuell(c.bereich, Trimmen(c.schluessel)) == gesucht) return true;
         }
         return false;
     });

@@ -28,6 +28,14 @@ std::string GruppenSchluessel(int gruppe, int bereich, bool bls);
 // A key whose first character is not a digit belongs to a BLS entry; seven digits mark an own food.
 bool IstBLSSchluessel(const std::string& schluessel);
 
+// The translation of the keys the starter foods carried before they took their BLS 4.0 codes.
+inline constexpr const char* ALTINDEX_TABELLE = "altindex.dbf";  // ALT C7, NEU C7, BEREICH N2
+inline constexpr const char* ALTINDEX_INDEX = "altindex.ndx";    // on ALT
+// The key a former starter key of area `bereich` became; every other key comes back unchanged, also
+// when the program directory has no translation table. Diaries, dishes and personal databases
+// written with former keys are never rewritten: their keys are translated where they are looked up.
+std::string AktuellerSchluessel(int bereich, const std::string& schluessel);
+
 void LeseNahrungsmittel(platform::Maske& maske, platform::Liste& liste, int gruppe, int bereich, bool bls);
 void KombiGruppen(platform::Liste& liste);
 void ListeGruppen(platform::Maske& maske, platform::Liste& liste, int bereich, int modus);

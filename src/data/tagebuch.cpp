@@ -7,6 +7,7 @@
 #include "data/dateien.h"
 #include "data/db.h"
 #include "data/katalog.h"
+#include "data/nahrungsmittel.h"
 #include "data/profile.h"
 #include "data/reorganisation.h"
 #include "data/schale.h"
@@ -515,7 +516,11 @@ NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachSchluessel(int nr, cons
     Bereich* b = bereich(nr);
     if (!b) return {Status::NichtGefunden, {}};
     if (!b->da) return {Status::DatenbankFehlt, {}};
-    const long r = SucheGenau(b->schluessel->h(), schluessel);
+    long r = SucheGenau(b->schluessel->h(), schluessel);
+    if (r == 0) {
+        const std::string neu = AktuellerSchluessel(nr, schluessel);
+        if (neu != Trimmen(schluessel)) r = SucheGenau(b->schluessel->h(), neu);
+    }
     if (r == 0) return {Status::NichtGefunden, {}};
     return {Status::Gefunden, GanzerSatz(b->tabelle->h(), r)};
 }
@@ -995,7 +1000,9 @@ std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divi
             const double je100 = Zahlwert(treffer.satz.feld(feld).value_or("")) / divisor;
             if (je100 < 0.0001) continue;
             const double gramm = ZahlWert(Feld(t.h(), F_MENGE, roh)) * Zahlwert(Feld(t.h(), F_EINHEIT, roh));
-            auto [it, neu] = nachSchluessel.try_emplace(schluessel, gruppen.size());
+            // Grouped by the food found, so that rows written under a former key join the others.
+            auto [it, neu] = nachSchluessel.try_emplace(
+                Trimmen(treffer.satz.feld("INDEX").value_or(schluessel)), gruppen.size());
             if (neu)
                 gruppen.push_back(
                     {schluessel, Trimmen(ZuANSI(treffer.satz.feld("NAMEN").value_or(""))), 0, 0, 0});

@@ -80,6 +80,17 @@ void infoZeigen(QWidget* eltern) {
     formular->addRow(QStringLiteral("System:"), panel(q(f.version)));
     layout->addLayout(formular);
     layout->addWidget(new Hinweisfeld(QStringLiteral("Datenbasis: bgvv"), 43, &d));
+    // The licence of the food values asks for the source wherever they are shipped.
+    auto* bls = new QLabel(
+        QStringLiteral("Lebensmittelwerte: Max Rubner-Institut (2025): Bundeslebensmittelschlüssel (BLS), "
+                       "Version 4.0 – Deutsche Nährstoffdatenbank. Karlsruhe. DOI 10.25826/Data20251217-134202-0. "
+                       "Lizenz: CC BY 4.0. Für Vitanor auf 20 Inhaltsstoffe und die Startlebensmittel "
+                       "ausgewählt, Vitamin A in Retinol-Aktivitätsäquivalente umgerechnet; keine offizielle "
+                       "Veröffentlichung des Max Rubner-Instituts."),
+        &d);
+    bls->setObjectName(QStringLiteral("BLS_Quelle"));
+    bls->setWordWrap(true);
+    layout->addWidget(bls);
     const QString anschrift = QStringLiteral("Doppelklick zeigt die Anschrift");
     layout->addWidget(new Hinweisfeld(QStringLiteral("Herausgeber"), 40, &d, anschrift));
     layout->addWidget(new Hinweisfeld(QStringLiteral("Entwicklung"), 41, &d, anschrift));

@@ -17,6 +17,10 @@
 
 namespace screens {
 
+namespace {
+constexpr int PURIN = 37;  // nutrient number
+}  // namespace
+
 Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& titel,
                                                            const lib::Stoffwerte& werte, QWidget* eltern)
     : QDialog(eltern) {
@@ -47,7 +51,10 @@ Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& ti
             wert->setMinimumWidth(70);
             raster->addWidget(new QLabel(q(z.beschriftung), box), zeile, 0);
             raster->addWidget(wert, zeile, 1);
-            raster->addWidget(new QLabel(q(z.einheit), box), zeile++, 2);
+            auto* einheit = new QLabel(q(z.einheit), box);
+            // Purine contents and the daily limit are given as the uric acid they form.
+            if (z.nummer == PURIN) einheit->setToolTip(QStringLiteral("mg Harnsäure"));
+            raster->addWidget(einheit, zeile++, 2);
         }
         if (vitamin)
             vitamine->layout()->addWidget(box);

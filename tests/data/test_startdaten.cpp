@@ -2,8 +2,13 @@
 // file, the template, and listing the shipped foods.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "bestand.h"
 #include "data/datendatei.h"
+#include "data/db.h"
+#include "data/tagebuch.h"
 #include "data/nahrungsmittel.h"
 #include "data/persdb.h"
 #include "programmverzeichnis.h"
@@ -70,6 +75,147 @@ TEST_F(Startdaten, GruppenLebensmittelUndEinheiten) {
     db::KombiGruppen(gerichte);
     EXPECT_GT(gerichte.anzahl(), 0);
     EXPECT_TRUE(pv.meldungen().empty());
+}
+
+// A diary, a dish and a personal database entry written under the keys of the previous starter
+// data (fixtures/tagebuch_vorher.csv) after the program directory got the current starter data.
+struct AlteZeile {
+    std::string mahlzeit;
+    int bereich = 0;
+    std::string schluessel;
+    int menge = 0, gramm = 0;
+    std::string name;
+};
+
+std::vector<AlteZeile> alteZeilen() {
+    std::ifstream ein(VITANOR_SOURCE_DIR "/tests/data/fixtures/tagebuch_vorher.csv");
+    std::vector<AlteZeile> zeilen;
+    std::string zeile;
+    std::getline(ein, zeile);
+    while (std::getline(ein, zeile)) {
+        std::vector<std::string> f;
+        std::stringstream s(zeile);
+        for (std::string x; std::getline(s, x, ';');) f.push_back(x);
+        zeilen.push_back({f.at(0), std::stoi(f.at(1)), f.at(2), std::stoi(f.at(3)), std::stoi(f.at(4)), f.at(5)});
+    }
+    return zeilen;
+}
+
+// Energy of the day by the foods' names, as the day evaluation adds it up.
+bool Energie(const std::vector<db::TagesEintrag>& liste, db::NahrungsmittelSuche& suche,
+             std::array<double, 38>& s) {
+    for (const auto& e : liste) {
+        const auto t = suche.sucheNachName(e.Bereich, e.Name);
+        if (t.status != db::NahrungsmittelSuche::Status::Gefunden) return false;
+        s[1] += db::Zahlwert(t.satz.feld("KALORIEN").value_or("")) / 100 * e.Menge * e.Einheit;
+    }
+    return true;
+}
+
+TEST_F(Startdaten, TagebuchGerichtUndPersoenlicheDatenbankMitFrueherenSchluesseln) {
+    platform::FakeMaske person("Personendaten");
+    ASSERT_TRUE(db::NeueDatendatei(person, (pv.wurzel / "erika.fod").string(),
+                                   {"Erika", "Muster", "01.02.1960", "65", "170", "2", "2"}));
+    const auto alt = alteZeilen();
+    ASSERT_GE(alt.size(), 10u);
+    const std::int32_t tag = db::Tageszahl(2026, 12, 21);
+    {
+        db::TabelleOffen t(db::DatenPfad(db::AktuelleDatenbank() + ".DBF"));
+        db::IndexOffen i(db::DatenPfad(db::AktuelleDatenbank() + ".NDX"));
+        for (const auto& z : alt) {
+            std::vector<std::string> w = {"",           std::to_string(tag),         z.mahlzeit,
+                                          std::to_string(z.bereich), z.schluessel, std::to_string(z.menge),
+                                          std::to_string(z.gramm)};
+            const long nr = db::SchreibeDS_Vektor(t.h(), 6, w, 0);
+            ASSERT_TRUE(db::SchluesselEinfuegen(i, std::to_string(tag), nr > 0 ? nr : db::AnzahlDS(t.h())));
+        }
+    }
+
+    // Loading: every row finds its food, under the name it had.
+    platform::FakeMaske auswahl("Nahrung_Auswahl");
+    platform::FakeListe anzeige;
+    db::Tagesliste liste;
+    ASSERT_TRUE(db::BereitsGegessenes(auswahl, anzeige, liste, tag));
+    ASSERT_EQ(liste.eintraege.size(), alt.size());
+    double energieNachSchluessel = 0;
+    {
+        db::BLSNahrungsmittel speisen;
+        for (std::size_t k = 0; k < alt.size(); ++k) {
+            EXPECT_EQ(liste.eintraege[k].Name, alt[k].name) << alt[k].schluessel;
+            // Evaluation by key reaches the same record as the name.
+            const auto t = speisen.sucheNachSchluessel(alt[k].bereich, alt[k].schluessel);
+            ASSERT_EQ(t.status, db::NahrungsmittelSuche::Status::Gefunden) << alt[k].schluessel;
+            EXPECT_EQ(db::Trimmen(db::ZuANSI(t.satz.feld("NAMEN").value_or(""))), alt[k].name);
+            EXPECT_EQ(db::AktuellerSchluessel(alt[k].bereich, alt[k].schluessel),
+                      db::Trimmen(t.satz.feld("INDEX").value_or("")));
+            energieNachSchluessel +=
+                db::Zahlwert(t.satz.feld("KALORIEN").value_or("")) / 100 * alt[k].menge * alt[k].gramm;
+        }
+    }
+    EXPECT_EQ(db::AktuellerSchluessel(1, "T204100"), "T204100");  // a current key stays
+    EXPECT_EQ(db::AktuellerSchluessel(2, "A010001"), "A010001");  // a former key of another area
+    EXPECT_EQ(db::AktuellerSchluessel(1, "0000001"), "0000001");  // an own food's key
+
+    // The food counts as in use under its current key, though its row carries the former one.
+    EXPECT_TRUE(db::ExistiertErfNaInPers("T204100"));
+    ASSERT_EQ(pv.meldungen().size(), 1u);
+
+    // Saving the day evaluates it by name and writes the current keys; it reloads the same.
+    db::SetzeTagessummen(Energie);
+    ASSERT_TRUE(db::SpeichererDaten(liste, "21.12.2026", "65", ""));
+    db::SetzeTagessummen(nullptr);
+    const auto summen = db::LeseTageswerte(tag);
+    ASSERT_TRUE(summen);
+    EXPECT_NEAR((*summen)[1], energieNachSchluessel, 1.0);
+    db::Tagesliste neu;
+    platform::FakeListe anzeigeNeu;
+    ASSERT_TRUE(db::BereitsGegessenes(auswahl, anzeigeNeu, neu, tag));
+    ASSERT_EQ(neu.eintraege.size(), alt.size());
+    for (std::size_t k = 0; k < alt.size(); ++k) EXPECT_EQ(neu.eintraege[k].Name, alt[k].name);
+    // A row under the former key beside the saved ones: the occurrence report counts one food.
+    {
+        db::TabelleOffen t(db::DatenPfad(db::AktuelleDatenbank() + ".DBF"));
+        db::IndexOffen i(db::DatenPfad(db::AktuelleDatenbank() + ".NDX"));
+        std::vector<std::string> w = {"", std::to_string(tag), "A", "1", "A010001", "1", "100"};
+        const long nr = db::SchreibeDS_Vektor(t.h(), 6, w, 0);
+        ASSERT_TRUE(db::SchluesselEinfuegen(i, std::to_string(tag), nr > 0 ? nr : db::AnzahlDS(t.h())));
+    }
+    int kabeljau = 0;
+    for (const auto& z : db::VorkommenInhaltsstoff("KALORIEN", 1, "kcal", tag, tag))
+        kabeljau += z.find("Kabeljaufilet, roh") != std::string::npos;
+    EXPECT_EQ(kabeljau, 1);
+
+    // A dish of the combination area whose components carry former keys.
+    {
+        const auto& p = db::Pfade(db::KombinationBereich, true);
+        db::TabelleOffen t(p.Tabelle);
+        db::IndexOffen namen(p.NamenIndex);
+        std::vector<std::string> w = {"", "0000999", "Altes Frühstück", "G010002 C050006 ", "02 01 ",
+                                      "0050 0010 ",  "1",       "07 03 ",          ""};
+        const long nr = db::SchreibeDS_Vektor(t.h(), 8, w, 0);
+        ASSERT_TRUE(db::SchluesselEinfuegen(namen, db::ZuOEM("Altes Frühstück"), nr > 0 ? nr : db::AnzahlDS(t.h())));
+    }
+    db::Tagesliste gericht;
+    platform::FakeListe anzeigeGericht;
+    ASSERT_TRUE(db::KombNahrungsmittel_Splitten(gericht, anzeigeGericht, "Altes Frühstück", "F", 19));
+    ASSERT_EQ(gericht.eintraege.size(), 2u);
+    EXPECT_EQ(gericht.eintraege[0].Name, "Vollkornbrot");
+    EXPECT_EQ(gericht.eintraege[1].Name, "Butter");
+
+    // A personal database entry (Erika's copy of the template) that refers to a former key.
+    {
+        db::TabelleOffen t(db::DatenPfad("00002d03.DBF"));
+        db::IndexOffen namen(db::DatenPfad("00002n03.NDX"));
+        std::vector<std::string> w = {"", "C040001", "1 ", "Mein Gouda", "3"};
+        const long nr = db::SchreibeDS_Vektor(t.h(), 4, w, 0);
+        ASSERT_TRUE(db::SchluesselEinfuegen(namen, "Mein Gouda", nr > 0 ? nr : db::AnzahlDS(t.h())));
+    }
+    ASSERT_TRUE(db::InitPersDBNamen(2, db::PersKatalog()));
+    auswahl.felder = {{"Nahrungsmittel", "Mein Gouda"}};
+    db::MengeUndEinheitEintragen(auswahl, 3, 1);
+    EXPECT_EQ(auswahl.felder["Menge"], "30");
+    EXPECT_EQ(auswahl.felder["Einheit"], "Scheibe");
+    EXPECT_EQ(pv.meldungen().size(), 1u) << pv.meldungen().back();
 }
 
 }  // namespace

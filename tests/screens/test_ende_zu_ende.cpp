@@ -103,7 +103,7 @@ struct Quelldaten {
             while (std::getline(ein, zeile)) {
                 const auto s = spalten(zeile);
                 for (std::size_t i = 5; i < s.size() && i < kopf.size(); ++i)
-                    werte[b][s[2]][kopf[i]] = zahl(s[i]);
+                    if (kopf[i] != "QUELLE") werte[b][s[2]][kopf[i]] = zahl(s[i]);
             }
         }
         std::ifstream ein(wurzel + "gerichte_zutaten.csv");

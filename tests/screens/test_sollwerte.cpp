@@ -339,7 +339,7 @@ private slots:
             d->reject();
         });
         emit f.erinnerungFaellig();
-        QCOMPARE(gezeigt, (QStringList{"200", "150", "500"}));
+        QCOMPARE(gezeigt, (QStringList{"200", "158", "500"}));  // 200 g cod a day at 79 kcal per 100 g
         QCOMPARE(lies("Kalorien"), std::string("500"));
         QCOMPARE(lies("Automatik Datum"), std::string("21.12.2026"));
         QCOMPARE(lib::AktuelleSollwerte().Sollwert[1], 500.0);

@@ -260,8 +260,9 @@ private slots:
 
         screens::Tagesauswertung s;
         klicke(s, "Sonstige_Inhaltsstoffe", QStringLiteral("Energie (Kalorien)"));
-        QCOMPARE(text(s, QStringLiteral("Menge0")), QStringLiteral("150 kcal"));
-        QCOMPARE(s.grafik().balken[0].wert, 10.0);
+        // 200 g cod at 79 kcal per 100 g (BLS 4.0 T204100) against 1500 kcal.
+        QCOMPARE(text(s, QStringLiteral("Menge0")), QStringLiteral("158 kcal"));
+        QCOMPARE(s.grafik().balken[0].wert, 158.0 / 15);
         s.findChild<QToolButton*>(QStringLiteral("SpinButton1_Runter"))->click();
         QCOMPARE(text(s, QStringLiteral("Statuszeile")),
                  QStringLiteral("Kein Eintrag für diesen Tag vorhanden!"));

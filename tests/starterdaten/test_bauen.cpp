@@ -77,15 +77,16 @@ TEST(Bauen, VerweigertFehlerhafteQuellenUndNenntNahrungsmittelUndRegel) {
     fs::copy(DATEN, daten, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path datei = daten / "lebensmittel" / "bereich_03.csv";
     std::string text = lesen(datei);
-    const std::string alt = "C010001;1;Milch 3,5 % Fett;200;Glas;64;";
+    // A food with typical values: the energy rule applies to it.
+    const std::string alt = "Z030002;4;Gouda, 45 % Fett i. Tr.;30;Scheibe;363;";
     ASSERT_NE(text.find(alt), std::string::npos);
-    text.replace(text.find(alt), alt.size(), "C010001;1;Milch 3,5 % Fett;200;Eimer;640;");
+    text.replace(text.find(alt), alt.size(), "Z030002;4;Gouda, 45 % Fett i. Tr.;30;Eimer;640;");
     std::ofstream(datei, std::ios::binary) << text;
 
     const fs::path ziel = tempVerzeichnis("kaputt");
     std::string meldungen;
     EXPECT_EQ(bauen(daten, ziel, meldungen), 1);
-    EXPECT_THAT(meldungen, HasSubstr("C010001 \"Milch 3,5 % Fett\""));
+    EXPECT_THAT(meldungen, HasSubstr("Z030002 \"Gouda, 45 % Fett i. Tr.\""));
     EXPECT_THAT(meldungen, HasSubstr("Energie 640 kcal"));
     EXPECT_THAT(meldungen, HasSubstr("Einheit \"Eimer\" unbekannt"));
     EXPECT_FALSE(fs::exists(ziel / "BLSII" / "db0003.dbf"));

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "auszug.h"
 #include "bestand.h"
 #include "csv.h"
 #include "engine/dbf_engine.h"
@@ -226,20 +227,59 @@ TEST_F(Bestand, EinGruppenschluesselFindetGenauSeineGruppe) {
 
 TEST_F(Bestand, BekannteNahrungsmittelTragenIhreWerteMitDivisor) {
     Tab milch("BLSII/db0003.dbf");
-    const std::int32_t nr = Ndx("BLSII/dbidx3.ndx").suchen("C010001");
+    const std::int32_t nr = Ndx("BLSII/dbidx3.ndx").suchen("M111300");  // its BLS 4.0 code
     ASSERT_GT(nr, 0);
     EXPECT_EQ(milch.feld(nr, "NAMEN"), "Milch 3,5 % Fett");
-    EXPECT_EQ(milch.feld(nr, "Kalorien"), "64.000");
-    EXPECT_EQ(milch.feld(nr, "Protein"), "3300");  // 3.3 g stored in mg
-    EXPECT_EQ(milch.feld(nr, "Eisen"), "50");      // 0.05 mg stored in µg
-    EXPECT_EQ(milch.feld(nr, "Brotein"), "0.400");
+    EXPECT_EQ(milch.feld(nr, "HERKUNFT"), "BLS 4.0");
+    EXPECT_EQ(milch.feld(nr, "Kalorien"), "62.000");
+    EXPECT_EQ(milch.feld(nr, "Protein"), "3550");  // 3.55 g stored in mg
+    EXPECT_EQ(milch.feld(nr, "Eisen"), "18");      // 0.018 mg stored in µg
+    EXPECT_EQ(milch.feld(nr, "Brotein"), "0.340");
     EXPECT_EQ(milch.feld(nr, "Chrom"), "0.002");  // mg with divisor 1: three decimals kept
     EXPECT_EQ(milch.feld(nr, "Menge"), "200");
+    // A food without BLS counterpart keeps typical values under a key of its own.
+    Tab kaese("BLSII/db0003.dbf");
+    const std::int32_t g = Ndx("BLSII/dbnam3.ndx").suchen("Gouda, 45 % Fett i. Tr.");
+    ASSERT_GT(g, 0);
+    EXPECT_EQ(kaese.feld(g, "INDEX"), "Z030002");
+    EXPECT_EQ(kaese.feld(g, "HERKUNFT"), "Vitanor");
     // A name with umlauts is stored in code page 850 and found through the name index.
     Tab fleisch("BLSII/db0002.dbf");
     const std::int32_t h = Ndx("BLSII/dbnam2.ndx").suchen("Hähnchenbrustfilet, gebraten");
     ASSERT_GT(h, 0);
-    EXPECT_EQ(fleisch.feld(h, "INDEX"), "B030002");
+    EXPECT_EQ(fleisch.feld(h, "INDEX"), "Y562032");
+}
+
+// Every former key of the starter foods finds the food it became, in its area, through the
+// translation table; the old key itself is no longer a key of any area.
+TEST_F(Bestand, AlteSchluesselFuehrenZumSelbenNahrungsmittel) {
+    Tab alt("BLSII/altindex.dbf");
+    Ndx index("BLSII/altindex.ndx");
+    ASSERT_EQ(alt.anzahl(), static_cast<std::int32_t>(q().lebensmittel.size()));
+    const auto vorher = CsvTabelle::lesen(DATEN + "/lebensmittel/altschluessel.csv");
+    for (const auto& z : vorher.zeilen()) {
+        const std::string a = z.felder[vorher.spalte("ALT")];
+        const std::int32_t nr = index.suchen(a);
+        ASSERT_GT(nr, 0) << a;
+        const auto s = alt.satz(nr);
+        const int bereich = std::stoi(s[3]);
+        Ndx schluessel(bls("dbidx%d.ndx", bereich));
+        EXPECT_EQ(schluessel.suchen(a), 0) << a;
+        const std::int32_t neu = schluessel.suchen(s[2]);
+        ASSERT_GT(neu, 0) << a << " -> " << s[2];
+        EXPECT_EQ(Tab(bls("db%04d.dbf", bereich)).feld(neu, "NAMEN"), z.felder[vorher.spalte("NAME")]) << a;
+    }
+}
+
+// The whole starter set against the BLS 4.0 extract beside the clone.
+TEST_F(Bestand, JedesBlsNahrungsmittelHaeltDieWerteDesAuszugs) {
+    const std::string pfad = std::string(VITANOR_SOURCE_DIR) + "/../shared/data/bls40-auszug.csv";
+    if (!fs::exists(pfad)) GTEST_SKIP() << "kein BLS-4.0-Auszug neben dem Klon";
+    const auto v = auszugPruefen(q(), auszugLesen(pfad));
+    for (const auto& x : v) ADD_FAILURE() << meldung(x);
+    std::size_t bls = 0;
+    for (const auto& l : q().lebensmittel) bls += blsSchluessel(l.index) ? 1 : 0;
+    EXPECT_GT(bls, q().lebensmittel.size() / 2);
 }
 
 TEST_F(Bestand, EinheitentabelleBeginntMitDemNichtAngebotenenSatz) {
@@ -293,6 +333,44 @@ TEST_F(Bestand, ReferenztabelleLiefertFuerJedeAltersgruppeUndJedesGeschlechtDenW
                              "Chrom - oberer Wert", "Moly - oberer Wert"}) {
         EXPECT_GT(index.suchen(oben), 0) << oben;
     }
+}
+
+// The cells brought to the revised reference values (magnesium 2021, phosphorus 2024, iron and
+// fluoride revisions, EFSA 2023 selenium upper level), as the program looks them up.
+TEST_F(Bestand, ReferenztabelleHaeltDieUeberarbeitetenWerte) {
+    struct Zelle {
+        const char* name;
+        int gruppe;
+        double mann, frau;
+    };
+    const Zelle zellen[] = {
+        {"Magnes", 1, 170, 170},   {"Magnes", 2, 190, 190},   {"Magnes", 3, 240, 240},
+        {"Magnes", 4, 260, 230},   {"Magnes", 5, 280, 240},   {"Magnes", 6, 330, 260},
+        {"Magnes", 7, 350, 300},   {"Magnes", 10, 350, 300},  {"Phosphor", 4, 610, 610},
+        {"Phosphor", 5, 660, 660}, {"Phosphor", 6, 660, 660}, {"Phosphor", 7, 550, 550},
+        {"Phosphor", 10, 550, 550}, {"Eisen", 1, 7, 7},       {"Eisen", 2, 7, 7},
+        {"Eisen", 4, 14, 14},      {"Eisen", 5, 11, 16},      {"Eisen", 6, 11, 16},
+        {"Eisen", 8, 11, 16},      {"Eisen", 9, 11, 14},
+        {"Fluor", 3, 1500, 1500},  {"Fluor", 5, 2800, 2900},  {"Pantot", 3, 4, 4},
+        {"Biotin", 3, 25, 25},     {"Niacin", 1, 8, 8},       {"Selen - oberer Wert", 6, 230, 230},
+        {"Selen - oberer Wert", 7, 255, 255}, {"Selen - oberer Wert", 10, 255, 255},
+    };
+    Tab inhalt("BLSII/INHALT.DBF");
+    Ndx index("BLSII/INHALT.NDX");
+    auto wert = [&](std::int32_t nr, int g, const char* s) {
+        const std::string fg = "F" + std::to_string(g);
+        const double w = std::atof(inhalt.feld(nr, fg + s).c_str());
+        return w != 0 ? w : std::atof(inhalt.feld(nr, fg).c_str());
+    };
+    for (const auto& z : zellen) {
+        const std::int32_t nr = index.suchen(z.name);
+        ASSERT_GT(nr, 0) << z.name;
+        EXPECT_DOUBLE_EQ(wert(nr, z.gruppe, "M"), z.mann) << z.name << " Gruppe " << z.gruppe;
+        EXPECT_DOUBLE_EQ(wert(nr, z.gruppe, "W"), z.frau) << z.name << " Gruppe " << z.gruppe;
+    }
+    // Phosphorus for 1-9 years lies below the former 500, 600 and 800 mg.
+    const std::int32_t p = index.suchen("Phosphor");
+    for (auto [g, vorher] : {std::pair{1, 500.0}, {2, 600.0}, {3, 800.0}}) EXPECT_LT(wert(p, g, "M"), vorher);
 }
 
 TEST_F(Bestand, GewichtstabelleFindetJedeGroesseNumerisch) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "auszug.h"
 #include "pruefung.h"
 
 using namespace starterdaten;
@@ -14,7 +15,8 @@ namespace {
 Lebensmittel milch() {
     Lebensmittel l;
     l.bereich = 3;
-    l.index = "C010001";
+    l.index = "Z030001";
+    l.quelle = "typischer Wert: Testwert";
     l.gruppe = 1;
     l.name = "Milch 3,5 % Fett";
     l.menge = 200;
@@ -33,7 +35,7 @@ Quellen fixture() {
     Quellen q;
     q.lebensmittel = {milch()};
     Lebensmittel quark = milch();
-    quark.index = "C030001";
+    quark.index = "Z030002";
     quark.name = "Speisequark, mager";
     quark.gruppe = 2;
     quark.menge = 250;
@@ -49,6 +51,7 @@ Quellen fixture() {
                    "g:2"}};
     q.vorlageGruppen = {{3, 1, "Mein Frühstück", "", "vg:2"}};
     q.vorlage = {{3, 1, "Milch 3,5 % Fett", "v:2"}};
+    q.altSchluessel = {{"C010001", "Z030001", 3, "Milch 3,5 % Fett", "alt:2"}};
     return q;
 }
 
@@ -64,7 +67,7 @@ class Regeln : public ::testing::TestWithParam<Fall> {};
 
 TEST(Pruefung, GueltigeQuellenHabenKeinenVerstoss) {
     Quellen q = fixture();
-    q.alkohol = {{"C030001", "Speisequark, mager", 0.0, "a:2"}};
+    q.alkohol = {{"Z030002", "Speisequark, mager", 0.0, "a:2"}};
     EXPECT_THAT(pruefen(q), IsEmpty());
 }
 
@@ -74,7 +77,6 @@ TEST(Pruefung, GrenzwerteGeltenNochAlsGueltig) {
     w[N_KALORIEN] = 64 * 1.15;  // exactly 15 % above 4 P + 9 F + 4 K
     w[N_WASSER] = 105 - 3.3 - 3.5 - 4.8;
     q.lebensmittel[1].werte[N_KALORIEN] = 64 - 15;  // 15 kcal below
-    q.lebensmittel[1].index = "c030001";            // lower-case letter first is a letter
     q.lebensmittel[1].werte[N_KOHLE] = 3.3;         // 0.275 bread units, rounded up
     q.lebensmittel[1].werte[N_BROTEIN] = 0.28;
     EXPECT_THAT(pruefen(q), IsEmpty());
@@ -95,7 +97,7 @@ TEST(Pruefung, MeldungNenntNahrungsmittelUndOrt) {
     ASSERT_EQ(v.size(), 1u);
     EXPECT_THAT(
         meldung(v[0]),
-        ::testing::AllOf(::testing::HasSubstr("C010001"), ::testing::HasSubstr("Milch 3,5 % Fett"),
+        ::testing::AllOf(::testing::HasSubstr("Z030001"), ::testing::HasSubstr("Milch 3,5 % Fett"),
                          ::testing::HasSubstr("bereich_03.csv:2"), ::testing::HasSubstr("Energie 200 kcal")));
 }
 
@@ -112,11 +114,31 @@ INSTANTIATE_TEST_SUITE_P(Pruefung, Regeln, ::testing::Values(
          Regel::Broteinheiten},
     Fall{"BroteinheitenMitDreiStellen", [](Quellen& q) { q.lebensmittel[0].werte[N_BROTEIN] = 0.401; },
          Regel::Broteinheiten},
-    Fall{"SchluesselZuKurz", [](Quellen& q) { q.lebensmittel[0].index = "C01001"; }, Regel::Schluessel},
-    Fall{"SchluesselMitZifferVorn", [](Quellen& q) { q.lebensmittel[0].index = "0010001"; },
+    Fall{"SchluesselZuKurz", [](Quellen& q) { q.lebensmittel[0].index = "Z03001"; q.altSchluessel.clear(); }, Regel::Schluessel},
+    Fall{"SchluesselMitZifferVorn", [](Quellen& q) { q.lebensmittel[0].index = "0030001"; q.altSchluessel.clear(); },
          Regel::Schluessel},
-    Fall{"SchluesselDoppelt", [](Quellen& q) { q.lebensmittel[1].index = "C010001"; },
+    Fall{"SchluesselEinesAnderenBereichs", [](Quellen& q) { q.lebensmittel[0].index = "Z040001"; q.altSchluessel.clear(); },
+         Regel::Schluessel},
+    Fall{"SchluesselMitBuchstabenAusserhalbBls", [](Quellen& q) { q.lebensmittel[0].index = "A010001"; q.altSchluessel.clear(); },
+         Regel::Schluessel},
+    Fall{"SchluesselDoppelt", [](Quellen& q) { q.lebensmittel[1].index = "Z030001"; },
          Regel::SchluesselDoppelt},
+    Fall{"BlsSchluesselMitTypischerQuelle", [](Quellen& q) { q.lebensmittel[1].index = "M111300"; },
+         Regel::Quelle},
+    Fall{"TypischerWertOhneGrund", [](Quellen& q) { q.lebensmittel[1].quelle = "typischer Wert: "; },
+         Regel::Quelle},
+    Fall{"RetinolUeberVitaminA", [](Quellen& q) {
+        q.lebensmittel[0].werte[N_VITA] = 0.03; q.lebensmittel[0].retinol = 0.031; }, Regel::VitaminA},
+    Fall{"AlterSchluesselWiederVergeben", [](Quellen& q) { q.altSchluessel[0].alt = "Z030002"; },
+         Regel::AltSchluessel},
+    Fall{"AlterSchluesselDoppelt", [](Quellen& q) { q.altSchluessel.push_back(q.altSchluessel[0]); },
+         Regel::AltSchluessel},
+    Fall{"AlterSchluesselZeigtInsLeere", [](Quellen& q) { q.altSchluessel[0].neu = "Z039999"; },
+         Regel::AltSchluessel},
+    Fall{"AlterSchluesselImFalschenBereich", [](Quellen& q) { q.altSchluessel[0].bereich = 4; },
+         Regel::AltSchluessel},
+    Fall{"AlterSchluesselFuehrtZuAnderemNamen", [](Quellen& q) { q.altSchluessel[0].name = "Milch"; },
+         Regel::AltSchluessel},
     Fall{"GruppeFehlt", [](Quellen& q) { q.lebensmittel[1].gruppe = 3; }, Regel::Gruppe},
     Fall{"EinheitUnbekannt", [](Quellen& q) { q.lebensmittel[0].einheit = "Eimer"; }, Regel::Einheit},
     Fall{"MengeNull", [](Quellen& q) { q.lebensmittel[0].menge = 0; }, Regel::Menge},
@@ -143,11 +165,61 @@ INSTANTIATE_TEST_SUITE_P(Pruefung, Regeln, ::testing::Values(
     Fall{"VorlageNahrungsmittelFehlt", [](Quellen& q) { q.vorlage[0].name = "Kakao"; }, Regel::Vorlage},
     Fall{"VorlageDoppelt", [](Quellen& q) { q.vorlage.push_back(q.vorlage[0]); }, Regel::Vorlage},
     Fall{"VorlagegruppeFehlt", [](Quellen& q) { q.vorlage[0].gruppe = 2; }, Regel::Gruppe},
-    Fall{"AlkoholNameWeichtAb", [](Quellen& q) { q.alkohol = {{"C030001", "Quark", 0.0, "a:2"}}; },
+    Fall{"AlkoholNameWeichtAb", [](Quellen& q) { q.alkohol = {{"Z030002", "Quark", 0.0, "a:2"}}; },
          Regel::Alkohol},
-    Fall{"AlkoholSchluesselFehlt", [](Quellen& q) { q.alkohol = {{"H010001", "Bier", 4.0, "a:2"}}; },
+    Fall{"AlkoholSchluesselFehlt", [](Quellen& q) { q.alkohol = {{"Z080001", "Bier", 4.0, "a:2"}}; },
          Regel::Alkohol},
     Fall{"EinheitPortionFehlt", [](Quellen& q) { q.einheiten.pop_back(); }, Regel::Einheit},
     Fall{"EinheitencodeDoppelt", [](Quellen& q) { q.einheiten[4].code = "001"; }, Regel::Einheit}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A BLS-keyed food: the extract decides its values, vitamin A converted from RE to RAE with the
+// food's retinol part; the rules for typical values do not apply to it.
+TEST(Auszug, BlsSchluesselTragenDieWerteDesAuszugs) {
+    Quellen q = fixture();
+    Lebensmittel& m = q.lebensmittel[0];
+    m.index = "M111300";
+    m.quelle = "BLS 4.0";
+    m.werte[N_KALORIEN] = 62;  // more than 15 % off 4 P + 9 F + 4 K: only the extract counts here
+    m.werte[N_PROTEIN] = 3.37;
+    m.werte[N_VITA] = 0.04;  // (0.05 RE + 0.03 retinol) / 2
+    m.retinol = 0.03;
+    BlsAuszug auszug;
+    auszug["M111300"].werte[N_KALORIEN] = 62;
+    auszug["M111300"].werte[N_PROTEIN] = 3.37;
+    auszug["M111300"].werte[N_VITA] = 0.05;
+    auszug["M111300"].werte[N_FETT] = std::nullopt;  // not determined: the typical value stays
+    auszug["M111300"].alkohol = 0.2;                 // traces outside the alcohol list are left out
+    q.altSchluessel[0] = {"C010009", "M111300", 3, "Milch 3,5 % Fett", "alt:2"};
+    EXPECT_THAT(pruefen(q), IsEmpty());
+    EXPECT_THAT(auszugPruefen(q, auszug), IsEmpty());
+
+    struct Fall {
+        const char* name;
+        std::function<void(Quellen&, BlsAuszug&)> aendern;
+        Regel regel;
+    };
+    const Fall faelle[] = {
+        {"WertWeichtAb", [](Quellen& q, BlsAuszug&) { q.lebensmittel[0].werte[N_PROTEIN] = 3.3; }, Regel::BlsWert},
+        {"VitaminANichtUmgerechnet", [](Quellen& q, BlsAuszug&) { q.lebensmittel[0].werte[N_VITA] = 0.05; },
+         Regel::BlsWert},
+        {"RetinolUeberRetinolaequivalent",
+         [](Quellen& q, BlsAuszug&) { q.lebensmittel[0].retinol = 0.06; q.lebensmittel[0].werte[N_VITA] = 0.055; },
+         Regel::VitaminA},
+        {"AlkoholDerGetraenkeliste",
+         [](Quellen& q, BlsAuszug&) { q.alkohol = {{"M111300", "Milch 3,5 % Fett", 0.0, "a:2"}}; },
+         Regel::BlsWert},
+        {"KeinCodeDesAuszugs", [](Quellen&, BlsAuszug& a) { a.erase("M111300"); }, Regel::Schluessel},
+        {"AlterSchluesselIstBlsCode", [](Quellen& q, BlsAuszug& a) { a["C010009"]; }, Regel::AltSchluessel},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Quellen qf = q;
+        BlsAuszug af = auszug;
+        f.aendern(qf, af);
+        const auto v = auszugPruefen(qf, af);
+        ASSERT_EQ(v.size(), 1u) << (v.empty() ? "" : meldung(v[0]));
+        EXPECT_EQ(v[0].regel, f.regel) << meldung(v[0]);
+    }
+}

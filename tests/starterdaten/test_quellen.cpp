@@ -18,7 +18,7 @@ namespace {
 const std::string KOPF =
     "INDEX;GRUPPE;NAMEN;MENGE;EINHEIT;KALORIEN;PROTEIN;FETT;KOHLE;CHOLEST;BALLAST;FP;WASSER;CALCIUM;MAGNES;"
     "NATRIUM;KALIUM;PHOSPHOR;EISEN;FLUOR;JOD;ZINK;SELEN;KUPFER;MANGAN;CHROM;MOLY;VITA;VITD;VITE;VITK;VITB1;"
-    "VITB2;NIACIN;VITB6;FOLS;PANTOT;BIOTIN;VITB12;VITC;BROTEIN;PURIN\n";
+    "VITB2;NIACIN;VITB6;FOLS;PANTOT;BIOTIN;VITB12;VITC;BROTEIN;PURIN;RETINOL;QUELLE\n";
 
 // A complete source directory with one food in area 3 and empty other areas.
 class QuellVerzeichnis : public ::testing::Test {
@@ -45,6 +45,7 @@ protected:
                   "GERICHT;BEREICH;NAHRUNGSMITTEL;ANZAHL;GRAMM\n\nMilchglas;3;Vollmilch;2;200\n");
         schreiben("vorlage_gruppen.csv", "BEREICH;GRUPPE;NAME;SUCHSCHL\n3;1;Getränke;\n");
         schreiben("vorlage.csv", "BEREICH;GRUPPE;NAHRUNGSMITTEL\n3;1;Vollmilch\n");
+        schreiben("lebensmittel/altschluessel.csv", "ALT;NEU;BEREICH;NAME\nC010009;C010001;3;Vollmilch\n");
     }
     void TearDown() override { fs::remove_all(dir_); }
     void schreiben(const std::string& name, const std::string& text) {
@@ -54,7 +55,7 @@ protected:
     std::string zeile =
         "C010001;1;Vollmilch;200;Glas;64;3.3;3.5;4.8;12;0;0.1;87.5;120;12;45;150;92;0.05;17;"
         "15;0.4;1.5;0.01;0.003;0.002;0.005;0.03;0.08;0.08;0.4;0.04;0.18;0.09;0.04;6;0.35;3.5;"
-        "0.4;1;0.4;\n";
+        "0.4;1;0.4;;0.03;BLS 4.0\n";
     fs::path dir_;
 };
 
@@ -84,6 +85,12 @@ TEST_F(QuellVerzeichnis, LiestAlleQuellenMitWertenUndOrten) {
     EXPECT_THAT(q.gerichte[0].zutaten[0].ort, HasSubstr("gerichte_zutaten.csv:3"));
     EXPECT_EQ(q.vorlage.at(0).name, "Vollmilch");
     EXPECT_EQ(q.gruppen.at(0).suchschluessel, "MILCH");
+    EXPECT_DOUBLE_EQ(l.retinol, 0.03);
+    EXPECT_EQ(l.quelle, "BLS 4.0");
+    ASSERT_EQ(q.altSchluessel.size(), 1u);
+    EXPECT_EQ(q.altSchluessel[0].alt, "C010009");
+    EXPECT_EQ(q.altSchluessel[0].neu, "C010001");
+    EXPECT_EQ(q.altSchluessel[0].bereich, 3);
 }
 
 TEST_F(QuellVerzeichnis, FehlerNennenDateiZeileUndUrsache) {
@@ -92,9 +99,9 @@ TEST_F(QuellVerzeichnis, FehlerNennenDateiZeileUndUrsache) {
     };
     const std::vector<Fall> faelle = {
         {"lebensmittel/bereich_03.csv",
-         KOPF + "C010001;1;Vollmilch;200;Glas;6,4" + std::string(36, ';') + "\n",
+         KOPF + "C010001;1;Vollmilch;200;Glas;6,4" + std::string(38, ';') + "\n",
          "bereich_03.csv:2 (KALORIEN): \"6,4\" ist keine Zahl"},
-        {"lebensmittel/bereich_05.csv", KOPF + "E010001;1;Kohl\n", "bereich_05.csv:2: 3 Felder statt 42"},
+        {"lebensmittel/bereich_05.csv", KOPF + "E010001;1;Kohl\n", "bereich_05.csv:2: 3 Felder statt 44"},
         {"lebensmittel/gruppen.csv", "BEREICH;GRUPPE;NAME\n3;1;Milch\n", "Spalte SUCHSCHL fehlt"},
         {"gerichte_zutaten.csv", "GERICHT;BEREICH;NAHRUNGSMITTEL;ANZAHL;GRAMM\nTee;8;Tee;1;200\n",
          "gerichte_zutaten.csv:2: Gericht \"Tee\" ist nicht erfasst"},

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "csv.h"
+#include "pruefung.h"
 
 namespace starterdaten {
 
@@ -90,7 +91,7 @@ void blsBereiche(const Quellen& q, std::vector<Tabelle>& ziel) {
         for (const auto& l : q.lebensmittel) {
             if (l.bereich != b) continue;
             Satz s = {"",     l.index,   std::to_string(l.gruppe),
-                      l.name, "Vitanor", std::to_string(static_cast<int>(l.menge))};
+                      l.name, blsSchluessel(l.index) ? QUELLE_BLS : "Vitanor", std::to_string(static_cast<int>(l.menge))};
             for (int n = 0; n < ANZAHL_NAEHRSTOFFE; ++n) {
                 s.push_back(gespeicherterWert(l.werte[n], NAEHRSTOFFE[n].divisor));
             }
@@ -247,6 +248,16 @@ std::vector<Tabelle> bestand(const Quellen& q) {
         tabellen.push_back({{datei, KOMBINATION_FELDER, {}, "", 0}, {}});
     }
     tabellen.push_back({{"BLSII/Gruppe.dbf", BLS_GRUPPEN_FELDER, {}, "", 0}, {}});
+    // Former starter keys and the keys they became: diaries, dishes and personal databases written
+    // before keep finding their foods.
+    Tabelle alt{{"BLSII/altindex.dbf",
+                 {"CHARACTER(7,ALT)", "CHARACTER(7,NEU)", "NUMERIC(2,BEREICH)"},
+                 {{"BLSII/altindex.ndx", {1}, false, true}},
+                 "",
+                 0},
+                {}};
+    for (const auto& a : q.altSchluessel) alt.saetze.push_back({"", a.alt, a.neu, std::to_string(a.bereich)});
+    tabellen.push_back(std::move(alt));
     return tabellen;
 }
 

@@ -3,7 +3,7 @@
 //
 // Layout choices where the program leaves them open:
 // - Food tables (areas 1..10): 43 fields. 1 INDEX C7, 2 GRUPPE N2, 3 NAMEN C60, 4 HERKUNFT C10 (origin
-//   of the values, "Vitanor"), 5 MENGE N4 (grams of one unit), 6..42 the 37 nutrients in catalogue
+//   of the values: "BLS 4.0" for a food keyed by its BLS code, else "Vitanor"), 5 MENGE N4 (grams of one unit), 6..42 the 37 nutrients in catalogue
 //   order (N8 for the nutrients stored in the smaller unit, N9.3 for the others), 43 EINHEIT C3 (code
 //   of the units table).
 // - The group numbers of the food tables (GRUPPE), of the combination table (UGRUPPE) and of the BLS
@@ -16,6 +16,7 @@
 // - Catalogue of personal databases: PERSDBNR C5, NAME C30, PERSON C8, STATUS C1 ("0"), INHABER C61.
 //   The template database 1 is registered as "Standard" for the diary name 00000000, which no data
 //   file ever gets, so no person sees it in his list.
+// - Translation of former keys (BLSII/altindex.dbf): ALT C7, NEU C7, BEREICH N2; unique index on ALT.
 #pragma once
 
 #include <string>

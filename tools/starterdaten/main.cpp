@@ -1,9 +1,11 @@
-// starterdaten DATEN ZIEL: checks the sources in DATEN and writes the shipped files below ZIEL
-// (BLSII/, DATEN/, bmp/, wav/, hilfe/). Exit code 1 names every broken rule; 2 is a read or write fault.
+// starterdaten DATEN ZIEL [AUSZUG]: checks the sources in DATEN (and the BLS-keyed foods against the
+// BLS 4.0 extract AUSZUG, when given) and writes the shipped files below ZIEL (BLSII/, DATEN/, bmp/,
+// wav/, hilfe/). Exit code 1 names every broken rule; 2 is a read or write fault.
 // starterdaten --liste DATEN: one line per table, "table;index=KEY,...;memo=FIELD", for integrity checks.
 #include <filesystem>
 #include <iostream>
 
+#include "auszug.h"
 #include "ausgabe.h"
 #include "bestand.h"
 #include "bilder.h"
@@ -70,15 +72,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (argc != 3) {
-        std::cerr << "Aufruf: starterdaten DATENVERZEICHNIS ZIELVERZEICHNIS\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "Aufruf: starterdaten DATENVERZEICHNIS ZIELVERZEICHNIS [BLS-AUSZUG]\n";
         return 2;
     }
     FesterTag tag;
     platform::installieren({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &tag});
     try {
         const Quellen quellen = quellenLesen(argv[1]);
-        const auto verstoesse = pruefen(quellen);
+        auto verstoesse = pruefen(quellen);
+        if (argc == 4) {
+            for (auto& v : auszugPruefen(quellen, auszugLesen(argv[3]))) verstoesse.push_back(std::move(v));
+        }
         for (const auto& v : verstoesse) std::cerr << meldung(v) << '\n';
         if (!verstoesse.empty()) {
             std::cerr << verstoesse.size()

@@ -34,6 +34,7 @@ enum NaehrstoffIndex : int {
     N_KOHLE = 3,
     N_BALLAST = 5,
     N_WASSER = 7,
+    N_VITA = 22,
     N_BROTEIN = 35,
 };
 

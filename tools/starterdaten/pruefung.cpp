@@ -24,6 +24,12 @@ std::string zahlText(double wert) {
     return text;
 }
 
+std::string format2(int zahl) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", zahl);
+    return text;
+}
+
 bool passtInCp850(std::string text) { return dbf_engine::DB_Zeichensatz(false, text) == 0; }
 
 class Pruefer {
@@ -49,6 +55,7 @@ public:
                 melden(l, Regel::Name, "Name kommt im Bereich " + std::to_string(l.bereich) + " doppelt vor");
             }
         }
+        altSchluesselPruefen(schluessel);
         for (const auto& a : q_.alkohol) {
             const auto it = schluessel.find(a.index);
             if (it == schluessel.end() || it->second->name != a.name || a.gramm < 0 || a.gramm > 100) {
@@ -100,6 +107,26 @@ private:
         return false;
     }
 
+    // Former keys stay resolvable through the translation table, so none may come back as a key.
+    void altSchluesselPruefen(const std::map<std::string, const Lebensmittel*>& schluessel) {
+        std::set<std::string> gesehen;
+        for (const auto& a : q_.altSchluessel) {
+            const auto neu = schluessel.find(a.neu);
+            std::string fehler;
+            if (!gesehen.insert(a.alt).second) {
+                fehler = "steht doppelt in der Übersetzung";
+            } else if (a.alt.size() != 7 || schluessel.contains(a.alt)) {
+                fehler = "ist nicht 7 Zeichen lang oder wieder ein aktueller Schlüssel";
+            } else if (neu == schluessel.end() || neu->second->bereich != a.bereich) {
+                fehler = "zeigt auf " + a.neu + ", das es im Bereich " + std::to_string(a.bereich) + " nicht gibt";
+            } else if (neu->second->name != a.name) {
+                fehler = "hieß \"" + a.name + "\", " + a.neu + " heißt \"" + neu->second->name + "\"";
+            }
+            if (!fehler.empty())
+                verstoesse_.push_back({"Alter Schlüssel " + a.alt + " (" + a.ort + ")", Regel::AltSchluessel, fehler});
+        }
+    }
+
     // The data layer falls back to "Portion"; codes are the keys of a unique three-character index.
     void einheitenPruefen() {
         std::set<std::string> codes;
@@ -138,11 +165,18 @@ private:
 
     void lebensmittelPruefen(const Lebensmittel& l) {
         const auto& w = l.werte;
-        const bool schluesselGut = zeichenAnzahl(l.index) == 7 && l.index.size() == 7 &&
-                                   std::isalpha(static_cast<unsigned char>(l.index[0]));
-        if (!schluesselGut)
+        const bool bls = blsSchluessel(l.index);
+        if (!bls && !eigenerSchluessel(l.index, l.bereich))
             melden(l, Regel::Schluessel,
-                   "Schlüssel \"" + l.index + "\" ist nicht 7 Zeichen mit Buchstaben vorn");
+                   "Schlüssel \"" + l.index + "\" ist weder ein BLS-4.0-Code noch Z" +
+                       format2(l.bereich) + " mit vier Ziffern");
+        if (bls ? l.quelle != QUELLE_BLS
+                : !l.quelle.starts_with(QUELLE_TYPISCH) || l.quelle.size() == std::string(QUELLE_TYPISCH).size())
+            melden(l, Regel::Quelle,
+                   "Quelle \"" + l.quelle + "\" statt \"" + (bls ? QUELLE_BLS : "typischer Wert: Grund") + "\"");
+        if (l.retinol < 0 || l.retinol > w[N_VITA] + 1e-9)
+            melden(l, Regel::VitaminA,
+                   "Retinol " + zahlText(l.retinol) + " mg liegt nicht zwischen 0 und VITA " + zahlText(w[N_VITA]));
         if (l.name.empty() || zeichenAnzahl(l.name) > NAMEN_LAENGE || !passtInCp850(l.name)) {
             melden(l, Regel::Name, "Name muss 1..60 Zeichen der Codepage 850 haben");
         }
@@ -165,6 +199,22 @@ private:
                        std::string(s.feld) + " " + zahlText(w[n]) + " passt nicht ins Feld");
             }
         }
+        // BLS values are checked against the extract instead: its carbohydrates count as monosaccharides
+        // and its energy includes organic acids, which these two rules do not know.
+        if (!bls) hauptnaehrstoffePruefen(l);
+        // Compared against the exact quotient, so that 3.3 / 12 = 0.275 may round to 0.28 although the
+        // binary quotient lies just below the half.
+        const double be = w[N_KOHLE] / 12.0;
+        const bool zweiStellen = std::fabs(w[N_BROTEIN] * 100 - std::round(w[N_BROTEIN] * 100)) < 1e-6;
+        if (!zweiStellen || std::fabs(w[N_BROTEIN] - be) > 0.005 + 1e-9) {
+            melden(l, Regel::Broteinheiten,
+                   "BROTEIN " + zahlText(w[N_BROTEIN]) + " statt " + zahlText(std::round(be * 100) / 100) +
+                       " (Kohlenhydrate / 12)");
+        }
+    }
+
+    void hauptnaehrstoffePruefen(const Lebensmittel& l) {
+        const auto& w = l.werte;
         const double erwartet =
             4 * w[N_PROTEIN] + 9 * w[N_FETT] + 4 * w[N_KOHLE] + 2 * w[N_BALLAST] + 7 * l.alkohol;
         const double abweichung = std::fabs(w[N_KALORIEN] - erwartet);
@@ -178,15 +228,6 @@ private:
             melden(l, Regel::Summe,
                    "Wasser + Eiweiß + Fett + Kohlenhydrate + Ballaststoffe = " + zahlText(summe) +
                        " g (höchstens 105 g)");
-        }
-        // Compared against the exact quotient, so that 3.3 / 12 = 0.275 may round to 0.28 although the
-        // binary quotient lies just below the half.
-        const double be = w[N_KOHLE] / 12.0;
-        const bool zweiStellen = std::fabs(w[N_BROTEIN] * 100 - std::round(w[N_BROTEIN] * 100)) < 1e-6;
-        if (!zweiStellen || std::fabs(w[N_BROTEIN] - be) > 0.005 + 1e-9) {
-            melden(l, Regel::Broteinheiten,
-                   "BROTEIN " + zahlText(w[N_BROTEIN]) + " statt " + zahlText(std::round(be * 100) / 100) +
-                       " (Kohlenhydrate / 12)");
         }
     }
 
@@ -231,6 +272,24 @@ std::size_t zeichenAnzahl(const std::string& utf8) {
 }
 
 std::vector<Verstoss> pruefen(const Quellen& quellen) { return Pruefer(quellen).alle(); }
+
+bool blsSchluessel(const std::string& schluessel) {
+    // BLS 4.0 uses these twenty main-group letters and no others (A, I, J, L, O, Z stay free).
+    static constexpr std::string_view BUCHSTABEN = "BCDEFGHKMNPQRSTUVWXY";
+    if (schluessel.size() != 7 || BUCHSTABEN.find(schluessel[0]) == std::string_view::npos) return false;
+    for (char c : schluessel.substr(1)) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) && !(c >= 'A' && c <= 'Z')) return false;
+    }
+    return true;
+}
+
+bool eigenerSchluessel(const std::string& schluessel, int bereich) {
+    if (schluessel.size() != 7 || schluessel[0] != 'Z' || schluessel.substr(1, 2) != format2(bereich)) return false;
+    for (char c : schluessel.substr(3)) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
 
 std::string meldung(const Verstoss& v) { return v.wer + ": " + v.text; }
 

@@ -49,6 +49,8 @@ void lebensmittelLesen(const std::string& pfad, int bereich, std::vector<Lebensm
         for (int n = 0; n < ANZAHL_NAEHRSTOFFE; ++n) {
             l.werte[n] = s.wert(std::string(NAEHRSTOFFE[n].feld).c_str());
         }
+        l.retinol = s.wert("RETINOL");
+        l.quelle = s.text("QUELLE");
         l.ort = s.ort;
         ziel.push_back(std::move(l));
     }
@@ -100,6 +102,11 @@ Quellen quellenLesen(const std::string& verzeichnis) {
     for (const auto& zeile : vorlage.zeilen()) {
         const Spalten s(vorlage, zeile);
         q.vorlage.push_back({s.ganz("BEREICH"), s.ganz("GRUPPE"), s.text("NAHRUNGSMITTEL"), s.ort});
+    }
+    const auto alt = CsvTabelle::lesen(v + "lebensmittel/altschluessel.csv");
+    for (const auto& zeile : alt.zeilen()) {
+        const Spalten s(alt, zeile);
+        q.altSchluessel.push_back({s.text("ALT"), s.text("NEU"), s.ganz("BEREICH"), s.text("NAME"), s.ort});
     }
     return q;
 }

@@ -1,6 +1,9 @@
 // The readable sources of the shipped data (directory data/), read into plain values.
 //
-//   lebensmittel/bereich_NN.csv   foods of area NN (01..10), values per 100 g in the display unit
+//   lebensmittel/bereich_NN.csv   foods of area NN (01..10), values per 100 g in the display unit;
+//                                 RETINOL = preformed retinol part of VITA (mg), QUELLE = "BLS 4.0"
+//                                 for a food keyed by its BLS code, else "typischer Wert: <why>"
+//   lebensmittel/altschluessel.csv ALT;NEU;BEREICH;NAME, every former starter key and the key it became
 //   lebensmittel/gruppen.csv      BEREICH;GRUPPE;NAME;SUCHSCHL, groups numbered 1..n per area
 //   lebensmittel/alkohol.csv      INDEX;NAMEN;ALKOHOL, the drinks with alcohol (g per 100 g)
 //   einheiten.csv                 CODE;NAME, the units table in record order (record 1 is not offered)
@@ -31,6 +34,8 @@ struct Lebensmittel {
     std::string einheit;                             // unit name
     std::array<double, ANZAHL_NAEHRSTOFFE> werte{};  // display units, per 100 g
     double alkohol = 0.0;                            // g per 100 g, from the alcohol list
+    double retinol = 0.0;                            // mg per 100 g, the retinol part of VITA (RAE)
+    std::string quelle;                              // where the values come from
     std::string ort;                                 // "file:line"
 };
 
@@ -77,6 +82,13 @@ struct Alkohol {
     std::string ort;
 };
 
+struct AltSchluessel {
+    std::string alt, neu;
+    int bereich = 0;
+    std::string name;  // the food's name, the same under both keys
+    std::string ort;
+};
+
 struct Quellen {
     std::vector<Lebensmittel> lebensmittel;
     std::vector<Alkohol> alkohol;
@@ -86,6 +98,7 @@ struct Quellen {
     std::vector<Gericht> gerichte;
     std::vector<Gruppe> vorlageGruppen;
     std::vector<VorlageEintrag> vorlage;
+    std::vector<AltSchluessel> altSchluessel;
 };
 
 // Reads every source below `verzeichnis`; throws QuellenFehler for a missing file, a missing column
