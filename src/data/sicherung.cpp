@@ -177,20 +177,6 @@ std::optional<std::string> LeseBytes(const std::string& pfad, std::uint64_t gren
     return text;
 }
 
-void SchreibeBytes(const std::string& pfad, const std::string& bytes) {
-    e::Dateisystem& fs = e::dateisystem();
-    std::unique_ptr<e::Datei> ziel;
-    if (int f = fs.oeffnen(pfad, e::Zugriff::LesenSchreiben, e::Teilen::Standard, true, ziel); f != 0)
-        throw schale::Laufzeitfehler(f, pfad);
-    int f = ziel->schreiben(0, bytes.data(), bytes.size());
-    if (f == 0) f = ziel->festschreiben();
-    if (f != 0) {
-        ziel.reset();
-        fs.loeschen(pfad);
-        throw schale::Laufzeitfehler(f, pfad);
-    }
-}
-
 // A name inside the zip that could reach outside the directory it is unpacked to.
 bool Unzulaessig(const std::string& name) {
     if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos ||
@@ -484,7 +470,7 @@ std::string SicherungLesen(const std::string& zip, Sicherung& aus, const Sicheru
 
 std::string SicherungPruefen(const Sicherung& s, const std::string& verzeichnis) {
     auto pfad = [&](const std::string& name) { return verzeichnis + "/N_" + Basisname(name); };
-    for (const auto& [name, bytes] : s.dateien) SchreibeBytes(pfad(name), bytes);
+    for (const auto& [name, bytes] : s.dateien) SchreibeDatei(pfad(name), bytes);
     if (std::string befund = Pruefen(s, pfad); !befund.empty()) return befund;
     // The data file must name the diary it came with.
     if (schale::ReadProfileString("Datenbank", "Datenbank", "", pfad(SICHERUNG_DATENDATEI)) != "D" + s.tagebuch)
@@ -532,7 +518,7 @@ bool SicherungErstellen(const std::string& ziel) {
         const std::string bytes = SicherungPacken(s);
         Sicherung probe;
         if (!SicherungLesen(bytes, probe).empty()) throw schale::Laufzeitfehler(5, "SicherungPacken");
-        SchreibeBytes(ziel, bytes);
+        SchreibeDatei(ziel, bytes);
         return true;
     });
 }

@@ -45,6 +45,22 @@ QLineEdit* datumsfeld(const QString& name, const std::string& text, QWidget* elt
     return f;
 }
 
+// "&OK" (default) and "&Abbrechen" at the right of a dialog.
+QHBoxLayout* okAbbrechen(QDialog* dialog, const std::function<void()>& ok) {
+    auto* knopf = new QPushButton(QStringLiteral("&OK"), dialog);
+    knopf->setObjectName(QStringLiteral("OK"));
+    knopf->setDefault(true);
+    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
+    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    knoepfe->addWidget(knopf);
+    knoepfe->addWidget(abbrechen);
+    QObject::connect(knopf, &QPushButton::clicked, dialog, ok);
+    QObject::connect(abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
+    return knoepfe;
+}
+
 }  // namespace
 
 Export_Tagebuch::Export_Tagebuch(QWidget* eltern) : QDialog(eltern) {
@@ -69,21 +85,10 @@ Export_Tagebuch::Export_Tagebuch(QWidget* eltern) : QDialog(eltern) {
                                               "die Einträge und die Tage mit ihren Sollwerten."),
                                this);
     hinweis->setWordWrap(true);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
     auto* spalte = new QVBoxLayout(this);
     spalte->addWidget(rahmen);
     spalte->addWidget(hinweis);
-    spalte->addLayout(knoepfe);
-    connect(ok, &QPushButton::clicked, this, &Export_Tagebuch::OK_Click);
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    spalte->addLayout(okAbbrechen(this, [this] { OK_Click(); }));
 }
 
 void Export_Tagebuch::OK_Click() {
@@ -123,21 +128,10 @@ Sicherung_Einspielen::Sicherung_Einspielen(const db::Sicherung& s, bool gleicheP
     (gleichePerson ? ueber_ : neu_)->setChecked(true);
     wahl->addWidget(neu_);
     wahl->addWidget(ueber_);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
     auto* spalte = new QVBoxLayout(this);
     spalte->addWidget(angaben);
     spalte->addWidget(ziel);
-    spalte->addLayout(knoepfe);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    spalte->addLayout(okAbbrechen(this, [this] { accept(); }));
 }
 
 bool Sicherung_Einspielen::ueberschreiben() const { return ueber_->isChecked(); }
