@@ -11,6 +11,7 @@
 
 #include "data/datendatei.h"
 #include "platform/plattform.h"
+#include "screens/datensicherung.h"
 #include "screens/gewichtsbeobachtung.h"
 #include "screens/hauptfenster.h"
 #include "screens/masken.h"
@@ -134,6 +135,7 @@ Personendaten* personendatenOeffnen(Hauptfenster& fenster, Personendaten::Art ar
 }  // namespace
 
 void befehleAnmelden(Hauptfenster& fenster) {
+    datensicherungAnmelden(fenster);
     auto beenden = [&fenster] {
         ausfuehren("mnu_beenden_Click", [&fenster] {
             // Each of these screens saves or asks to save on its own close.

@@ -136,6 +136,8 @@ Sicherung_Einspielen::Sicherung_Einspielen(const db::Sicherung& s, bool gleicheP
 
 bool Sicherung_Einspielen::ueberschreiben() const { return ueber_->isChecked(); }
 
+namespace {
+
 void mnu_export_tagebuch_Click(Hauptfenster& fenster) {
     ausfuehren("mnu_export_tagebuch_Click", [&fenster] {
         Export_Tagebuch dialog(&fenster);
@@ -198,6 +200,14 @@ void mnu_sicherung_einspielen_Click(Hauptfenster& fenster) {
         if (!shell::dateiOeffnen(ziel.datendatei)) return;
         meldung("Die Datensicherung von " + s->person + " wurde eingespielt.", platform::MB_INFORMATION);
     });
+}
+
+}  // namespace
+
+void datensicherungAnmelden(Hauptfenster& fenster) {
+    fenster.befehl("mnu_exp_tagebuch", [&fenster] { mnu_export_tagebuch_Click(fenster); });
+    fenster.befehl("mnu_sicherung", [&fenster] { mnu_sicherung_Click(fenster); });
+    fenster.befehl("mnu_sicherung_ein", [&fenster] { mnu_sicherung_einspielen_Click(fenster); });
 }
 
 }  // namespace screens

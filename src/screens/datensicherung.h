@@ -45,9 +45,8 @@ private:
     QRadioButton* ueber_;
 };
 
-// The three commands; each runs through the main window's failure path.
-void mnu_export_tagebuch_Click(Hauptfenster& fenster);
-void mnu_sicherung_Click(Hauptfenster& fenster);
-void mnu_sicherung_einspielen_Click(Hauptfenster& fenster);
+// Registers "Export Tagebuch (CSV)...", "Datensicherung..." and "Datensicherung einspielen..." on the
+// main window; each runs through the main window's failure path.
+void datensicherungAnmelden(Hauptfenster& fenster);
 
 }  // namespace screens
