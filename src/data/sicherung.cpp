@@ -473,8 +473,13 @@ std::string SicherungPruefen(const Sicherung& s, const std::string& verzeichnis)
     for (const auto& [name, bytes] : s.dateien) SchreibeDatei(pfad(name), bytes);
     if (std::string befund = Pruefen(s, pfad); !befund.empty()) return befund;
     // The data file must name the diary it came with.
-    if (schale::ReadProfileString("Datenbank", "Datenbank", "", pfad(SICHERUNG_DATENDATEI)) != "D" + s.tagebuch)
+    const std::string fod = pfad(SICHERUNG_DATENDATEI);
+    if (schale::ReadProfileString("Datenbank", "Datenbank", "", fod) != "D" + s.tagebuch)
         return "Die Datendatei der Sicherung gehört nicht zu ihrem Tagebuch.";
+    // ... and a personal database that comes with it, never one of another person on this machine.
+    const std::string persDB = Trimmen(schale::ReadProfileString("Datenbank", "PersDB", "", fod));
+    if (std::none_of(s.persDB.begin(), s.persDB.end(), [&](const auto& p) { return p.first == persDB; }))
+        return "Die Datendatei der Sicherung wählt keine ihrer persönlichen Datenbanken.";
     return {};
 }
 
@@ -649,10 +654,9 @@ bool SicherungEinspielen(const Sicherung& s, const Einspielziel& ziel) {
             }
 
             // The data file names its diary and its personal database by their new numbers.
-            const std::string persDB =
-                Trimmen(schale::ReadProfileString("Datenbank", "PersDB", "", fod));
+            const std::string persDB = Trimmen(schale::ReadProfileString("Datenbank", "PersDB", "", fod));
             if (!schale::WriteProfileString("Datenbank", "Datenbank", "\"D" + tagebuch + "\"", fod) ||
-                (nummern.count(persDB) && !schale::WriteProfileString("Datenbank", "PersDB", nummern[persDB], fod)))
+                !schale::WriteProfileString("Datenbank", "PersDB", nummern.at(persDB), fod))
                 throw schale::Laufzeitfehler(schale::FEHLER_DATENTRAEGER_VOLL, fod);
 
             std::vector<Dateitausch> tausch;

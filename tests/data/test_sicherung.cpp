@@ -296,12 +296,15 @@ TEST_F(SicherungTest, BadBackupsAreRefusedWithAClearMessage) {
         << pv->meldungen().back();
     EXPECT_EQ(schnappschuss(pv->wurzel), vorher);
 
-    // A data file of another diary.
-    db::Sicherung fremd = s;
-    ersetze(fremd.dateien[db::SICHERUNG_DATENDATEI], "D00000001", "D00000002");
-    ASSERT_EQ(db::SicherungLesen(db::SicherungPacken(fremd), gelesen), "");
-    EXPECT_FALSE(db::SicherungEinspielen(gelesen, {false, (pv->wurzel / "neu.fod").string()}));
-    EXPECT_EQ(schnappschuss(pv->wurzel), vorher);
+    // A data file of another diary, or one that selects a personal database not in the backup.
+    for (const auto& [alt, neu] : {std::pair{"D00000001", "D00000002"}, std::pair{"PersDB = 00002", "PersDB = 00001"}}) {
+        db::Sicherung fremd = s;
+        ersetze(fremd.dateien[db::SICHERUNG_DATENDATEI], alt, neu);
+        ASSERT_EQ(db::SicherungLesen(db::SicherungPacken(fremd), gelesen), "");
+        EXPECT_FALSE(db::SicherungEinspielen(gelesen, {false, (pv->wurzel / "neu.fod").string()}));
+        EXPECT_NE(pv->meldungen().back().find("Die Datendatei der Sicherung"), std::string::npos);
+        EXPECT_EQ(schnappschuss(pv->wurzel), vorher);
+    }
 }
 
 // Fails the Nth file operation of a restore: the restore undoes itself.
