@@ -26,10 +26,6 @@ namespace screens {
 
 namespace {
 
-void ausfuehren(const char* prozedur, const std::function<void()>& rumpf) {
-    shell::StandardFehlerpfad({"MDIForm1", prozedur, "", 22, platform::MB_AUSRUF, false}, rumpf);
-}
-
 int meldung(const std::string& text, int stil) {
     return platform::plattform().meldung->zeigen(text, std::string(shell::PRODUKTTITEL), stil);
 }
@@ -136,78 +132,62 @@ Sicherung_Einspielen::Sicherung_Einspielen(const db::Sicherung& s, bool gleicheP
 
 bool Sicherung_Einspielen::ueberschreiben() const { return ueber_->isChecked(); }
 
-namespace {
-
-void mnu_export_tagebuch_Click(Hauptfenster& fenster) {
-    ausfuehren("mnu_export_tagebuch_Click", [&fenster] {
-        Export_Tagebuch dialog(&fenster);
-        if (dialog.exec() != QDialog::Accepted) return;
-        const auto pfad = platform::plattform().dateiDialog->speichernUnter(
-            {"Export Tagebuch (CSV)", "CSV (*.csv)", "", "Tagebuch.csv"});
-        if (!pfad) return;
-        lib::CsvExport csv;
-        if (!lib::ExportTagebuch(dialog.von(), dialog.bis(), *pfad, &csv)) return;
-        const auto dateien = lib::CsvNamen(*pfad);
-        meldung("Das Tagebuch vom " + db::DatumText(dialog.von()) + " bis " + db::DatumText(dialog.bis()) +
-                    " wurde exportiert:\n" + dateien.eintraege + " (" + std::to_string(csv.anzahlEintraege) +
-                    " Einträge)\n" + dateien.tage + " (" + std::to_string(csv.anzahlTage) + " Tage)",
-                platform::MB_INFORMATION);
-    });
+void exportTagebuch(Hauptfenster& fenster) {
+    Export_Tagebuch dialog(&fenster);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const auto pfad = platform::plattform().dateiDialog->speichernUnter(
+        {"Export Tagebuch (CSV)", "CSV (*.csv)", "", "Tagebuch.csv"});
+    if (!pfad) return;
+    lib::CsvExport csv;
+    if (!lib::ExportTagebuch(dialog.von(), dialog.bis(), *pfad, &csv)) return;
+    const auto dateien = lib::CsvNamen(*pfad);
+    meldung("Das Tagebuch vom " + db::DatumText(dialog.von()) + " bis " + db::DatumText(dialog.bis()) +
+                " wurde exportiert:\n" + dateien.eintraege + " (" + std::to_string(csv.anzahlEintraege) +
+                " Einträge)\n" + dateien.tage + " (" + std::to_string(csv.anzahlTage) + " Tage)",
+            platform::MB_INFORMATION);
 }
 
-void mnu_sicherung_Click(Hauptfenster& fenster) {
-    ausfuehren("mnu_sicherung_Click", [&fenster] {
-        // Unsaved entries of an open screen belong in the backup: the screens ask first.
-        if (!fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN)) return;
-        const auto& p = shell::global().person;
-        const auto pfad = platform::plattform().dateiDialog->speichernUnter(
-            {"Datensicherung", "Datensicherung (*.zip)", "",
-             "Vitanor " + p.Vorname + " " + p.Nachname + " " + heute() + ".zip"});
-        if (!pfad) return;
-        if (!db::SicherungErstellen(*pfad)) return;
-        meldung("Die Daten von " + p.Vorname + " " + p.Nachname + " wurden gesichert:\n" + *pfad,
-                platform::MB_INFORMATION);
-    });
+void sicherung(Hauptfenster& fenster) {
+    // Unsaved entries of an open screen belong in the backup: the screens ask first.
+    if (!fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN)) return;
+    const auto& p = shell::global().person;
+    const auto pfad = platform::plattform().dateiDialog->speichernUnter(
+        {"Datensicherung", "Datensicherung (*.zip)", "",
+         "Vitanor " + p.Vorname + " " + p.Nachname + " " + heute() + ".zip"});
+    if (!pfad) return;
+    if (!db::SicherungErstellen(*pfad)) return;
+    meldung("Die Daten von " + p.Vorname + " " + p.Nachname + " wurden gesichert:\n" + *pfad,
+            platform::MB_INFORMATION);
 }
 
-void mnu_sicherung_einspielen_Click(Hauptfenster& fenster) {
-    ausfuehren("mnu_sicherung_einspielen_Click", [&fenster] {
-        const auto datei = platform::plattform().dateiDialog->oeffnen(
-            {"Datensicherung einspielen", "Datensicherung (*.zip)", "", ""});
-        if (!datei) return;
-        const auto s = db::SicherungOeffnen(*datei);
-        if (!s) return;
-        auto& g = shell::global();
-        const bool gleich = !g.ohneDatei && !g.Dateipfad.empty() && db::AktuelleDatenbank() == s->tagebuch;
-        Sicherung_Einspielen dialog(*s, gleich, &fenster);
-        if (dialog.exec() != QDialog::Accepted) return;
-        db::Einspielziel ziel{dialog.ueberschreiben(), g.Dateipfad};
-        if (ziel.ueberschreiben) {
-            if (meldung("Die Daten von " + g.person.Vorname + " " + g.person.Nachname +
-                            " werden durch die Sicherung vom " + s->erstellt +
-                            " ersetzt.\nWas seitdem eingetragen wurde, geht verloren.\n\nFortfahren?",
-                        platform::MB_FRAGE | platform::MB_JANEIN) != platform::ID_JA)
-                return;
-        } else {
-            const auto neu = platform::plattform().dateiDialog->speichernUnter(
-                {"Datendatei der neuen Person", "FOD (*.fod)", "", s->datendatei});
-            if (!neu) return;
-            ziel.datendatei = *neu;
-        }
-        // No screen may save over the restored files later.
-        if (!fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN)) return;
-        if (!db::SicherungEinspielen(*s, ziel)) return;
-        if (!shell::dateiOeffnen(ziel.datendatei)) return;
-        meldung("Die Datensicherung von " + s->person + " wurde eingespielt.", platform::MB_INFORMATION);
-    });
-}
-
-}  // namespace
-
-void datensicherungAnmelden(Hauptfenster& fenster) {
-    fenster.befehl("mnu_exp_tagebuch", [&fenster] { mnu_export_tagebuch_Click(fenster); });
-    fenster.befehl("mnu_sicherung", [&fenster] { mnu_sicherung_Click(fenster); });
-    fenster.befehl("mnu_sicherung_ein", [&fenster] { mnu_sicherung_einspielen_Click(fenster); });
+void sicherungEinspielen(Hauptfenster& fenster) {
+    const auto datei = platform::plattform().dateiDialog->oeffnen(
+        {"Datensicherung einspielen", "Datensicherung (*.zip)", "", ""});
+    if (!datei) return;
+    const auto s = db::SicherungOeffnen(*datei);
+    if (!s) return;
+    auto& g = shell::global();
+    const bool gleich = !g.ohneDatei && !g.Dateipfad.empty() && db::AktuelleDatenbank() == s->tagebuch;
+    Sicherung_Einspielen dialog(*s, gleich, &fenster);
+    if (dialog.exec() != QDialog::Accepted) return;
+    db::Einspielziel ziel{dialog.ueberschreiben(), g.Dateipfad};
+    if (ziel.ueberschreiben) {
+        if (meldung("Die Daten von " + g.person.Vorname + " " + g.person.Nachname +
+                        " werden durch die Sicherung vom " + s->erstellt +
+                        " ersetzt.\nWas seitdem eingetragen wurde, geht verloren.\n\nFortfahren?",
+                    platform::MB_FRAGE | platform::MB_JANEIN) != platform::ID_JA)
+            return;
+    } else {
+        const auto neu = platform::plattform().dateiDialog->speichernUnter(
+            {"Datendatei der neuen Person", "FOD (*.fod)", "", s->datendatei});
+        if (!neu) return;
+        ziel.datendatei = *neu;
+    }
+    // No screen may save over the restored files later.
+    if (!fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN)) return;
+    if (!db::SicherungEinspielen(*s, ziel)) return;
+    if (!shell::dateiOeffnen(ziel.datendatei)) return;
+    meldung("Die Datensicherung von " + s->person + " wurde eingespielt.", platform::MB_INFORMATION);
 }
 
 }  // namespace screens

@@ -45,8 +45,10 @@ private:
     QRadioButton* ueber_;
 };
 
-// Registers "Export Tagebuch (CSV)...", "Datensicherung..." and "Datensicherung einspielen..." on the
-// main window; each runs through the main window's failure path.
-void datensicherungAnmelden(Hauptfenster& fenster);
+// The commands "Export Tagebuch (CSV)...", "Datensicherung..." and "Datensicherung einspielen..." (the
+// Datei menu's table runs them through the failure path).
+void exportTagebuch(Hauptfenster& fenster);
+void sicherung(Hauptfenster& fenster);
+void sicherungEinspielen(Hauptfenster& fenster);
 
 }  // namespace screens
