@@ -1,5 +1,7 @@
 // The period dialog of the diary export and the restore dialog.
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -7,7 +9,10 @@
 
 #include "data/tagebuch.h"
 #include "platform/fakes.h"
+#include "screens/befehle/befehle.h"
 #include "screens/datensicherung.h"
+#include "screens/hauptfenster.h"
+#include "shell/start.h"
 #include "shell/zustand.h"
 
 #include "hilfen.h"
@@ -58,6 +63,31 @@ private slots:
         screens::Sicherung_Einspielen eigen(s, true);
         QVERIFY(eigen.ueberschreiben());
         bildschirmfoto(eigen, "sicherung_einspielen.png");
+    }
+
+    // The three commands sit in the Datei menu with a command each, and only while a file is loaded.
+    void imDateiMenue() {
+        screens::Hauptfenster f;
+        shell::anmelden(f);
+        screens::befehleAnmelden(f);
+        shell::setzeOhneDatei(false);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (const char* name : {"mnu_exp_tagebuch", "mnu_sicherung", "mnu_sicherung_ein"}) {
+            QVERIFY2(f.aktion(name)->isEnabled(), name);
+            QVERIFY2(f.aktion(name)->isVisible(), name);
+        }
+        QCOMPARE(f.aktion("mnu_exp_tagebuch")->text(), QStringLiteral("Export &Tagebuch (CSV)..."));
+        QMenu* datei = f.aktion("mnu_datei")->menu();
+        QVERIFY(datei);
+        datei->popup(f.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(datei));
+        QDir().mkpath(QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos"));
+        QVERIFY(datei->grab().save(QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos/menue_datei.png")));
+        datei->hide();
+        shell::setzeOhneDatei(true);
+        QVERIFY(!f.aktion("mnu_sicherung_ein")->isVisible());
+        shell::globalZuruecksetzen();
     }
 
 private:
