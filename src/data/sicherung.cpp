@@ -294,7 +294,7 @@ public:
     ~KatalogUmleitung() { BLSKatalog() = alt_; }
     KatalogUmleitung(const KatalogUmleitung&) = delete;
     KatalogUmleitung& operator=(const KatalogUmleitung&) = delete;
-    std::vector<Dateitausch> dateien;  // the real catalogue files with their copies
+    std::vector<Dateiersatz> dateien;  // the real catalogue files with their copies
 
 private:
     Katalog alt_;
@@ -549,10 +549,11 @@ void SetzeSperrpruefung(Sperrpruefung pruefung) { sperrpruefung() = std::move(pr
 
 std::string SicherungArbeitsverzeichnis() { return DatenPfad("Sicherung.tmp"); }
 
+std::string SicherungJournal() { return DatenPfad("Sicherung.SPJ"); }
+
 void SicherungAufraeumen() {
     Datenroutine("SicherungAufraeumen", "", false, [] {
-        for (const std::string& journal : e::dateisystem().suchen(DatenPfad("*.SPJ")))
-            DateitauschZuruecknehmen(journal);
+        DateienWiederherstellen(SicherungJournal());
         const std::string arbeit = SicherungArbeitsverzeichnis();
         LoescheDateien(arbeit, "*");
         std::error_code ec;
@@ -601,8 +602,7 @@ bool SicherungEinspielen(const Sicherung& s, const Einspielziel& ziel) {
         }
     }
     SicherungAufraeumen();
-    const std::string journal = DatenPfad(tagebuch + ".SPJ");
-    if (DateiVorhanden(journal))
+    if (DateiVorhanden(DatenPfad(tagebuch + ".SPJ")))
         return ablehnen("Ein Speichern dieser Person ist nicht abgeschlossen.\nÖffnen Sie die Person einmal und "
                         "versuchen Sie es dann erneut.");
 
@@ -621,7 +621,7 @@ bool SicherungEinspielen(const Sicherung& s, const Einspielziel& ziel) {
             // The personal databases: the person's own keep their numbers, the others are registered anew
             // in a copy of the catalogue.
             std::map<std::string, std::string> nummern;
-            std::vector<Dateitausch> katalog;
+            std::vector<Dateiersatz> katalog;
             {
                 KatalogUmleitung umleitung(arbeit);
                 const auto vorhanden = PersDBsDerPerson(tagebuch);
@@ -659,12 +659,12 @@ bool SicherungEinspielen(const Sicherung& s, const Einspielziel& ziel) {
                 !schale::WriteProfileString("Datenbank", "PersDB", nummern.at(persDB), fod))
                 throw schale::Laufzeitfehler(schale::FEHLER_DATENTRAEGER_VOLL, fod);
 
-            std::vector<Dateitausch> tausch;
+            std::vector<Dateiersatz> tausch;
             for (const auto& [name, pfad] : Zuordnung(s, tagebuch, nummern))
                 if (!pfad.empty()) tausch.push_back({pfad, arbeit + "/N_" + Basisname(name)});
             tausch.insert(tausch.end(), katalog.begin(), katalog.end());
             tausch.push_back({ziel.datendatei, fod});
-            DateienTauschen(journal, arbeit, tausch);
+            DateienErsetzen(SicherungJournal(), tausch);
             return true;
         } catch (const Abgelehnt& a) {
             abgelehnt = a.text;

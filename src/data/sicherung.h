@@ -90,7 +90,8 @@ void SetzeSperrpruefung(Sperrpruefung pruefung);
 // files. Runs at start-up and before every restore.
 void SicherungAufraeumen();
 
-// The work directory of backups and restores below the program directory.
+// The work directory of restores below the program directory, and the journal of the swap.
 std::string SicherungArbeitsverzeichnis();
+std::string SicherungJournal();
 
 }  // namespace db

@@ -322,24 +322,16 @@ struct Journal {
     long tageVorher = 0;
     long tageszeile = 0;
     std::string tageszeileRoh;
-    // A change of whole files (a restore) instead of a day: each target with the copy of what it held
-    // before, "" when it did not exist.
-    struct Tausch {
-        std::string ziel, vorher;
+    // Files replaced as a whole (DateienErsetzen): target, its backup ("" when it did not exist) and
+    // the new file copied over it.
+    struct Datei {
+        std::string ziel, sicherung, neu;
     };
-    bool dateitausch = false;
-    std::vector<Tausch> dateien;
+    std::vector<Datei> dateien;
+    bool fertig = false;  // the files are consistent again (new or undone): only cleaning is left
 
-    std::vector<std::string> zeilen() const {
-        if (dateitausch) {
-            std::vector<std::string> z{"[Dateien]"};
-            for (const auto& t : dateien) {
-                z.push_back("Datei=" + t.ziel);
-                z.push_back("Vorher=" + t.vorher);
-            }
-            z.push_back("Ende=1");
-            return z;
-        }
+    // `ende` false: a journal still being prepared, which undoing only cleans up after.
+    std::vector<std::string> zeilen(bool ende = true) const {
         std::vector<std::string> z{"[Speichern]",
                                    "Tag=" + tagesSchluessel,
                                    "Tagebuch=" + std::to_string(tagebuchVorher),
@@ -348,7 +340,8 @@ struct Journal {
                                    "Tageszeile=" + std::to_string(tageszeile),
                                    "Roh=" + Hex(tageszeileRoh)};
         for (const auto& [k, r] : alteZeilen) z.push_back("Alt=" + k + " " + std::to_string(r));
-        z.push_back("Ende=1");
+        for (const auto& d : dateien) z.push_back("Datei=" + d.ziel + "\t" + d.sicherung + "\t" + d.neu);
+        if (ende) z.push_back("Ende=1");
         return z;
     }
 
@@ -371,12 +364,13 @@ struct Journal {
             std::string zeile = text.substr(a, e2 == std::string::npos ? std::string::npos : e2 - a);
             a = e2 == std::string::npos ? text.size() : e2 + 1;
             while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == ' ')) zeile.pop_back();
-            if (zeile == "[Dateien]") j.dateitausch = true;
             const auto gleich = zeile.find('=');
             if (gleich == std::string::npos) continue;
             const std::string k = zeile.substr(0, gleich), v = zeile.substr(gleich + 1);
             if (k == "Ende")
                 ende = true;
+            else if (k == "Fertig")
+                j.fertig = true;
             else if (k == "Tag")
                 j.tagesSchluessel = v;
             else if (k == "Tagebuch")
@@ -389,34 +383,57 @@ struct Journal {
                 j.tageszeile = ZahlWert(v);
             else if (k == "Roh")
                 j.tageszeileRoh = AusHex(v);
-            else if (k == "Datei")
-                j.dateien.push_back({v, ""});
-            else if (k == "Vorher" && !j.dateien.empty())
-                j.dateien.back().vorher = v;
-            else if (k == "Alt") {
+            else if (k == "Datei") {
+                const auto t1 = v.find('\t'), t2 = t1 == std::string::npos ? t1 : v.find('\t', t1 + 1);
+                if (t2 != std::string::npos)
+                    j.dateien.push_back({v.substr(0, t1), v.substr(t1 + 1, t2 - t1 - 1), v.substr(t2 + 1)});
+            } else if (k == "Alt") {
                 const auto b = v.find(' ');
                 if (b != std::string::npos)
                     j.alteZeilen.emplace_back(v.substr(0, b), ZahlWert(v.substr(b + 1)));
             }
         }
         // A journal cut short was being written before anything else changed.
-        j.vollstaendig = ende && (j.dateitausch || !j.tagesSchluessel.empty());
+        j.vollstaendig = ende && (!j.tagesSchluessel.empty() || !j.dateien.empty());
         return j;
     }
 };
 
-// Every target gets back what it held; a target that did not exist goes.
+// Appends a line to a journal (its end, or that its files are consistent again): a process that dies
+// meanwhile leaves every line before it intact.
+void JournalAnhaengen(const std::string& pfad, const std::string& zeile) {
+    std::unique_ptr<e::Datei> datei;
+    if (int f = e::dateisystem().oeffnen(pfad, e::Zugriff::LesenSchreiben, e::Teilen::Standard, false, datei); f != 0)
+        throw schale::Laufzeitfehler(f, pfad);
+    const std::string ende = zeile + "\r\n";
+    std::uint64_t groesse = 0;
+    int f = datei->groesse(groesse);
+    if (f == 0) f = datei->schreiben(groesse, ende.data(), ende.size());
+    if (f == 0) f = datei->festschreiben();
+    if (f != 0) throw schale::Laufzeitfehler(f, pfad);
+}
+
+// Removes the backups and new files a file journal names, then the journal: last, so that a process
+// dying meanwhile leaves the journal to finish the cleaning.
+void DateienAufraeumen(const Journal& j, const std::string& journal) {
+    for (const auto& d : j.dateien) {
+        if (!d.sicherung.empty()) LoescheDatei(d.sicherung);
+        LoescheDatei(d.neu);
+    }
+    LoescheDatei(journal);
+}
+
+// Puts back the files of a file journal: each target from its backup, or gone when it was new.
 void DateienZurueck(const Journal& j) {
-    for (auto t = j.dateien.rbegin(); t != j.dateien.rend(); ++t) {
-        if (t->vorher.empty())
-            LoescheDatei(t->ziel);
+    for (const auto& d : j.dateien) {
+        if (d.sicherung.empty())
+            LoescheDatei(d.ziel);
         else
-            KopiereDatei(t->vorher, t->ziel);
+            KopiereDatei(d.sicherung, d.ziel);
     }
 }
 
 void Rueckgaengig(const Journal& j, const TagebuchDateien& d) {
-    if (j.dateitausch) return DateienZurueck(j);
     if (j.tagebuchVorher >= 0) {
         TabelleOffen t(d.tabelle);
         IndexOffen i(d.index);
@@ -527,36 +544,70 @@ NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachSchluessel(int nr, cons
 
 void SetzeTagessummen(Tagessummen rechner) { summenRechner() = std::move(rechner); }
 
-void DateienTauschen(const std::string& journal, const std::string& arbeit, const std::vector<Dateitausch>& tausch) {
+// The same journal replaces several files at once: backups first, then the journal naming each target
+// with its backup, then the new files over the targets; removing the journal commits. Undoing copies
+// the backups back (a target that did not exist is removed), so the targets are all old or all new.
+void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz,
+                     const std::function<void(int)>& nachSchritt) {
+    int schritt = 0;
+    auto weiter = [&] {
+        if (nachSchritt) nachSchritt(++schritt);
+    };
     Journal j;
-    j.dateitausch = true;
-    for (std::size_t n = 0; n < tausch.size(); ++n) {
-        const auto& t = tausch[n];
-        std::string vorher;
-        if (DateiVorhanden(t.ziel)) {
-            const auto p = t.ziel.find_last_of("/\\");
-            vorher = arbeit + "/A" + std::to_string(n) + "_" + (p == std::string::npos ? t.ziel : t.ziel.substr(p + 1));
-            KopiereDatei(t.ziel, vorher);
-        }
-        j.dateien.push_back({t.ziel, vorher});
-    }
-    SchreibeTextdatei(journal, j.zeilen());
+    for (const auto& e : ersatz)
+        j.dateien.push_back({e.ziel, DateiVorhanden(e.ziel) ? e.ziel + ".alt" : "", e.neu});
     try {
-        for (const auto& t : tausch) KopiereDatei(t.neu, t.ziel);
+        // Written without its end while the backups are made: a process that dies then leaves a journal
+        // that the next start only cleans up after (it names every backup).
+        SchreibeTextdatei(journal, j.zeilen(false));
+        for (const auto& d : j.dateien)
+            if (!d.sicherung.empty()) {
+                KopiereDatei(d.ziel, d.sicherung);
+                weiter();
+            }
+        JournalAnhaengen(journal, "Ende=1");
     } catch (...) {
-        DateienZurueck(j);
-        LoescheDatei(journal);
+        // Nothing was replaced yet.
+        try {
+            DateienAufraeumen(j, journal);
+        } catch (...) {
+        }
         throw;
     }
-    // Removing the journal commits the change.
-    if (!LoescheDatei(journal)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, journal);
+    try {
+        weiter();
+        for (const auto& e : ersatz) {
+            KopiereDatei(e.neu, e.ziel);
+            weiter();
+        }
+        // The change counts from here; what follows only removes the backups and the journal.
+        JournalAnhaengen(journal, "Fertig=1");
+    } catch (...) {
+        // Undone at once where possible; otherwise the journal stays for the next start.
+        try {
+            DateienZurueck(j);
+            JournalAnhaengen(journal, "Fertig=1");
+            DateienAufraeumen(j, journal);
+        } catch (...) {
+        }
+        throw;
+    }
+    // Committed: a failure now leaves only clutter, which the next start removes.
+    try {
+        DateienAufraeumen(j, journal);
+    } catch (const schale::Laufzeitfehler&) {
+    }
+    weiter();
 }
 
-bool DateitauschZuruecknehmen(const std::string& journal) {
+bool DateienWiederherstellen(const std::string& journal) {
     const auto j = Journal::lesen(journal);
-    if (!j || !j->dateitausch) return false;
-    if (j->vollstaendig) DateienZurueck(*j);
-    LoescheDatei(journal);
+    if (!j) return true;
+    if (j->vollstaendig && !j->fertig) {
+        DateienZurueck(*j);
+        JournalAnhaengen(journal, "Fertig=1");
+    }
+    DateienAufraeumen(*j, journal);
     return true;
 }
 

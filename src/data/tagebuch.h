@@ -308,17 +308,15 @@ void LoescheTagesEintraege(Tagesliste& liste, std::int32_t tag);
 // Undoes a save that was interrupted (the journal beside the diary); true when nothing is pending.
 bool TagebuchWiederherstellen();
 
-// Several files replaced as one change through the day save's journal at `journal`: what each target
-// held is copied to `arbeit` first, the journal lists the targets with those copies, then every target
-// gets its new content; removing the journal commits. A failure undoes at once (and rethrows); a
-// process that dies in between is undone by DateitauschZuruecknehmen or TagebuchWiederherstellen.
-struct Dateitausch {
+// Several files replaced all-or-nothing through the journal of the day save: each `neu` (complete)
+// over its `ziel`. A failure undoes what was copied and rethrows; a process that dies leaves the
+// journal, which DateienWiederherstellen undoes. `nachSchritt` (tests) hears each step's number.
+struct Dateiersatz {
     std::string ziel, neu;
 };
-void DateienTauschen(const std::string& journal, const std::string& arbeit, const std::vector<Dateitausch>& tausch);
-// Undoes and removes a file change left at `journal`; false when it holds none (a day save's journal
-// is left to its diary).
-bool DateitauschZuruecknehmen(const std::string& journal);
+void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz,
+                     const std::function<void(int)>& nachSchritt = {});
+bool DateienWiederherstellen(const std::string& journal);
 
 Tageszeile LeseBemerkungGewicht(std::int32_t tag);
 bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung);

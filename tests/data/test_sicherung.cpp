@@ -32,6 +32,16 @@ Schnappschuss schnappschuss(const fs::path& wurzel) {
     return s;
 }
 
+// The names of the files that differ between two snapshots ("" when none).
+std::string unterschied(const Schnappschuss& a, const Schnappschuss& b) {
+    std::string t;
+    for (const auto& [n, bytes] : a)
+        if (!b.count(n) || b.at(n) != bytes) t += " " + n + (b.count(n) ? "" : " (nur vorher)");
+    for (const auto& [n, bytes] : b)
+        if (!a.count(n)) t += " " + n + " (nur nachher)";
+    return t;
+}
+
 // A fresh installation: the catalogue with its template and one food area.
 void installiere() {
     test::legePersDBKatalogAn();
@@ -203,7 +213,7 @@ TEST_F(SicherungTest, OverAnotherPersonOrALockedFileIsRefused) {
     EXPECT_NE(pv->meldungen().back().find("in einem anderen Vitanor-Fenster"), std::string::npos);
     EXPECT_FALSE(db::SicherungEinspielen(*s, {false, anna}));
     EXPECT_NE(pv->meldungen().back().find("bereits vorhanden"), std::string::npos);
-    EXPECT_EQ(schnappschuss(pv->wurzel), vorher);
+    EXPECT_EQ(unterschied(vorher, schnappschuss(pv->wurzel)), "");
 }
 
 // The parts of a valid backup, for building bad ones.
@@ -342,9 +352,9 @@ TEST_F(SicherungTest, AFailureAtAnyStepLeavesTheProgramDirectoryAsItWas) {
             jetzt.erase("config/vitanor.ini");
             auto ohneIni = nachher;
             ohneIni.erase("config/vitanor.ini");
-            EXPECT_EQ(jetzt, ohneIni) << "Schritt " << n;
+            EXPECT_EQ(unterschied(ohneIni, jetzt), "") << "Schritt " << n;
         } else {
-            EXPECT_EQ(jetzt, vorher) << "Schritt " << n << " von " << schritte;
+            EXPECT_EQ(unterschied(vorher, jetzt), "") << "Schritt " << n << " von " << schritte;
         }
         ++geprueft;
     }
@@ -439,13 +449,13 @@ TEST_F(SicherungTest, ARestoreKilledHalfWayIsUndoneAtTheNextStart) {
         }
         int status = 0;
         ::waitpid(kind, &status, 0);
-        if (fs::exists(pv->daten("00000002.SPJ"))) ++rueckgaengig;
+        if (fs::exists(db::SicherungJournal())) ++rueckgaengig;
         // The next start.
         db::SicherungAufraeumen();
         auto jetzt = schnappschuss(pv->wurzel);
         if (jetzt != vorher) {
             jetzt.erase("config/vitanor.ini");
-            EXPECT_EQ(jetzt, nachher) << "Abbruch bei Schritt " << n << " von " << schritte;
+            EXPECT_EQ(unterschied(nachher, jetzt), "") << "Abbruch bei Schritt " << n << " von " << schritte;
         }
     }
     EXPECT_GT(rueckgaengig, 20);  // killed while files were half replaced
