@@ -12,6 +12,7 @@
 #include "data/dateien.h"
 #include "data/datendatei.h"
 #include "data/db.h"
+#include "data/journal.h"
 #include "data/katalog.h"
 #include "data/persdb.h"
 #include "data/schale.h"
@@ -553,7 +554,7 @@ std::string SicherungJournal() { return DatenPfad("Sicherung.SPJ"); }
 
 void SicherungAufraeumen() {
     Datenroutine("SicherungAufraeumen", "", false, [] {
-        DateienWiederherstellen(SicherungJournal());
+        JournalZuruecknehmen(SicherungJournal());
         const std::string arbeit = SicherungArbeitsverzeichnis();
         LoescheDateien(arbeit, "*");
         std::error_code ec;

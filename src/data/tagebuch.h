@@ -308,16 +308,6 @@ void LoescheTagesEintraege(Tagesliste& liste, std::int32_t tag);
 // Undoes a save that was interrupted (the journal beside the diary); true when nothing is pending.
 bool TagebuchWiederherstellen();
 
-// Several files replaced all-or-nothing through the journal of the day save: each `neu` (complete)
-// over its `ziel`. A failure undoes what was copied and rethrows; a process that dies leaves the
-// journal, which DateienWiederherstellen undoes. `nachSchritt` (tests) hears each step's number.
-struct Dateiersatz {
-    std::string ziel, neu;
-};
-void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz,
-                     const std::function<void(int)>& nachSchritt = {});
-bool DateienWiederherstellen(const std::string& journal);
-
 Tageszeile LeseBemerkungGewicht(std::int32_t tag);
 bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung);
 bool LoescheBemerkung(std::int32_t tag);
