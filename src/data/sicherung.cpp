@@ -269,11 +269,6 @@ std::string Jetzt() {
     return puffer;
 }
 
-Sperrpruefung& sperrpruefung() {
-    static Sperrpruefung p;
-    return p;
-}
-
 // The catalogue of personal databases redirected to copies for the lifetime of the object.
 class KatalogUmleitung {
 public:
@@ -546,8 +541,6 @@ std::optional<Sicherung> SicherungOeffnen(const std::string& pfad) {
     return s;
 }
 
-void SetzeSperrpruefung(Sperrpruefung pruefung) { sperrpruefung() = std::move(pruefung); }
-
 std::string SicherungArbeitsverzeichnis() { return DatenPfad("Sicherung.tmp"); }
 
 std::string SicherungJournal() { return DatenPfad("Sicherung.SPJ"); }
@@ -580,10 +573,8 @@ bool SicherungEinspielen(const Sicherung& s, const Einspielziel& ziel) {
         if (tag != "D" + s.tagebuch)
             return ablehnen("Die Sicherung gehört nicht zu der Person der Datei \"" + Basisname(ziel.datendatei) +
                             "\".\nSpielen Sie sie als neue Person ein.");
-        if (sperrpruefung() && sperrpruefung()(ziel.datendatei))
-            return ablehnen("Die Datei \"" + Basisname(ziel.datendatei) +
-                            "\" ist in einem anderen Vitanor-Fenster geöffnet.\nSchließen Sie es und versuchen Sie es "
-                            "erneut.");
+        // Another running program would go on with the files it has loaded (message shown).
+        if (schale::DatendateiAnderswoOffen(ziel.datendatei)) return false;
         tagebuch = s.tagebuch;
     } else {
         if (DateiVorhanden(ziel.datendatei))

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,7 +69,8 @@ bool SicherungErstellen(const std::string& ziel);
 std::optional<Sicherung> SicherungOeffnen(const std::string& pfad);
 
 struct Einspielziel {
-    // true: over the person whose data file is `datendatei` (its diary name must be the backup's);
+    // true: over the person whose data file is `datendatei` (its diary name must be the backup's, and
+    // no other running program may have it loaded);
     // false: as a new person, `datendatei` being a file that does not exist yet.
     bool ueberschreiben = false;
     std::string datendatei;
@@ -80,11 +80,6 @@ struct Einspielziel {
 // the first file is replaced. True when done; false after a refusal or failure that has been shown,
 // with the program directory as it was.
 bool SicherungEinspielen(const Sicherung& s, const Einspielziel& ziel);
-
-// Whether another running program has the data file loaded; the lock of the data file sets it.
-// Without it nothing is held for locked.
-using Sperrpruefung = std::function<bool(const std::string& datendatei)>;
-void SetzeSperrpruefung(Sperrpruefung pruefung);
 
 // After a restore cut short (a crash, a kill): undoes its half-replaced files and removes its work
 // files. Runs at start-up and before every restore.

@@ -2,6 +2,7 @@
 // the same one, refusals of bad backups, and restores that fail or are killed half-way.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <map>
@@ -14,6 +15,7 @@
 #include "data/tagebuch.h"
 #include "engine/common/pruefung.h"
 #include "programmverzeichnis.h"
+#include "shell/sperre.h"
 #include "tagebuch/tagebuch_bestand.h"
 
 namespace {
@@ -126,7 +128,6 @@ protected:
     }
     void TearDown() override {
         db::SetzeTagessummen(nullptr);
-        db::SetzeSperrpruefung(nullptr);
         test::keineOffenenHandles();
     }
 
@@ -208,12 +209,31 @@ TEST_F(SicherungTest, OverAnotherPersonOrALockedFileIsRefused) {
     const auto vorher = schnappschuss(pv->wurzel);
     EXPECT_FALSE(db::SicherungEinspielen(fremd, {true, anna}));
     EXPECT_NE(pv->meldungen().back().find("gehört nicht zu der Person"), std::string::npos);
-    db::SetzeSperrpruefung([&](const std::string& datei) { return datei == anna; });
-    EXPECT_FALSE(db::SicherungEinspielen(*s, {true, anna}));
-    EXPECT_NE(pv->meldungen().back().find("in einem anderen Vitanor-Fenster"), std::string::npos);
     EXPECT_FALSE(db::SicherungEinspielen(*s, {false, anna}));
     EXPECT_NE(pv->meldungen().back().find("bereits vorhanden"), std::string::npos);
     EXPECT_EQ(unterschied(vorher, schnappschuss(pv->wurzel)), "");
+
+    // A second running program has Anna loaded: it would go on with her old files.
+    shell::DatendateiFreigeben();
+    int kanal[2];
+    ASSERT_EQ(::pipe(kanal), 0);
+    const pid_t anderes = ::fork();
+    ASSERT_GE(anderes, 0);
+    if (anderes == 0) {
+        const char gesperrt = shell::DatendateiSperren(anna) ? '1' : '0';
+        (void)::write(kanal[1], &gesperrt, 1);
+        for (;;) ::pause();
+    }
+    char antwort = 0;
+    const bool gelesen = ::read(kanal[0], &antwort, 1) == 1;
+    const auto gesperrt = schnappschuss(pv->wurzel);
+    const bool eingespielt = db::SicherungEinspielen(*s, {true, anna});
+    ::kill(anderes, SIGKILL);
+    ::waitpid(anderes, nullptr, 0);
+    ASSERT_TRUE(gelesen && antwort == '1');
+    EXPECT_FALSE(eingespielt);
+    EXPECT_EQ(pv->meldungen().back(), shell::AnderswoOffenText(anna));
+    EXPECT_EQ(unterschied(gesperrt, schnappschuss(pv->wurzel)), "");
 }
 
 // The parts of a valid backup, for building bad ones.
@@ -407,6 +427,10 @@ public:
         if (--n_ == 0) ::_exit(0);
         return echt().loeschen(name);
     }
+    int umbenennen(const std::string& von, const std::string& nach) override {
+        if (--n_ == 0) ::_exit(0);
+        return echt().umbenennen(von, nach);
+    }
     std::vector<std::string> suchen(const std::string& m) override { return echt().suchen(m); }
     void festschreiben(const std::string& name) override { echt().festschreiben(name); }
     int handlesAnfordern(int anzahl) override { return echt().handlesAnfordern(anzahl); }
@@ -455,7 +479,8 @@ TEST_F(SicherungTest, ARestoreKilledHalfWayIsUndoneAtTheNextStart) {
         auto jetzt = schnappschuss(pv->wurzel);
         if (jetzt != vorher) {
             jetzt.erase("config/vitanor.ini");
-            EXPECT_EQ(unterschied(nachher, jetzt), "") << "Abbruch bei Schritt " << n << " von " << schritte;
+            EXPECT_EQ(unterschied(nachher, jetzt), "") << "Abbruch bei Schritt " << n << " von " << schritte
+                                                       << "; gegen vorher:" << unterschied(vorher, jetzt);
         }
     }
     EXPECT_GT(rueckgaengig, 20);  // killed while files were half replaced
