@@ -195,7 +195,7 @@ TEST(Inhaltsstoffsuche, RankingAndFilters) {
     d.werte = {{0, 5, 0}, {3, 0, 1}, {0, 2, 0}, {9, 0, 0}, {0, 0, 4}, {7, 1, 2}};
     const Kriterium viel0{1, 0, Richtung::Viel}, wenig0{1, 2, Richtung::Wenig}, ohne0{1, 4, Richtung::Ohne};
     const Kriterium ohne1{2, 5, Richtung::Ohne}, viel1{2, 1, Richtung::Viel}, wenig1{2, 3, Richtung::Wenig};
-    const Kriterium wenig2{3, 7, Richtung::Wenig};
+    const Kriterium viel2{3, 6, Richtung::Viel};
     struct Fall {
         const char* was;
         std::vector<Kriterium> k;
@@ -215,13 +215,13 @@ TEST(Inhaltsstoffsuche, RankingAndFilters) {
         {"viel + viel", {viel0, viel1}, 3, {"F6", "F4", "F2"}},
         {"ohne + wenig", {ohne0, wenig1}, 50, {"F5", "F3", "F1"}},
         // The tertiary criterion re-orders what the secondary left.
-        {"viel + ohne + wenig", {viel0, ohne1, wenig2}, 50, {"F4", "F2", "F5"}},
+        {"viel + ohne + viel", {viel0, ohne1, viel2}, 50, {"F5", "F2", "F4"}},
     };
     for (const auto& f : faelle) {
         const auto e = Inhaltsstoffsuche(d, 1, false, f.k, f.n);
         EXPECT_EQ(Namen(e.treffer), f.namen) << f.was;
     }
-    const auto e = Inhaltsstoffsuche(d, 1, false, {viel0, ohne1, wenig2}, 50);
+    const auto e = Inhaltsstoffsuche(d, 1, false, {viel0, ohne1, viel2}, 50);
     EXPECT_EQ(e.kleinster[0], 0);
     EXPECT_EQ(e.groesster[0], 9);
     EXPECT_EQ(e.groesster[1], 5);
