@@ -1,3 +1,4 @@
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "screens/befehle/einmal_oeffnen.h"
@@ -17,14 +18,38 @@ void personendatenOeffnen(Hauptfenster& fenster, Personendaten::Art art) {
 
 namespace {
 
+void nahrungsauswahlOeffnen(Hauptfenster& f) {
+    einmalOeffnen(f, shell::Bildschirm::Nahrungsmittelauswahl, [&f] {
+        Nahrung_Auswahl* n = Nahrung_Auswahl::anzeigen(f.arbeitsflaeche());
+        return qobject_cast<QMdiSubWindow*>(n->parentWidget());
+    });
+}
+
+}  // namespace
+
+Nahrung_Auswahl* nahrungsauswahlHolen(QWidget* von) {
+    if (Nahrung_Auswahl* n = Nahrung_Auswahl::offen()) {
+        if (auto* f = qobject_cast<QMdiSubWindow*>(n->parentWidget())) {
+            f->showNormal();
+            if (f->mdiArea()) f->mdiArea()->setActiveSubWindow(f);
+        }
+        return n;
+    }
+    if (auto* haupt = qobject_cast<Hauptfenster*>(von->window())) {
+        nahrungsauswahlOeffnen(*haupt);
+    } else {
+        // A screen shown on its own (tests): the food selection joins its client area.
+        QWidget* w = von;
+        while (w && !qobject_cast<QMdiArea*>(w)) w = w->parentWidget();
+        if (auto* flaeche = qobject_cast<QMdiArea*>(w)) Nahrung_Auswahl::anzeigen(flaeche);
+    }
+    return Nahrung_Auswahl::offen();
+}
+
+namespace {
+
 const Befehl MASKEN[] = {
-    {"mnu_nahrung_erfassen", "mnu_nahrung_erfassen_Click",
-     [](Hauptfenster& f) {
-         einmalOeffnen(f, shell::Bildschirm::Nahrungsmittelauswahl, [&f] {
-             Nahrung_Auswahl* n = Nahrung_Auswahl::anzeigen(f.arbeitsflaeche());
-             return qobject_cast<QMdiSubWindow*>(n->parentWidget());
-         });
-     }},
+    {"mnu_nahrung_erfassen", "mnu_nahrung_erfassen_Click", [](Hauptfenster& f) { nahrungsauswahlOeffnen(f); }},
     {"mnu_personen", "mnu_personen_Click",
      [](Hauptfenster& f) {
          personendatenOeffnen(f, Personendaten::Art::Bearbeiten);
