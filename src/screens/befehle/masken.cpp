@@ -5,6 +5,7 @@
 #include "screens/bemerkungen.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
+#include "screens/planung.h"
 #include "shell/zustand.h"
 
 namespace screens::befehle {
@@ -50,6 +51,8 @@ namespace {
 
 const Befehl MASKEN[] = {
     {"mnu_nahrung_erfassen", "mnu_nahrung_erfassen_Click", [](Hauptfenster& f) { nahrungsauswahlOeffnen(f); }},
+    {"mnu_plan", "mnu_plan_Click",
+     [](Hauptfenster& f) { einmalOeffnen<Planung>(f, shell::Bildschirm::Planung, QPoint(0, 0)); }},
     {"mnu_personen", "mnu_personen_Click",
      [](Hauptfenster& f) {
          personendatenOeffnen(f, Personendaten::Art::Bearbeiten);
