@@ -2,6 +2,7 @@
 #include <QMdiSubWindow>
 
 #include "screens/befehle/einmal_oeffnen.h"
+#include "screens/abfrage_inhaltsstoffe.h"
 #include "screens/bemerkungen.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
@@ -58,6 +59,10 @@ const Befehl MASKEN[] = {
          personendatenOeffnen(f, Personendaten::Art::Bearbeiten);
          if (Personendaten* p = Personendaten::offen())
              if (auto* k = p->findChild<QWidget*>(QStringLiteral("Schliessen"))) k->setFocus();
+     }},
+    {"mnu_Inhalt", "mnu_Inhalt_Click",
+     [](Hauptfenster& f) {
+         einmalOeffnen<Abfrage_Inhaltsstoffe>(f, shell::Bildschirm::AbfrageInhaltsstoffe, QPoint(0, 0));
      }},
     {"mnu_bemerk", "mnu_bemerk_Click",
      [](Hauptfenster& f) {
