@@ -151,7 +151,8 @@ void Planung::Form_Load() {
     const bool ok = shell::StandardFehlerpfad({MODUL, "Form_Load", "", 22, platform::MB_STOP, false}, [this] {
         platform::Sanduhr sanduhr;
         wahl_->laden();
-        listenfarbeAnwenden(Plan_);
+        for (QListWidget* l : {Plan_, stoffe_->liste()}) listenfarbeAnwenden(l);
+        stoffe_->gruppeWaehlen(4);
         const std::int32_t heute = db::Tageszahl(platform::plattform().uhr->heute());
         const Nahrung_Auswahl* n = Nahrung_Auswahl::offen();
         tag_ = n ? logik::VerwaltbaresDatum(n->datum()).value_or(heute) : heute;
