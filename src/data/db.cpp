@@ -317,6 +317,27 @@ void ErstelleMemo(const std::string& pfad) {
     if (fehler != 0) erstellungsFehler("ErstelleMemo", pfad, fehler);
 }
 
+std::string MemoLesen(int h, long block) {
+    int fehler = 0;
+    std::string text;
+    e::DBT_LeseMemo(h, fehler, std::to_string(block), text);
+    if (fehler != 0) {
+        melde("Getmemo", std::to_string(block), fehler);
+        bereitsGemeldet();
+    }
+    return text;
+}
+
+long MemoSchreiben(int h, long block, const std::string& text) {
+    int fehler = 0;
+    std::string nr = std::to_string(block);
+    e::DBT_SchreibeMemo(h, fehler, nr, text);
+    if (fehler != 0) {
+        melde("Putmemo", std::to_string(block), fehler);
+        bereitsGemeldet();
+    }
+    return ZahlWert(nr);
+}
 
 namespace schale {
 int MsgBox(const std::string& text, int flags) {

@@ -67,6 +67,11 @@ bool SchluesselGleich(const IndexOffen& index, const std::string& gefunden, cons
 bool SchluesselLoeschen(const IndexOffen& index, const std::string& schluessel, long satznr);
 void Kuerzen(int h, long anzahl);
 
+// Memo texts by block number (logged, then AlreadyReported). Writing gives the block the text went to,
+// which is a new one when it no longer fits its old place; block 0 writes a new text.
+std::string MemoLesen(int h, long block);
+long MemoSchreiben(int h, long block, const std::string& text);
+
 // Creation. Disk full throws 61 (the caller cleans up); other engine codes show the engine's text
 // and raise 220.
 void ErstelleTabelle(const std::string& pfad, const std::vector<std::string>& felder);

@@ -6,11 +6,13 @@
 
 #include "data/dateien.h"
 #include "data/db.h"
+#include "data/journal.h"
 #include "data/katalog.h"
 #include "data/nahrungsmittel.h"
 #include "data/profile.h"
 #include "data/reorganisation.h"
 #include "data/schale.h"
+#include "engine/common/zahlen.h"
 #include "engine/dbf_engine.h"
 
 namespace db {
@@ -43,9 +45,7 @@ std::string OhneEndBlanks(std::string s) {
 std::string Ganzzahltext(double wert) {
     if (wert == std::trunc(wert) && std::fabs(wert) < 1e15)
         return std::to_string(static_cast<long long>(wert));
-    char puffer[40];
-    std::snprintf(puffer, sizeof puffer, "%.15g", wert);
-    std::string t = puffer;
+    std::string t = dbf_engine::ZahlText(wert, std::chars_format::general, 15);
     if (const auto p = t.find('.'); p != std::string::npos) t[p] = ',';
     return t;
 }
@@ -63,9 +63,7 @@ std::string OhneNull(double wert) {
 
 // "#####0.00#": two to three decimals, half away from zero.
 std::string ZweiBisDrei(double wert) {
-    char puffer[64];
-    std::snprintf(puffer, sizeof puffer, "%.3f", std::round(wert * 1000) / 1000);
-    std::string t = puffer;
+    std::string t = dbf_engine::ZahlText(std::round(wert * 1000) / 1000, std::chars_format::fixed, 3);
     if (t.back() == '0') t.pop_back();
     if (const auto p = t.find('.'); p != std::string::npos) t[p] = ',';
     return t;
@@ -154,17 +152,15 @@ std::vector<std::string> VorkommenZeilen(std::vector<Vorkommen> gruppen, const s
 // Saving a day is the one place where the user's data changes, so it runs as a small transaction:
 //
 //   1. everything that can be refused is checked first (date, every food found by name, the totals);
-//   2. a journal "<diary>.SPJ" beside the diary records what the save will change: the record counts of
-//      the diary and the day table before the save, the live rows it will mark deleted (key and number)
-//      and the day row it will overwrite (its raw bytes);
+//   2. the journal (data/journal.h) "<diary>.SPJ" beside the diary names what the save will change:
+//      the record counts of the diary and the day table, the live rows it will mark deleted with their
+//      keys, the keys of the rows it appends and the day row it will overwrite;
 //   3. the rows are changed as the diary format wants it (old rows marked "*" and their keys removed, new
 //      rows appended with their keys, the day row rewritten or appended);
 //   4. the tables are closed and the journal is removed: that is the moment the save counts as done.
 //
-// A failure in step 3, or a process that dies there, leaves the journal behind. Undoing it (at once, and
-// again before the next load or save) cuts both tables back to their old record counts, removes the keys
-// of the appended rows, revives the old rows with their keys and restores the old day row, so the day is
-// exactly as before the save and every live row has its index key. Undoing is idempotent.
+// A failure in step 3, or a process that dies there, leaves the journal behind; undoing it (at once, and
+// again before the next load or save) leaves the day exactly as before the save.
 
 namespace {
 
@@ -184,40 +180,6 @@ constexpr std::array<const char*, 38> TAGESFELDER = {
     "VITB6",  "FOLS",     "PANTOT",  "BIOTIN",   "VITB12", "VITC",    "BROTEIN", "PURIN"};
 
 [[noreturn]] void Gemeldet() { throw schale::Laufzeitfehler(schale::AlreadyReported); }
-
-// Memo texts of the day table; without the engine's memo part every memo step fails as a missing file.
-std::string MemoLesen(int h, long block) {
-#if __has_include("engine/dbt/dbt.h")
-    int fehler = 0;
-    std::string text;
-    e::DBT_LeseMemo(h, fehler, std::to_string(block), text);
-    if (fehler != 0) {
-        schale::LogFile("DB", "Getmemo", std::to_string(block), fehler);
-        Gemeldet();
-    }
-    return text;
-#else
-    (void)h;
-    throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, "Getmemo " + std::to_string(block));
-#endif
-}
-
-long MemoSchreiben(int h, long block, const std::string& text) {
-#if __has_include("engine/dbt/dbt.h")
-    int fehler = 0;
-    std::string nr = std::to_string(block);
-    e::DBT_SchreibeMemo(h, fehler, nr, text);
-    if (fehler != 0) {
-        schale::LogFile("DB", "Putmemo", std::to_string(block), fehler);
-        Gemeldet();
-    }
-    return ZahlWert(nr);
-#else
-    (void)h;
-    (void)text;
-    throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, "Putmemo " + std::to_string(block));
-#endif
-}
 
 Tagessummen& summenRechner() {
     static Tagessummen r;
@@ -266,11 +228,7 @@ int Dezimalen(int h, int nr) {
                : 0;
 }
 
-std::string ZahlText(double wert, int dezimalen) {
-    char puffer[64];
-    const auto r = std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::fixed, dezimalen);
-    return std::string(puffer, r.ptr);
-}
+std::string ZahlText(double wert, int dezimalen) { return e::ZahlText(wert, std::chars_format::fixed, dezimalen); }
 
 FeldSatz GanzerSatz(int h, long satz) {
     std::vector<std::string> werte;
@@ -291,125 +249,6 @@ void MarkiereGeloescht(int h, long satz) {
     if (roh[0] == '*') return;
     roh[0] = '*';
     SchreibeDS(h, satz, roh);
-}
-
-std::string Hex(const std::string& bytes) {
-    static const char* z = "0123456789ABCDEF";
-    std::string s;
-    for (unsigned char c : bytes) {
-        s += z[c >> 4];
-        s += z[c & 15];
-    }
-    return s;
-}
-
-std::string AusHex(const std::string& hex) {
-    std::string s;
-    auto wert = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        s += static_cast<char>(wert(hex[i]) * 16 + wert(hex[i + 1]));
-    return s;
-}
-
-// What a save is about to change; see the comment at the top of this section.
-struct Journal {
-    bool vollstaendig = false;
-    std::string tagesSchluessel;
-    long tagebuchVorher = 0;
-    long neueZeilen = 0;
-    std::vector<std::pair<std::string, long>> alteZeilen;  // key, record
-    // tagebuchVorher -1: a change of the day table alone (a remark); the diary is left as it is.
-    long tageVorher = 0;
-    long tageszeile = 0;
-    std::string tageszeileRoh;
-
-    std::vector<std::string> zeilen() const {
-        std::vector<std::string> z{"[Speichern]",
-                                   "Tag=" + tagesSchluessel,
-                                   "Tagebuch=" + std::to_string(tagebuchVorher),
-                                   "Neu=" + std::to_string(neueZeilen),
-                                   "Tage=" + std::to_string(tageVorher),
-                                   "Tageszeile=" + std::to_string(tageszeile),
-                                   "Roh=" + Hex(tageszeileRoh)};
-        for (const auto& [k, r] : alteZeilen) z.push_back("Alt=" + k + " " + std::to_string(r));
-        z.push_back("Ende=1");
-        return z;
-    }
-
-    static std::optional<Journal> lesen(const std::string& pfad) {
-        if (!DateiVorhanden(pfad)) return std::nullopt;
-        std::unique_ptr<e::Datei> datei;
-        if (e::dateisystem().oeffnen(pfad, e::Zugriff::Lesen, e::Teilen::Standard, false, datei) != 0)
-            throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, pfad);
-        std::uint64_t groesse = 0;
-        datei->groesse(groesse);
-        std::string text(static_cast<std::size_t>(groesse), '\0');
-        std::size_t gelesen = 0;
-        if (datei->lesen(0, text.data(), text.size(), gelesen) != 0) throw schale::Laufzeitfehler(57, pfad);
-        text.resize(gelesen);
-        Journal j;
-        bool ende = false;
-        std::size_t a = 0;
-        while (a < text.size()) {
-            auto e2 = text.find('\n', a);
-            std::string zeile = text.substr(a, e2 == std::string::npos ? std::string::npos : e2 - a);
-            a = e2 == std::string::npos ? text.size() : e2 + 1;
-            while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == ' ')) zeile.pop_back();
-            const auto gleich = zeile.find('=');
-            if (gleich == std::string::npos) continue;
-            const std::string k = zeile.substr(0, gleich), v = zeile.substr(gleich + 1);
-            if (k == "Ende")
-                ende = true;
-            else if (k == "Tag")
-                j.tagesSchluessel = v;
-            else if (k == "Tagebuch")
-                j.tagebuchVorher = ZahlWert(v);
-            else if (k == "Neu")
-                j.neueZeilen = ZahlWert(v);
-            else if (k == "Tage")
-                j.tageVorher = ZahlWert(v);
-            else if (k == "Tageszeile")
-                j.tageszeile = ZahlWert(v);
-            else if (k == "Roh")
-                j.tageszeileRoh = AusHex(v);
-            else if (k == "Alt") {
-                const auto b = v.find(' ');
-                if (b != std::string::npos)
-                    j.alteZeilen.emplace_back(v.substr(0, b), ZahlWert(v.substr(b + 1)));
-            }
-        }
-        // A journal cut short was being written before anything else changed.
-        j.vollstaendig = ende && !j.tagesSchluessel.empty();
-        return j;
-    }
-};
-
-void Rueckgaengig(const Journal& j, const TagebuchDateien& d) {
-    if (j.tagebuchVorher >= 0) {
-        TabelleOffen t(d.tabelle);
-        IndexOffen i(d.index);
-        for (long r = j.tagebuchVorher + 1; r <= j.tagebuchVorher + j.neueZeilen; ++r)
-            SchluesselLoeschen(i, j.tagesSchluessel, r);
-        if (AnzahlDS(t.h()) > j.tagebuchVorher) Kuerzen(t.h(), j.tagebuchVorher);
-        for (const auto& [k, r] : j.alteZeilen) {
-            if (r > j.tagebuchVorher) continue;
-            std::string roh = Lesen(t.h(), r);
-            if (roh[0] != ' ') {
-                roh[0] = ' ';
-                SchreibeDS(t.h(), r, roh);
-            }
-            SchluesselLoeschen(i, k, r);
-            SchluesselEinfuegen(i, k, r);
-        }
-    }
-    TabelleOffen t(d.tage);
-    IndexOffen i(d.tageIndex);
-    if (AnzahlDS(t.h()) > j.tageVorher) {
-        SchluesselLoeschen(i, j.tagesSchluessel, j.tageVorher + 1);
-        Kuerzen(t.h(), j.tageVorher);
-    }
-    if (j.tageszeile > 0 && j.tageszeile <= j.tageVorher && !j.tageszeileRoh.empty())
-        SchreibeDS(t.h(), j.tageszeile, j.tageszeileRoh);
 }
 
 }  // namespace
@@ -496,14 +335,8 @@ NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachSchluessel(int nr, cons
 void SetzeTagessummen(Tagessummen rechner) { summenRechner() = std::move(rechner); }
 
 bool TagebuchWiederherstellen() {
-    return Datenroutine("TagebuchWiederherstellen", AktuelleDatenbank(), false, [] {
-        const auto d = Dateien();
-        const auto j = Journal::lesen(d.journal);
-        if (!j) return true;
-        if (j->vollstaendig) Rueckgaengig(*j, d);
-        LoescheDatei(d.journal);
-        return true;
-    });
+    return Datenroutine("TagebuchWiederherstellen", AktuelleDatenbank(), false,
+                        [] { return JournalZuruecknehmen(Dateien().journal); });
 }
 
 namespace {
@@ -663,28 +496,38 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         IndexOffen ti(d.tageIndex);
 
         // 2. The journal.
-        Journal j;
-        j.tagesSchluessel = schluessel;
-        j.tagebuchVorher = AnzahlDS(t.h());
-        j.neueZeilen = static_cast<long>(schluesselNeu.size());
+        Journal j(d.journal);
+        const long tagebuchVorher = AnzahlDS(t.h());
+        j.anzahl(d.tabelle, tagebuchVorher);
+        for (std::size_t k = 1; k <= schluesselNeu.size(); ++k)
+            j.neuerSchluessel(d.index, schluessel, tagebuchVorher + static_cast<long>(k));
+        std::vector<std::pair<std::string, long>> alteZeilen;  // key, record
         auto alt = [&](const std::string& k, long r) {
-            if (r <= 0 || r > j.tagebuchVorher) return;
-            if (Lesen(t.h(), r)[0] != '*') j.alteZeilen.emplace_back(k, r);
+            if (r <= 0 || r > tagebuchVorher) return;
+            const std::string roh = Lesen(t.h(), r);
+            if (roh[0] == '*') return;
+            alteZeilen.emplace_back(k, r);
+            j.zeile(d.tabelle, r, roh);
+            j.alterSchluessel(d.index, k, r);
         };
         for (const auto& e : liste.eintraege) alt(schluessel, e.SatzNr);
         for (const auto& e : liste.entfernt)
             alt(TagesSchluessel(static_cast<std::int32_t>(e.Tageszahl)), e.SatzNr);
-        j.tageVorher = AnzahlDS(tt.h());
-        j.tageszeile = SucheGenau(ti.h(), schluessel);
-        if (j.tageszeile > 0) j.tageszeileRoh = Lesen(tt.h(), j.tageszeile);
-        SchreibeTextdatei(d.journal, j.zeilen());
+        const long tageVorher = AnzahlDS(tt.h());
+        j.anzahl(d.tage, tageVorher);
+        const long tageszeile = SucheGenau(ti.h(), schluessel);
+        if (tageszeile > 0)
+            j.zeile(d.tage, tageszeile, Lesen(tt.h(), tageszeile));
+        else
+            j.neuerSchluessel(d.tageIndex, schluessel, tageVorher + 1);
+        j.beginnen();
 
         // 3. The rows.
-        for (const auto& [k, r] : j.alteZeilen) {
+        for (const auto& [k, r] : alteZeilen) {
             MarkiereGeloescht(t.h(), r);
             SchluesselLoeschen(i, k, r);
         }
-        geloescht = static_cast<long>(j.alteZeilen.size());
+        geloescht = static_cast<long>(alteZeilen.size());
         std::size_t n = 0;
         for (const auto& e : liste.eintraege) {
             if (e.Bereich == KombinationBereich) {
@@ -721,15 +564,15 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
                 Schreibe_Feld(tt.h(), nr, "",
                               ZahlText(summen[static_cast<std::size_t>(s)], Dezimalen(tt.h(), nr)), roh);
         }
-        const long r = SchreibeDS(tt.h(), j.tageszeile, roh);
-        if (j.tageszeile == 0) SchluesselEinfuegen(ti, schluessel, r);
+        const long r = SchreibeDS(tt.h(), tageszeile, roh);
+        if (tageszeile == 0) SchluesselEinfuegen(ti, schluessel, r);
 
         // 4. Removing the journal commits the save.
         t.schliessen();
         i.schliessen();
         tt.schliessen();
         ti.schliessen();
-        if (!LoescheDatei(d.journal)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, d.journal);
+        j.abschliessen();
         return true;
     });
     if (!ok) {
@@ -760,13 +603,13 @@ bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
         MemoOffen m(d.memo);
         const long r = SucheGenau(i.h(), schluessel);
         // A new day row and its key come together or not at all (see the journal of a save).
-        Journal j;
-        j.tagesSchluessel = schluessel;
-        j.tagebuchVorher = -1;
-        j.tageVorher = AnzahlDS(t.h());
-        j.tageszeile = r;
-        if (r > 0) j.tageszeileRoh = Lesen(t.h(), r);
-        SchreibeTextdatei(d.journal, j.zeilen());
+        Journal j(d.journal);
+        j.anzahl(d.tage, AnzahlDS(t.h()));
+        if (r > 0)
+            j.zeile(d.tage, r, Lesen(t.h(), r));
+        else
+            j.neuerSchluessel(d.tageIndex, schluessel, AnzahlDS(t.h()) + 1);
+        j.beginnen();
         std::vector<std::string> werte(static_cast<std::size_t>(AnzahlDSFelder(t.h())) + 1);
         if (r > 0) {
             LeseDS_Vektor(t.h(), r, werte);
@@ -782,7 +625,7 @@ bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
         t.schliessen();
         i.schliessen();
         m.schliessen();
-        if (!LoescheDatei(d.journal)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, d.journal);
+        j.abschliessen();
         return true;
     });
     if (!ok) TagebuchWiederherstellen();

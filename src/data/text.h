@@ -10,6 +10,8 @@ namespace db {
 // Character sets: table text is OEM (code page 850), memory text UTF-8.
 std::string ZuOEM(std::string text);
 std::string ZuANSI(std::string text);
+// True when every character of the (UTF-8) text has a place in code page 850.
+bool OEMDarstellbar(const std::string& text);
 
 std::string Trimmen(const std::string& text);
 // Pads with blanks or cuts to `breite` characters (code points).

@@ -1,0 +1,265 @@
+#include "data/journal.h"
+
+#include <map>
+#include <memory>
+
+#include "data/dateien.h"
+#include "data/db.h"
+#include "data/schale.h"
+#include "engine/dbf_engine.h"
+
+namespace db {
+
+namespace {
+
+namespace e = dbf_engine;
+
+std::string Hex(const std::string& bytes) {
+    static const char* z = "0123456789ABCDEF";
+    std::string s;
+    for (unsigned char c : bytes) {
+        s += z[c >> 4];
+        s += z[c & 15];
+    }
+    return s;
+}
+
+std::string AusHex(const std::string& hex) {
+    std::string s;
+    auto wert = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        s += static_cast<char>(wert(hex[i]) * 16 + wert(hex[i + 1]));
+    return s;
+}
+
+std::vector<std::string> Teile(const std::string& text) {
+    std::vector<std::string> t;
+    std::size_t a = 0;
+    for (;;) {
+        const auto b = text.find('\t', a);
+        t.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
+        if (b == std::string::npos) return t;
+        a = b + 1;
+    }
+}
+
+std::vector<std::string> Zeilen(const std::vector<Journal::Eintrag>& eintraege) {
+    std::vector<std::string> z{"[Aenderung]"};
+    for (const auto& x : eintraege) {
+        switch (x.art) {
+        case 'D': z.push_back("Datei=" + x.datei + "\t" + x.sicherung); break;
+        case 'A': z.push_back("Anzahl=" + x.datei + "\t" + std::to_string(x.satz)); break;
+        case 'Z': z.push_back("Zeile=" + x.datei + "\t" + std::to_string(x.satz) + "\t" + Hex(x.wert)); break;
+        default:
+            z.push_back(std::string(x.art == '+' ? "Neu=" : "Alt=") + x.datei + "\t" + std::to_string(x.satz) +
+                        "\t" + Hex(x.wert));
+        }
+    }
+    z.push_back("Ende=1");
+    return z;
+}
+
+// The entries of a journal file; nullopt when there is none, an empty list when it was cut short.
+std::optional<std::vector<Journal::Eintrag>> Lesen(const std::string& pfad) {
+    if (!DateiVorhanden(pfad)) return std::nullopt;
+    std::unique_ptr<e::Datei> datei;
+    if (e::dateisystem().oeffnen(pfad, e::Zugriff::Lesen, e::Teilen::Standard, false, datei) != 0)
+        throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, pfad);
+    std::uint64_t groesse = 0;
+    datei->groesse(groesse);
+    std::string text(static_cast<std::size_t>(groesse), '\0');
+    std::size_t gelesen = 0;
+    if (datei->lesen(0, text.data(), text.size(), gelesen) != 0) throw schale::Laufzeitfehler(57, pfad);
+    text.resize(gelesen);
+    std::vector<Journal::Eintrag> eintraege;
+    bool ende = false;
+    std::size_t a = 0;
+    while (a < text.size()) {
+        const auto b = text.find('\n', a);
+        std::string zeile = text.substr(a, b == std::string::npos ? std::string::npos : b - a);
+        a = b == std::string::npos ? text.size() : b + 1;
+        while (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
+        const auto gleich = zeile.find('=');
+        if (gleich == std::string::npos) continue;
+        const std::string k = zeile.substr(0, gleich);
+        const auto t = Teile(zeile.substr(gleich + 1));
+        Journal::Eintrag x;
+        x.datei = t[0];
+        if (k == "Ende") {
+            ende = true;
+            continue;
+        }
+        if (k == "Datei" && t.size() == 2) {
+            x.art = 'D';
+            x.sicherung = t[1];
+        } else if (k == "Anzahl" && t.size() == 2) {
+            x.art = 'A';
+            x.satz = ZahlWert(t[1]);
+        } else if ((k == "Zeile" || k == "Neu" || k == "Alt") && t.size() == 3) {
+            x.art = k == "Zeile" ? 'Z' : k == "Neu" ? '+' : '-';
+            x.satz = ZahlWert(t[1]);
+            x.wert = AusHex(t[2]);
+        } else {
+            continue;
+        }
+        eintraege.push_back(std::move(x));
+    }
+    if (!ende) eintraege.clear();
+    return eintraege;
+}
+
+// Puts every named file back. Keys first (they need only their index), then the tables, then the
+// whole files, whose before-images win over anything done to them.
+void Zurueck(const std::vector<Journal::Eintrag>& eintraege) {
+    std::map<std::string, std::unique_ptr<IndexOffen>> indexe;
+    auto index = [&](const std::string& p) -> IndexOffen& {
+        auto& i = indexe[p];
+        if (!i) i = std::make_unique<IndexOffen>(p);
+        return *i;
+    };
+    for (const auto& x : eintraege)
+        if (x.art == '+') SchluesselLoeschen(index(x.datei), x.wert, x.satz);
+    for (const auto& x : eintraege)
+        if (x.art == '-') {
+            SchluesselLoeschen(index(x.datei), x.wert, x.satz);
+            SchluesselEinfuegen(index(x.datei), x.wert, x.satz);
+        }
+    indexe.clear();
+    std::map<std::string, long> vorher;
+    for (const auto& x : eintraege)
+        if (x.art == 'A' && !vorher.count(x.datei)) vorher[x.datei] = x.satz;
+    for (const auto& [pfad, n] : vorher) {
+        TabelleOffen t(pfad);
+        if (AnzahlDS(t.h()) > n) Kuerzen(t.h(), n);
+    }
+    for (const auto& x : eintraege)
+        if (x.art == 'Z') {
+            TabelleOffen t(x.datei);
+            if (x.satz <= AnzahlDS(t.h())) SchreibeDS(t.h(), x.satz, x.wert);
+        }
+    for (auto x = eintraege.rbegin(); x != eintraege.rend(); ++x)
+        if (x->art == 'D') {
+            if (x->sicherung.empty())
+                LoescheDatei(x->datei);
+            else if (DateiVorhanden(x->sicherung))
+                KopiereDatei(x->sicherung, x->datei);
+        }
+}
+
+void SicherungenLoeschen(const std::string& journal) {
+    for (int n = 1; DateiVorhanden(journal + "." + std::to_string(n)); ++n)
+        LoescheDatei(journal + "." + std::to_string(n));
+}
+
+}  // namespace
+
+Journal::Journal(std::string pfad) : pfad_(std::move(pfad)) {}
+
+Journal::~Journal() {
+    // A change that began and was not finished stays for JournalZuruecknehmen: its caller may still
+    // hold the files open.
+    if (offen_) return;
+    try {
+        SicherungenLoeschen(pfad_);
+    } catch (...) {
+    }
+}
+
+void Journal::datei(const std::string& pfad) {
+    for (const auto& x : eintraege_)
+        if (x.art == 'D' && x.datei == pfad) return;
+    Eintrag x{'D', pfad, "", "", 0};
+    if (DateiVorhanden(pfad)) {
+        int n = 1;
+        for (const auto& y : eintraege_) n += y.art == 'D' && !y.sicherung.empty();
+        x.sicherung = pfad_ + "." + std::to_string(n);
+        KopiereDatei(pfad, x.sicherung);
+    }
+    eintraege_.push_back(std::move(x));
+}
+
+void Journal::anzahl(const std::string& tabelle, long saetze) { eintraege_.push_back({'A', tabelle, "", "", saetze}); }
+
+void Journal::zeile(const std::string& tabelle, long satz, const std::string& roh) {
+    eintraege_.push_back({'Z', tabelle, "", roh, satz});
+}
+
+void Journal::neuerSchluessel(const std::string& index, const std::string& schluessel, long satz) {
+    eintraege_.push_back({'+', index, "", schluessel, satz});
+}
+
+void Journal::alterSchluessel(const std::string& index, const std::string& schluessel, long satz) {
+    eintraege_.push_back({'-', index, "", schluessel, satz});
+}
+
+void Journal::beginnen() {
+    try {
+        SchreibeTextdatei(pfad_, Zeilen(eintraege_));
+    } catch (...) {
+        // Nothing has changed yet.
+        LoescheDatei(pfad_);
+        throw;
+    }
+    offen_ = true;
+}
+
+void Journal::abschliessen() {
+    if (!offen_) return;
+    if (!LoescheDatei(pfad_)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, pfad_);
+    offen_ = false;
+    try {
+        SicherungenLoeschen(pfad_);
+    } catch (...) {
+        // Left for the next change, which overwrites them.
+    }
+}
+
+void Journal::zuruecknehmen() {
+    if (!offen_) return;
+    Zurueck(eintraege_);
+    LoescheDatei(pfad_);
+    offen_ = false;
+    SicherungenLoeschen(pfad_);
+}
+
+bool JournalZuruecknehmen(const std::string& journal) {
+    const auto eintraege = Lesen(journal);
+    if (!eintraege) return true;
+    Zurueck(*eintraege);
+    LoescheDatei(journal);
+    SicherungenLoeschen(journal);
+    return true;
+}
+
+bool MitJournal(const std::string& journal, const std::function<bool(Journal&)>& aendern) {
+    JournalZuruecknehmen(journal);
+    Journal j(journal);
+    bool ok = false;
+    try {
+        ok = aendern(j);
+    } catch (...) {
+        try {
+            j.zuruecknehmen();
+        } catch (...) {
+            // The journal stays; the next start undoes it.
+        }
+        throw;
+    }
+    if (ok)
+        j.abschliessen();
+    else
+        j.zuruecknehmen();
+    return ok;
+}
+
+void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz) {
+    MitJournal(journal, [&](Journal& j) {
+        for (const auto& x : ersatz) j.datei(x.ziel);
+        j.beginnen();
+        for (const auto& x : ersatz) KopiereDatei(x.neu, x.ziel);
+        return true;
+    });
+    for (const auto& x : ersatz) LoescheDatei(x.neu);
+}
+
+}  // namespace db
