@@ -151,16 +151,21 @@ protected:
                 return !bereich_.contains(static_cast<QWheelEvent*>(e)->globalPosition().toPoint());
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
-            case QEvent::Shortcut:
             case QEvent::ShortcutOverride: {
                 auto* w = qobject_cast<QWidget*>(ziel);
-                return w && !bereich_.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+                return w && !innen(w);
+            }
+            case QEvent::Shortcut: {
+                // Menu commands are actions, not widgets: they wait until the search is over.
+                auto* w = qobject_cast<QWidget*>(ziel);
+                return !w || !innen(w);
             }
             default: return false;
         }
     }
 
 private:
+    bool innen(const QWidget* w) const { return bereich_.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())); }
     QRect bereich_;
     bool aktiv_ = false;
 };

@@ -16,6 +16,7 @@
 #include "screens/abfrage_inhaltsstoffe.h"
 #include "screens/nahrungsmittelsuche.h"
 #include "screens/planung.h"
+#include "screens/qt_plattform.h"
 #include "shell/profil.h"
 #include "shell/zustand.h"
 
@@ -240,6 +241,34 @@ private slots:
         a.inPapierkorb(2);
         QVERIFY(!suchen->isEnabled());
         QCOMPARE(kind<QListWidget>(a, "Treffer")->count(), 0);
+    }
+
+    // On Linux the confinement refuses what lies outside the rectangle and lets it through again after.
+    void zeigerfalleSperrtAussenHerum() {
+        screens::QtPlattform qt;
+        QWidget fenster;
+        fenster.resize(400, 200);
+        auto* innen = new QPushButton(QStringLiteral("innen"), &fenster);
+        auto* aussen = new QPushButton(QStringLiteral("außen"), &fenster);
+        innen->setGeometry(10, 10, 100, 30);
+        aussen->setGeometry(250, 10, 100, 30);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        int innenGeklickt = 0, aussenGeklickt = 0;
+        connect(innen, &QPushButton::clicked, [&] { ++innenGeklickt; });
+        connect(aussen, &QPushButton::clicked, [&] { ++aussenGeklickt; });
+        const QPoint o = fenster.mapToGlobal(QPoint(0, 0));
+        {
+            platform::Zeigerbegrenzung falle({o.x(), o.y(), o.x() + 200, o.y() + 200});
+            QTest::mouseClick(innen, Qt::LeftButton);
+            QTest::mouseClick(aussen, Qt::LeftButton);
+            aussen->setFocus();
+            QTest::keyClick(aussen, Qt::Key_Space);
+        }
+        QCOMPARE(innenGeklickt, 1);
+        QCOMPARE(aussenGeklickt, 0);
+        QTest::mouseClick(aussen, Qt::LeftButton);
+        QCOMPARE(aussenGeklickt, 1);
     }
 
     void planungMitBalken() {
