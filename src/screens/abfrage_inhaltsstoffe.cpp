@@ -103,10 +103,11 @@ protected:
         maske_.status(10);
         auto* daten = new QMimeData;
         daten->setData(ZELLE, QByteArray::number(zelle_));
-        QDrag drag(this);
-        drag.setMimeData(daten);
-        drag.setPixmap(Abfrage_Inhaltsstoffe::ziehbild("checkmrk.ico"));
-        drag.exec(Qt::MoveAction);
+        // Qt deletes a drag when it is over.
+        auto* drag = new QDrag(this);
+        drag->setMimeData(daten);
+        drag->setPixmap(Abfrage_Inhaltsstoffe::ziehbild("checkmrk.ico"));
+        drag->exec(Qt::MoveAction);
     }
 
 private:
@@ -306,14 +307,14 @@ bool Abfrage_Inhaltsstoffe::eventFilter(QObject* objekt, QEvent* e) {
             auto* daten = new QMimeData;
             daten->setData(STOFF, QByteArray::number(stoff));
             daten->setText(zeile->text());
-            QDrag drag(stoffe_->liste());
-            drag.setMimeData(daten);
-            drag.setPixmap(ziehbild("point02.ico"));
+            auto* drag = new QDrag(stoffe_->liste());
+            drag->setMimeData(daten);
+            drag->setPixmap(ziehbild("point02.ico"));
             const QPixmap ja(q(shell::global().unterProgramm("bmp", "checkmrk.ico")));
             const QPixmap nein(q(shell::global().unterProgramm("bmp", "misc06.ico")));
-            if (!ja.isNull()) drag.setDragCursor(ja, Qt::CopyAction);
-            if (!nein.isNull()) drag.setDragCursor(nein, Qt::IgnoreAction);
-            drag.exec(Qt::CopyAction);
+            if (!ja.isNull()) drag->setDragCursor(ja, Qt::CopyAction);
+            if (!nein.isNull()) drag->setDragCursor(nein, Qt::IgnoreAction);
+            drag->exec(Qt::CopyAction);
             return true;
         }
     }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QMimeData>
 #include <QtTest>
 #include <fstream>
 
@@ -269,6 +270,34 @@ private slots:
         QCOMPARE(aussenGeklickt, 0);
         QTest::mouseClick(aussen, Qt::LeftButton);
         QCOMPARE(aussenGeklickt, 1);
+    }
+
+    // What a drag carries, dropped on a cell and on the trash (the offscreen desktop runs no drags).
+    void fallenLassenAufZelleUndPapierkorb() {
+        Stoffbestand daten;
+        screens::Abfrage_Inhaltsstoffe a(&daten);
+        auto fallen = [](QWidget* ziel, const char* art, int wert) {
+            QMimeData inhalt;
+            inhalt.setData(QString::fromLatin1(art), QByteArray::number(wert));
+            const QPointF mitte = QRectF(ziel->rect()).center();
+            QDragEnterEvent hinein(mitte.toPoint(), Qt::CopyAction | Qt::MoveAction, &inhalt, Qt::LeftButton, {});
+            QApplication::sendEvent(ziel, &hinein);
+            QDragMoveEvent ueber(mitte.toPoint(), Qt::CopyAction | Qt::MoveAction, &inhalt, Qt::LeftButton, {});
+            QApplication::sendEvent(ziel, &ueber);
+            const bool angenommen = ueber.isAccepted();
+            QDropEvent drop(mitte, Qt::CopyAction | Qt::MoveAction, &inhalt, Qt::LeftButton, {});
+            QApplication::sendEvent(ziel, &drop);
+            return angenommen;
+        };
+        QVERIFY(fallen(kind<QLabel>(a, "Verknuepfung_4"), "application/x-vitanor-stoff", 35));
+        QCOMPARE(a.verknuepfung().zeile(0)->richtung, logik::Richtung::Ohne);
+        // The row is taken: the cell refuses the drag and the drop changes nothing.
+        QVERIFY(!fallen(kind<QLabel>(a, "Verknuepfung_0"), "application/x-vitanor-stoff", 9));
+        QCOMPARE(a.verknuepfung().zeile(0)->stoff, 35);
+        QVERIFY(kind<QPushButton>(a, "Suchen")->isEnabled());
+        fallen(kind<QLabel>(a, "Papierkorb"), "application/x-vitanor-zelle", 4);
+        QCOMPARE(a.verknuepfung().anzahl(), 0);
+        QVERIFY(!kind<QPushButton>(a, "Suchen")->isEnabled());
     }
 
     void planungMitBalken() {
