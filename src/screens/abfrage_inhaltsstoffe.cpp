@@ -442,6 +442,17 @@ void Abfrage_Inhaltsstoffe::Suchen_Click() {
 
 void Abfrage_Inhaltsstoffe::suchlauf() {
     platform::Zeigerbegrenzung falle(suchbereich());
+    // Only "&Abbrechen" acts while the search runs: the area and source stay as the search took them.
+    struct Sperre {
+        std::vector<QWidget*> w;
+        ~Sperre() {
+            for (QWidget* x : w) x->setEnabled(true);
+        }
+    } sperre;
+    for (QAbstractButton* b : Bereich_->buttons()) sperre.w.push_back(b);
+    sperre.w.push_back(Quelle_);
+    sperre.w.push_back(stoffe_);
+    for (QWidget* x : sperre.w) x->setEnabled(false);
     shell::global().vorgaben.MaxAnzahl = n_;
     shell::PersonendateiSchreiben("Inhaltsstoffsuche", "MaxAnzahl", std::to_string(n_));
     Abbrechen_->setVisible(true);

@@ -163,6 +163,7 @@ void Planung::Form_Load() {
             throw shell::Laufzeitfehler(shell::AlreadyReported, "BereitsGegessenes");
         plan_.starten(logik::planDaten().tageswerte(tag_).value_or(lib::Stoffwerte{}), gegessen);
         zeigeEigene(false);
+        Form_Resize();
         anzeigen();
         wahl_->quellenStatus();
     });
