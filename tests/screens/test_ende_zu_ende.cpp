@@ -610,6 +610,14 @@ private slots:
         KEINE_MELDUNG(u);
         QVERIFY(s->treffer().size() >= 4);
         for (const auto& t : s->treffer()) QVERIFY2(t.name.find("milch") != std::string::npos, t.name.c_str());
+        // A term with an umlaut meets the tables' own character set.
+        kind<QLineEdit>(*s, "Suchbegriff")->setText(QStringLiteral("KÄSE"));
+        kind<QPushButton>(*s, "Suchen")->click();
+        QCOMPARE(kind<QLineEdit>(*s, "Suchbegriff")->text(), QStringLiteral("Käse"));
+        QCOMPARE(s->treffer().size(), std::size_t{3});
+        for (const auto& t : s->treffer()) QVERIFY2(t.name.starts_with("Käse"), t.name.c_str());
+        kind<QLineEdit>(*s, "Suchbegriff")->setText(QStringLiteral("*milch"));
+        kind<QPushButton>(*s, "Suchen")->click();
         QVERIFY(zeileWaehlen(kind<QListWidget>(*s, "Treffer"), "Buttermilch"));
         kind<QPushButton>(*s, "Uebernehmen")->click();
         KEINE_MELDUNG(u);
