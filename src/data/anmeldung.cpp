@@ -3,6 +3,7 @@
 #include "data/katalog.h"
 #include "data/persdb.h"
 #include "data/reorganisation.h"
+#include "data/tagebuch.h"
 #include "data/schale.h"
 #include "shell/start.h"
 
@@ -35,7 +36,8 @@ void DatenHooksAnmelden() {
     h.tagebuchReorganisieren = [] {
         if (Reorganisation().tagebuch) Reorganisation().tagebuch();
     };
-    h.persoenlicheDatenbankenReorganisieren = [] { ReorgPersDBKatalog(); };
+    h.persoenlicheDatenbankenReorganisieren = [] { return ReorgPersDBKatalog(); };
+    h.tagebuchPruefen = [] { TagebuchPruefen(); };
 }
 
 }  // namespace db

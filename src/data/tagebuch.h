@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -251,23 +253,32 @@ std::int32_t DatumZuZahl(const std::string& text);
 
 // Record numbers of all rows whose key is `schluessel` (exact), at most `kapazitaet`.
 void SaetzeDatum(int index, const std::string& schluessel, std::vector<long>& saetze, std::size_t kapazitaet);
-// Record numbers of the rows of every day from `von` to `bis`, in day order, at most 2000.
+// Record numbers of the rows of every day from `von` to `bis`, in day order.
 void SucheSaetzeZuDatum(int index, std::int32_t von, std::int32_t bis, std::vector<long>& saetze);
 
-// The food database as the diary reads it (the BLS catalogue), opened lazily per area and closed with
-// the object.
+// The food database as the diary reads it (the BLS catalogue) for one operation. An area's files
+// open when a lookup first needs them (its table and the one index asked for) and stay open while
+// the object lives, leaving `frei` handles of each kind to the operation's other files; when the
+// engine's slots run short, the area used least recently is closed. Each food is looked up once.
 class BLSNahrungsmittel final : public NahrungsmittelSuche {
 public:
-    BLSNahrungsmittel();
+    explicit BLSNahrungsmittel(int frei = 4);
     ~BLSNahrungsmittel() override;
     Treffer sucheNachName(int bereich, const std::string& name) override;
     Treffer sucheNachSchluessel(int bereich, const std::string& schluessel) override;
+    // Looks up foods by (area, key) area by area, so that an operation over more areas than the
+    // engine's slots hold opens each area once; the later lookups of these foods need no file.
+    void vorausSuchen(std::vector<std::pair<int, std::string>> schluessel);
 
 private:
     struct Bereich;
-    std::vector<std::unique_ptr<Bereich>> bereiche_;
-    int offen_ = 0;   // the one area whose files are open
+    Treffer suche(int bereich, bool nachName, const std::string& text);
     Bereich* bereich(int nr);
+    void platzMachen(int tabellen, int indexe, const Bereich* behalten);
+    std::vector<std::unique_ptr<Bereich>> bereiche_;
+    std::map<std::tuple<int, bool, std::string>, Treffer> gefunden_;
+    int frei_;
+    unsigned uhr_ = 0;
 };
 
 // The nutrition logic's day totals (WerteBerechnen), registered at start-up: adds the contents of the
@@ -304,6 +315,11 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
 // LoescheTagesEintraege: every entry of the day list goes to the removed entries, whose rows the next
 // save marks deleted (the diary changes only when a day is saved).
 void LoescheTagesEintraege(Tagesliste& liste, std::int32_t tag);
+
+// Checks the diary and day tables of the current data file with their indexes (when it is loaded):
+// a header counting more records than the file holds and an index that lacks keys are offered for
+// repair with a question that says what will be lost. False when the check itself failed (reported).
+bool TagebuchPruefen();
 
 // Undoes a save that was interrupted (the journal beside the diary); true when nothing is pending.
 bool TagebuchWiederherstellen();

@@ -185,14 +185,19 @@ int index(const std::vector<std::string>& arg) {
     if (int f =
             x.oeffnen(arg[2], 2, numerisch ? 8 : feld->laenge, numerisch, arg.size() == 4, feldName(*feld)))
         return melden(arg[2], f);
-    int fehler = 0;
-    for (std::int32_t nr = 1; nr <= d.kopf.anzahlSaetze && !fehler; ++nr) {
-        std::string satz, wert, name;
-        DBF_LeseRohsatz(t.h, fehler, nr, satz);
-        int feldnr = static_cast<int>(feld - &d.felder[0]);
-        if (!fehler) DBF_FeldHolen(t.h, fehler, feldnr, name, wert, satz);
-        if (!fehler) NDX_Einfuegen(x.h, fehler, wert, nr);
-    }
+    int fehler = 0, lesefehler = 0;
+    std::int32_t nr = 0;
+    std::string satz, name;
+    const int feldnr = static_cast<int>(feld - &d.felder[0]);
+    NDX_Aufbauen(x.h, fehler, [&](std::string& wert, std::int32_t& satznr) {
+        if (lesefehler || nr >= d.kopf.anzahlSaetze) return false;
+        DBF_LeseRohsatz(t.h, lesefehler, ++nr, satz);
+        int f = feldnr;
+        if (!lesefehler) DBF_FeldHolen(t.h, lesefehler, f, name, wert, satz);
+        satznr = nr;
+        return lesefehler == 0;
+    });
+    if (!fehler) fehler = lesefehler;
     if (!fehler) fehler = x.schliessen();
     if (fehler) {
         x.schliessen();
