@@ -25,7 +25,7 @@
 #include "screens/inhaltsstoffe_fenster.h"
 #include "screens/masken.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"
-#include "screens/stoffwahl.h"
+#include "screens/stoffauswahl.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/zustand.h"
@@ -193,11 +193,8 @@ void Abfrage_Inhaltsstoffe::aufbauen() {
     layout->addLayout(oben);
 
     auto* mitte = new QHBoxLayout;
-    auto* stoffBox = new QGroupBox(QStringLiteral("Inhaltsstoffe"), this);
-    auto* sl = new QVBoxLayout(stoffBox);
-    stoffe_ = new Stoffwahl(stoffBox);
-    sl->addWidget(stoffe_);
-    mitte->addWidget(stoffBox, 2);
+    stoffe_ = new Stoffauswahl(QStringLiteral("&Inhaltsstoffe"), this);
+    mitte->addWidget(stoffe_, 2);
 
     auto* abfrage = new QVBoxLayout;
     auto* gitterBox = new QGroupBox(QStringLiteral("Verknüpfung"), this);
@@ -300,7 +297,7 @@ void Abfrage_Inhaltsstoffe::aufbauen() {
 bool Abfrage_Inhaltsstoffe::eventFilter(QObject* objekt, QEvent* e) {
     if (objekt == stoffe_->liste()->viewport() && e->type() == QEvent::MouseButtonPress && !sucht_) {
         QListWidgetItem* zeile = stoffe_->liste()->itemAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-        if (const int stoff = Stoffwahl::stoff(zeile)) {
+        if (const int stoff = zeile ? lib::InhaltsstoffNummer(u(zeile->text())) : 0) {
             stoffe_->liste()->setCurrentItem(zeile);
             status(12);
             for (QLabel* l : aktuell_) l->clear();
@@ -325,14 +322,13 @@ void Abfrage_Inhaltsstoffe::status(int nummer) { shell::ShowStatusText(*maske_, 
 
 void Abfrage_Inhaltsstoffe::Form_Load() {
     shell::StandardFehlerpfad({MODUL, "Form_Load", "", 22, platform::MB_STOP, false}, [this] {
-        for (QListWidget* l : {Treffer_, stoffe_->liste()}) listenfarbeAnwenden(l);
+        listenfarbeAnwenden(Treffer_);
         if (QAbstractButton* b = Bereich_->button(0)) b->setChecked(true);
         bereich_ = 1;
         persoenlich_ = shell::global().vorgaben.quelle == shell::Nahrungsquelle::Persoenlich;
         Quelle_->setChecked(persoenlich_);
         n_ = logik::MaxAnzahlGespeichert(shell::global().vorgaben.MaxAnzahl);
         Max_->setText(QString::number(n_));
-        stoffe_->gruppeWaehlen(4);
         status(9);
     });
 }

@@ -22,7 +22,7 @@ class QToolButton;
 
 namespace screens {
 
-class Stoffwahl;
+class Stoffauswahl;
 class Verknuepfungszelle;
 class Papierkorb;
 
@@ -86,7 +86,7 @@ private:
     QButtonGroup* Bereich_;
     QToolButton* Quelle_;
     QToolButton* Drucken_;
-    Stoffwahl* stoffe_;
+    Stoffauswahl* stoffe_;
     std::array<Verknuepfungszelle*, 9> zellen_{};
     std::array<QLabel*, logik::KRITERIEN> zeilenName_{};
     std::array<QLabel*, logik::KRITERIEN> kleinster_{}, aktuell_{}, groesster_{}, einheit_{}, sollwert_{};

@@ -22,7 +22,7 @@
 #include "screens/nahrung_auswahl.h"
 #include "screens/nahrungswahl.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"
-#include "screens/stoffwahl.h"
+#include "screens/stoffauswahl.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/zustand.h"
@@ -127,7 +127,7 @@ void Planung::aufbauen() {
     }
     al->addWidget(Anzeigen_, 1);
     unten->addWidget(anzeigeBox, 3);
-    stoffe_ = new Stoffwahl(this);
+    stoffe_ = new Stoffauswahl({}, this);
     unten->addWidget(stoffe_, 2);
     layout->addLayout(unten, 2);
 
@@ -142,7 +142,8 @@ void Planung::aufbauen() {
     connect(Loeschen_, &QPushButton::clicked, this, &Planung::Loeschen_Click);
     connect(AllesLoeschen_, &QPushButton::clicked, this, &Planung::AllesLoeschen_Click);
     connect(Plan_, &QListWidget::itemDoubleClicked, this, &Planung::Plan_DblClick);
-    connect(stoffe_, &Stoffwahl::gewaehlt, this, &Planung::Stoff_Click);
+    connect(stoffe_, &Stoffauswahl::gewaehlt, this,
+            [this](const QString& name) { Stoff_Click(lib::InhaltsstoffNummer(u(name))); });
     connect(Umschalter_, &QToolButton::clicked, this, &Planung::Umschalter_Click);
     connect(Schliessen_, &QPushButton::clicked, this, &Planung::Schliessen_Click);
 }
@@ -151,8 +152,7 @@ void Planung::Form_Load() {
     const bool ok = shell::StandardFehlerpfad({MODUL, "Form_Load", "", 22, platform::MB_STOP, false}, [this] {
         platform::Sanduhr sanduhr;
         wahl_->laden();
-        for (QListWidget* l : {Plan_, stoffe_->liste()}) listenfarbeAnwenden(l);
-        stoffe_->gruppeWaehlen(4);
+        listenfarbeAnwenden(Plan_);
         const std::int32_t heute = db::Tageszahl(platform::plattform().uhr->heute());
         const Nahrung_Auswahl* n = Nahrung_Auswahl::offen();
         tag_ = n ? logik::VerwaltbaresDatum(n->datum()).value_or(heute) : heute;
@@ -285,6 +285,7 @@ void Planung::Plan_DblClick() {
 }
 
 void Planung::Stoff_Click(int stoff) {
+    if (stoff < 1) return;
     ausfuehren("List1_Click", [this, stoff] {
         const int platz = plaetze_.waehlen(stoff);
         eigeneText_[static_cast<std::size_t>(platz)]->setText(

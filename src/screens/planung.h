@@ -21,7 +21,7 @@ class QToolButton;
 namespace screens {
 
 class Nahrungswahl;
-class Stoffwahl;
+class Stoffauswahl;
 
 class Planung : public QWidget {
     Q_OBJECT
@@ -73,7 +73,7 @@ private:
     std::array<QLabel*, logik::STOFFPLAETZE> hauptText_{};
     std::array<QProgressBar*, logik::STOFFPLAETZE> eigene_{};
     std::array<QLabel*, logik::STOFFPLAETZE> eigeneText_{};
-    Stoffwahl* stoffe_;
+    Stoffauswahl* stoffe_;
     QToolButton* Umschalter_;
     QLabel* Statuszeile_;
     // Last member: it goes first, so no rule runs while the screen is taken apart.

@@ -333,8 +333,8 @@ private slots:
             kind<QPushButton>(*p, "Einfuegen")->click();
         }
         sichern(qobject_cast<QMdiSubWindow*>(p->parentWidget()), QStringLiteral("12_planung"));
-        kind<QToolButton>(*p, "Mineralstoffe")->click();
-        auto* stoffe = kind<QListWidget>(*p, "Stoffliste");
+        kind<QPushButton>(*p, "Mineralstoffe")->click();
+        auto* stoffe = kind<QListWidget>(*p, "List4");
         for (int i = 0; i < 3 && i < stoffe->count(); ++i) emit stoffe->itemClicked(stoffe->item(i));
         QVERIFY(p->eigeneStoffe());
         sichern(qobject_cast<QMdiSubWindow*>(p->parentWidget()), QStringLiteral("12b_planung_eigene_stoffe"));

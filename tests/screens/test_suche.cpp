@@ -312,8 +312,8 @@ private slots:
         auto* energie = kind<QProgressBar>(p, "Haupt_0");
         QCOMPARE(energie->value(), 10);  // 200 of 2000 kcal
         // Vitamin D has no recommendation: 0 until some is planned.
-        kind<QToolButton>(p, "Vitamin_fett")->click();
-        auto* stoffe = kind<QListWidget>(p, "Stoffliste");
+        kind<QPushButton>(p, "Fettloesliche_Vitamine")->click();
+        auto* stoffe = kind<QListWidget>(p, "List4");
         const auto vitD = stoffe->findItems(QStringLiteral("Vitamin D"), Qt::MatchStartsWith);
         QVERIFY(!vitD.isEmpty());
         emit stoffe->itemClicked(vitD.front());
