@@ -1,5 +1,7 @@
 #include "data/anmeldung.h"
 
+#include "data/bls_import.h"
+#include "data/db.h"
 #include "data/katalog.h"
 #include "data/persdb.h"
 #include "data/reorganisation.h"
@@ -28,7 +30,14 @@ bool PersDBKatalogFuellen(const std::string& persDbNummer) {
 
 void DatenHooksAnmelden() {
     shell::DatenHooks& h = shell::startHooks().daten;
-    h.datenbankPfadeFuellen = [] { InitBLSKatalog(); };
+    h.datenbankPfadeFuellen = [] {
+        InitBLSKatalog();
+        // A BLS import cut short puts the old food tables back before anything reads them.
+        Datenroutine("ImportWiederherstellen", BLSPfad(bls::JOURNAL), false, [] {
+            bls::ImportWiederherstellen();
+            return true;
+        });
+    };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
     h.bereichReorganisieren = [](int bereich) {
         if (Reorganisation().bereich) Reorganisation().bereich(bereich, true);

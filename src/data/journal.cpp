@@ -252,11 +252,23 @@ bool MitJournal(const std::string& journal, const std::function<bool(Journal&)>&
     return ok;
 }
 
-void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz) {
+void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz,
+                     const std::function<void(int)>& nachSchritt) {
+    int schritt = 0;
+    auto weiter = [&] {
+        if (nachSchritt) nachSchritt(++schritt);
+    };
     MitJournal(journal, [&](Journal& j) {
-        for (const auto& x : ersatz) j.datei(x.ziel);
+        for (const auto& x : ersatz) {
+            j.datei(x.ziel);
+            weiter();
+        }
         j.beginnen();
-        for (const auto& x : ersatz) KopiereDatei(x.neu, x.ziel);
+        weiter();
+        for (const auto& x : ersatz) {
+            KopiereDatei(x.neu, x.ziel);
+            weiter();
+        }
         return true;
     });
     for (const auto& x : ersatz) LoescheDatei(x.neu);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/dbf_engine.h"
+#include "import_bls.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr const char* kHilfe =
     "                                     Index ueber ein Feld aus allen Saetzen bauen\n"
     "  check TABELLE.DBF [INDEX.NDX FELD]... [--memo MEMO.DBT FELD]...\n"
     "                                     Tabelle, Indexe und Memos pruefen (Status 1: Befund)\n"
+    "  import-bls DATEI.xlsx PROGRAMMVERZEICHNIS\n"
+    "                                     BLS 4.0 (BLS_4_0_Daten_2025_DE.xlsx) in die zehn Bereiche\n"
+    "                                     importieren; eigene und verwendete Lebensmittel bleiben\n"
     "\n"
     "Status: 0 erledigt, 1 nichts gefunden oder Befund, 2 Aufruf- oder Dateifehler.\n";
 
@@ -250,6 +254,7 @@ struct Befehl {
 constexpr Befehl kBefehle[] = {
     {"info", 1, 1, info}, {"dump", 1, 1, dump},   {"keys", 1, 1, keys},          {"seek", 2, 2, seek},
     {"memo", 2, 2, memo}, {"index", 3, 4, index}, {"check", 1, SIZE_MAX, check},
+    {"import-bls", 2, 2, importBls},
 };
 
 }  // namespace
