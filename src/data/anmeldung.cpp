@@ -7,6 +7,7 @@
 #include "data/reorganisation.h"
 #include "data/tagebuch.h"
 #include "data/schale.h"
+#include "data/sicherung.h"
 #include "shell/start.h"
 
 namespace db {
@@ -37,6 +38,7 @@ void DatenHooksAnmelden() {
             bls::ImportWiederherstellen();
             return true;
         });
+        SicherungAufraeumen();  // a restore cut short is undone before anything reads the files
     };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
     h.bereichReorganisieren = [](int bereich) {

@@ -130,7 +130,7 @@ std::string FakeMaske::feld(const std::string& name) const {
 }
 
 TestPlattform::TestPlattform() {
-    installieren({&meldung, &dateiDialog, &zeiger, &klang, &hilfe, &systemInfo, &uhr, &drucker});
+    installieren({&meldung, &dateiDialog, &zeiger, &klang, &hilfe, &systemInfo, &uhr, &falle, &drucker});
 }
 
 }  // namespace platform
