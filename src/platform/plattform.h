@@ -242,14 +242,14 @@ public:
 // The current implementations. Pointers are never null; installing nullptr restores the default.
 
 struct Plattform {
-    MeldungsBox* meldung;
-    DateiDialog* dateiDialog;
-    Mauszeiger* zeiger;
-    Klang* klang;
-    HilfeAnzeige* hilfe;
-    SystemInfo* systemInfo;
-    Uhr* uhr;
-    Zeigerfalle* falle;
+    MeldungsBox* meldung = nullptr;
+    DateiDialog* dateiDialog = nullptr;
+    Mauszeiger* zeiger = nullptr;
+    Klang* klang = nullptr;
+    HilfeAnzeige* hilfe = nullptr;
+    SystemInfo* systemInfo = nullptr;
+    Uhr* uhr = nullptr;
+    Zeigerfalle* falle = nullptr;
     Drucker* drucker = nullptr;
 };
 
