@@ -366,6 +366,17 @@ bool DruckeGericht(const std::vector<std::string>& gerichte, bool mitText, bool 
     return DruckeGericht(gerichte, mitText, mitInhalt, quelle);
 }
 
+std::optional<Gerichtswahl> Gerichtsauswahl(int ergebnis) {
+    const bool inhalt = ergebnis > 10;
+    const int wahl = inhalt ? ergebnis - 10 : ergebnis;
+    if (wahl < 1 || wahl > 4) return std::nullopt;
+    return Gerichtswahl{wahl % 2 == 1, wahl >= 3, inhalt};
+}
+
+int Gerichtsergebnis(const Gerichtswahl& wahl) {
+    return (wahl.alle ? 3 : 1) + (wahl.mitText ? 0 : 1) + (wahl.mitInhalt ? 10 : 0);
+}
+
 bool Druck_Inhalt_Maske(bool sollwerte, const std::string& titel, const std::array<std::string, 38>& felder) {
     const std::string meldung = std::string(sollwerte ? "Sollwerte" : "Werte") + " werden ausgedruckt...";
     return Auftrag("Druck_Inhalt_Maske", meldung, sollwerte ? "Sollwerte" : "Inhaltsstoffe", false,

@@ -69,6 +69,16 @@ bool Drucken(std::int32_t von, std::int32_t bis);
 bool DruckeGericht(const std::vector<std::string>& gerichte, bool mitText, bool mitInhalt, Quelle& quelle);
 bool DruckeGericht(const std::vector<std::string>& gerichte, bool mitText, bool mitInhalt);
 
+// The result of the dialog "Drucken" of the dish editor: 1 current dish with text, 2 without, 3 all
+// dishes of the group with text, 4 without, each plus 10 with the contents; 0 cancelled (nullopt).
+struct Gerichtswahl {
+    bool mitText = true;
+    bool alle = false;
+    bool mitInhalt = false;
+};
+std::optional<Gerichtswahl> Gerichtsauswahl(int ergebnis);
+int Gerichtsergebnis(const Gerichtswahl& wahl);
+
 // The 37 values of a screen as its fields show them (decimal comma), indexed by nutrient number: the
 // recommended values (`sollwerte`, titled with the person's name) or a food's values titled `titel`.
 bool Druck_Inhalt_Maske(bool sollwerte, const std::string& titel, const std::array<std::string, 38>& felder);

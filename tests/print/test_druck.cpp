@@ -79,6 +79,22 @@ TEST(Naehrstoffblock, SeventeenLinesWithoutTheTraceRanges) {
         for (const char* fehlt : {"Selen", "Chrom", "Molyb"}) EXPECT_EQ(z.find(fehlt), std::string::npos) << z;
 }
 
+TEST(Gerichtsauswahl, ResultOfTheDialog) {
+    const std::tuple<int, bool, bool, bool> faelle[] = {
+        {1, true, false, false}, {2, false, false, false}, {3, true, true, false}, {4, false, true, false},
+        {11, true, false, true}, {12, false, false, true}, {13, true, true, true}, {14, false, true, true},
+    };
+    for (const auto& [ergebnis, text, alle, inhalt] : faelle) {
+        const auto w = druck::Gerichtsauswahl(ergebnis);
+        ASSERT_TRUE(w) << ergebnis;
+        EXPECT_EQ(w->mitText, text) << ergebnis;
+        EXPECT_EQ(w->alle, alle) << ergebnis;
+        EXPECT_EQ(w->mitInhalt, inhalt) << ergebnis;
+        EXPECT_EQ(druck::Gerichtsergebnis(*w), ergebnis);
+    }
+    for (int nichts : {0, 5, 10, 15, -1}) EXPECT_FALSE(druck::Gerichtsauswahl(nichts)) << nichts;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 class Speisen final : public db::NahrungsmittelSuche {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include "hilfen.h"
 #include "nutrition/tagesauswertung.h"
 #include "print/druck.h"
+#include "screens/drucken_gericht.h"
 #include "screens/druckzeitraum.h"
 #include "screens/inhaltsstoffe_fenster.h"
 #include "screens/masken.h"
@@ -211,6 +213,20 @@ private slots:
         QCOMPARE(umgebung_->fakes.meldung.meldungen.back().text,
                  std::string("Dieses Datum kann vom Programm nicht verwaltet werden!"));
         QVERIFY(d.result() != QDialog::Accepted);
+    }
+
+    void gerichtsdialog() {
+        screens::Drucken_Gericht d(nullptr);
+        QVERIFY(!kind<QCheckBox>(d, "Inhaltsstoffe")->isChecked());
+        QVERIFY(kind<QCheckBox>(d, "Texte")->isChecked());
+        QVERIFY(kind<QRadioButton>(d, "Aktuell")->isChecked());
+        kind<QPushButton>(d, "Abbrechen")->click();
+        QCOMPARE(d.ergebnis(), 0);
+        kind<QCheckBox>(d, "Inhaltsstoffe")->setChecked(true);
+        kind<QRadioButton>(d, "Alle")->setChecked(true);
+        kind<QCheckBox>(d, "Texte")->setChecked(false);
+        kind<QPushButton>(d, "OK")->click();
+        QCOMPARE(d.ergebnis(), 14);
     }
 
     // The set-up's choice is what the next job uses.
