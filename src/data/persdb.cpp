@@ -222,9 +222,8 @@ int add_persdb(long nr, const std::string& person, const std::string& name, int 
                 registriere(nr, person, name);
                 return true;
             });
-            if (!ok) return schale::AlreadyReported;
-            AktuellePersDB = name;
-            return 0;
+            // The person keeps working with the database selected; only choosing one changes it.
+            return ok ? 0 : schale::AlreadyReported;
         } else {
             kopiereBereiche(nr5, [](char b, const std::string& aa, const char* ext) {
                 return DatenPfad(MitNullen(VorlagePersDB, 5) + b + aa + ext);

@@ -196,7 +196,7 @@ TEST_F(PersDB, ExportLoeschenImport) {
     EXPECT_TRUE(db::ImportPersDB("Sport"));
     // The deleted database's number is free again; its files left behind are replaced.
     EXPECT_EQ(db::persdb_nr_zu_name("Sport"), 3);
-    EXPECT_EQ(db::AktuellePersDB, "Sport");
+    EXPECT_EQ(db::AktuellePersDB, "Standard");
     EXPECT_TRUE(dateienIn(pv.wurzel / "DATEN", "00003") == dateienIn(ziel, "00003"));
     const db::Katalog& k = db::BLSKatalog();
     const auto probleme = dbf_engine::DB_Pruefen(

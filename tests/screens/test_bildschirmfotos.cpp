@@ -25,6 +25,8 @@
 #include <set>
 
 #include "data/anmeldung.h"
+#include "data/katalog.h"
+#include "data/persdb.h"
 #include "data/tagebuch.h"
 #include "nutrition/tabellen.h"
 #include "platform/fakes.h"
@@ -394,6 +396,55 @@ private slots:
         sichern(fenster.get(), QStringLiteral("14_verteilung"));
         QVERIFY2(tp->meldung.meldungen.empty(),
                  tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
+    }
+
+    // Export "Standard", import it back under another name (the name in use is refused), choose it.
+    void persoenlicheDatenbanken() {
+        tp->meldung.meldungen.clear();
+        const QString ablage = verzeichnis->filePath(QStringLiteral("stick"));
+        QVERIFY(QDir().mkpath(ablage));
+        const std::string deskriptor = (ablage + QStringLiteral("/standard.per")).toStdString();
+        tp->dateiDialog.antworten = {deskriptor};
+        const QString exportTitel = modalSichern(
+            QStringLiteral("15_export_persoenliche_datenbank"), [this] { menue("mnu_exp_pers")->trigger(); },
+            [](QDialog& d) {
+                auto* ok = kind<QPushButton>(d, "OK");
+                QVERIFY(!ok->isEnabled());
+                QVERIFY(zeileWaehlen(kind<QListWidget>(d, "Liste"), "Standard"));
+                ok->click();
+            });
+        QCOMPARE(exportTitel, QStringLiteral("Export Persönliche Datenbank"));
+        QCOMPARE(QDir(ablage).entryList(QDir::Files).size(), 61);
+
+        tp->dateiDialog.antworten = {deskriptor};
+        modalSichern(QStringLiteral("16_import_persoenliche_datenbank"), [this] { menue("mnu_imp_pers")->trigger(); },
+                     [this](QDialog& d) {
+                         auto* name = kind<QLineEdit>(d, "NeuerName");
+                         QCOMPARE(name->text(), QStringLiteral("Standard"));
+                         kind<QPushButton>(d, "OK")->click();
+                         QVERIFY(d.isVisible());
+                         QCOMPARE(tp->meldung.meldungen.back().text,
+                                  std::string("Persönliche Datenbank ist bereits vorhanden!"));
+                         name->setText(QStringLiteral("Reise"));
+                         kind<QPushButton>(d, "OK")->click();
+                         QVERIFY(!d.isVisible());
+                     });
+        QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
+        QCOMPARE(db::AktuellePersDB, std::string("Standard"));
+
+        modalSichern(QStringLiteral("17_auswahl_persoenliche_datenbank"),
+                     [this] { menue("mnu_persdb_select")->trigger(); },
+                     [](QDialog& d) {
+                         QCOMPARE(kind<QLabel>(d, "Aktuell")->text(), QStringLiteral("Standard"));
+                         QVERIFY(zeileWaehlen(kind<QListWidget>(d, "Liste"), "Reise"));
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        QCOMPARE(db::AktuellePersDB, std::string("Reise"));
+        std::string nr;
+        shell::ReadProfileString("Datenbank", "PersDB", "", nr, shell::global().Dateipfad);
+        QCOMPARE(std::stol(nr), db::persdb_nr_zu_name("Reise"));
+        QVERIFY(db::PersKatalog().Bereich[1].Tabelle.find(nr + "d01") != std::string::npos);
+        QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
     }
 };
 

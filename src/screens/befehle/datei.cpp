@@ -3,6 +3,7 @@
 #include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/persdb_dialoge.h"
 #include "screens/personendaten.h"
 #include "shell/befehle.h"
 #include "shell/meldungen.h"
@@ -46,6 +47,8 @@ const Befehl DATEI[] = {
          if (shell::mnu_oeffnen_Click()) f.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
      }},
     {"mnu_loesch", "mnu_loesch_Click", loeschen},
+    {"mnu_imp_pers", "mnu_imp_pers_Click", [](Hauptfenster& f) { PersDBDialog::importieren(&f); }},
+    {"mnu_exp_pers", "mnu_exp_pers_Click", [](Hauptfenster& f) { PersDBDialog::exportieren(&f); }},
     {"mnu_druck_ein", nullptr,
      [](Hauptfenster&) {
          // Any failure or cancel of the printer set-up is ignored.
