@@ -28,8 +28,29 @@ QString titel(PersDBDialog::Art art) {
         case PersDBDialog::Art::Export: return QStringLiteral("Export Persönliche Datenbank");
         case PersDBDialog::Art::Import: return QStringLiteral("Import: persönliche Datenbank");
         case PersDBDialog::Art::Auswahl: return QStringLiteral("Auswahl: persönliche Datenbank");
+        case PersDBDialog::Art::Neu: return QStringLiteral("Neue persönliche Datenbank");
+        case PersDBDialog::Art::Umbenennen: return QStringLiteral("Umbenennen einer Persönlichen Datenbank");
+        case PersDBDialog::Art::Loeschen: return QStringLiteral("Löschen einer Persönlichen Datenbank");
     }
     return {};
+}
+
+QString listenrahmen(PersDBDialog::Art art) {
+    switch (art) {
+        case PersDBDialog::Art::Export: return QStringLiteral("Persönliche Datenbanken");
+        case PersDBDialog::Art::Umbenennen:
+            return QStringLiteral("Welche Persönliche Datenbank soll umbenannt werden?");
+        case PersDBDialog::Art::Loeschen: return QStringLiteral("Welche Persönliche Datenbank soll gelöscht werden?");
+        default: return QStringLiteral("Vorhandene persönliche Datenbanken");
+    }
+}
+
+// The name field: the import's new name, a new database's name, a renamed one's.
+QLineEdit* namensfeld(QWidget* eltern, const QString& text) {
+    auto* feld = new QLineEdit(text, eltern);
+    feld->setObjectName(QStringLiteral("NeuerName"));
+    feld->setMaxLength(20);
+    return feld;
 }
 
 QPushButton* knopf(const char* text, const char* name, QWidget* eltern) {
@@ -45,18 +66,19 @@ PersDBDialog::PersDBDialog(Art art, QWidget* eltern, const std::string& importNa
     setWindowTitle(titel(art));
     auto* layout = new QVBoxLayout(this);
 
-    auto* rahmen = new QGroupBox(art == Art::Export ? QStringLiteral("Persönliche Datenbanken")
-                                                    : QStringLiteral("Vorhandene persönliche Datenbanken"),
-                                 this);
-    auto* rl = new QVBoxLayout(rahmen);
-    liste_ = new QListWidget(rahmen);
+    liste_ = new QListWidget(this);
     liste_->setObjectName(QStringLiteral("Liste"));
-    listenfarbeAnwenden(liste_);
-    rl->addWidget(liste_);
-    layout->addWidget(rahmen);
-    QtListe l(liste_);
-    QtMaske maske(this, nullptr, "PersDB");
-    db::ListePersDB(maske, l);
+    if (art != Art::Neu) {
+        auto* rahmen = new QGroupBox(listenrahmen(art), this);
+        auto* rl = new QVBoxLayout(rahmen);
+        liste_->setParent(rahmen);
+        listenfarbeAnwenden(liste_);
+        rl->addWidget(liste_);
+        layout->addWidget(rahmen);
+        listeFuellen();
+    } else {
+        liste_->hide();
+    }
 
     if (art == Art::Auswahl) {
         auto* aktuell = new QGroupBox(QStringLiteral("Aktuelle persönliche Datenbank"), this);
@@ -77,14 +99,21 @@ PersDBDialog::PersDBDialog(Art art, QWidget* eltern, const std::string& importNa
         il->addWidget(name);
         auto* zeile = new QHBoxLayout;
         auto* beschriftung = new QLabel(QStringLiteral("&Neuer Name:"), import);
-        neuerName_ = new QLineEdit(q(importName), import);
-        neuerName_->setObjectName(QStringLiteral("NeuerName"));
-        neuerName_->setMaxLength(20);
+        neuerName_ = namensfeld(import, q(importName));
         beschriftung->setBuddy(neuerName_);
         zeile->addWidget(beschriftung);
         zeile->addWidget(neuerName_);
         il->addLayout(zeile);
         layout->addWidget(import);
+    } else if (art == Art::Neu || art == Art::Umbenennen) {
+        auto* rahmen = new QGroupBox(art == Art::Neu ? QStringLiteral("Name der persönlichen Datenbank")
+                                                     : QStringLiteral("Neuer Name"),
+                                     this);
+        auto* nl = new QVBoxLayout(rahmen);
+        neuerName_ = namensfeld(rahmen, {});
+        neuerName_->setEnabled(art == Art::Neu);
+        nl->addWidget(neuerName_);
+        layout->addWidget(rahmen);
     }
 
     ok_ = knopf("&OK", "OK", this);
@@ -99,7 +128,10 @@ PersDBDialog::PersDBDialog(Art art, QWidget* eltern, const std::string& importNa
     if (neuerName_) {
         NeuerName_Change();
         connect(neuerName_, &QLineEdit::textChanged, this, &PersDBDialog::NeuerName_Change);
-        liste_->setSelectionMode(QAbstractItemView::NoSelection);
+        if (art == Art::Umbenennen)
+            connect(liste_, &QListWidget::itemSelectionChanged, this, &PersDBDialog::Liste_Click);
+        else
+            liste_->setSelectionMode(QAbstractItemView::NoSelection);
     } else {
         ok_->setEnabled(false);
         connect(liste_, &QListWidget::itemSelectionChanged, this, &PersDBDialog::Liste_Click);
@@ -110,19 +142,87 @@ PersDBDialog::PersDBDialog(Art art, QWidget* eltern, const std::string& importNa
     platzieren(this, eltern, 1000, 2000);
 }
 
-void PersDBDialog::Liste_Click() { ok_->setEnabled(liste_->currentItem() && liste_->currentItem()->isSelected()); }
+void PersDBDialog::listeFuellen() {
+    QtListe l(liste_);
+    QtMaske maske(this, nullptr, "PersDB");
+    l.leeren();
+    db::ListePersDB(maske, l);
+}
 
-void PersDBDialog::NeuerName_Change() { ok_->setEnabled(!neuerName_->text().trimmed().isEmpty()); }
+// Renaming: the chosen entry goes into the name field, whole, for typing over.
+void PersDBDialog::Liste_Click() {
+    const bool gewaehlt = liste_->currentItem() && liste_->currentItem()->isSelected();
+    if (art_ != Art::Umbenennen) {
+        ok_->setEnabled(gewaehlt);
+        return;
+    }
+    if (!gewaehlt) return;
+    neuerName_->setEnabled(true);
+    neuerName_->setText(liste_->currentItem()->text());
+    neuerName_->setFocus();
+    neuerName_->selectAll();
+}
+
+void PersDBDialog::NeuerName_Change() {
+    const bool gewaehlt = art_ != Art::Umbenennen || (liste_->currentItem() && liste_->currentItem()->isSelected());
+    ok_->setEnabled(gewaehlt && !neuerName_->text().trimmed().isEmpty());
+}
 
 void PersDBDialog::OK_Click() {
     if (!ok_->isEnabled()) return;
+    const std::string neu = neuerName_ ? u(neuerName_->text().trimmed()) : std::string();
     if (art_ == Art::Import) {
         platform::Sanduhr sanduhr;
-        if (db::ImportPersDB(u(neuerName_->text().trimmed()))) accept();
+        if (db::ImportPersDB(neu)) accept();
+        return;
+    }
+    if (art_ == Art::Neu) {
+        if (neuOK(neu)) accept();
         return;
     }
     const std::string name = u(liste_->currentItem()->text());
-    if (art_ == Art::Export ? exportOK(name) : auswahlOK(name)) accept();
+    switch (art_) {
+        case Art::Export:
+            if (exportOK(name)) accept();
+            break;
+        case Art::Auswahl:
+            if (auswahlOK(name)) accept();
+            break;
+        case Art::Umbenennen:
+            if (umbenennenOK(name, neu)) accept();
+            break;
+        default:
+            loeschenOK(name);
+    }
+}
+
+// The new database is empty; the catalogue in memory points at it, as the screen shows it next.
+bool PersDBDialog::neuOK(const std::string& name) {
+    if (db::persdb_exist(name)) return false;
+    platform::Sanduhr sanduhr;
+    const long nr = db::FreiePersDBNr();
+    if (db::add_persdb(nr, db::AktuelleDatenbank(), name, db::PERSDB_LEER) != 0) return false;
+    ergebnis_ = name;
+    return true;
+}
+
+bool PersDBDialog::umbenennenOK(const std::string& alt, const std::string& neu) {
+    if (!db::persdb_change_name(neu, alt)) return false;
+    if (db::Trimmen(alt) == db::Trimmen(db::AktuellePersDB)) db::AktuellePersDB = neu;
+    ergebnis_ = neu;
+    return true;
+}
+
+// The dialog stays open for the next one.
+void PersDBDialog::loeschenOK(const std::string& name) {
+    if (db::Trimmen(name) == db::Trimmen(db::AktuellePersDB)) {
+        shell::AskMessage(39, platform::MB_AUSRUF, "");
+        return;
+    }
+    if (!db::persdb_delete(name)) return;
+    geloescht_ = true;
+    listeFuellen();
+    ok_->setEnabled(false);
 }
 
 // The file dialog's cancel closes the screen without action, like a finished export.

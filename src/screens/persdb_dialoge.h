@@ -1,6 +1,6 @@
-// The dialogs that move and choose whole personal databases: "Export Persönliche Datenbank",
-// "Import: persönliche Datenbank" and "Auswahl: persönliche Datenbank". Each shows the current
-// person's personal databases; the data routines do the work.
+// The dialogs that handle whole personal databases: export, import and choice (main window), new,
+// rename and delete (screen "Persönliche Datenbank"). Each shows the current person's personal
+// databases; the data routines do the work.
 #pragma once
 
 #include <QDialog>
@@ -16,10 +16,15 @@ namespace screens {
 class PersDBDialog : public QDialog {
     Q_OBJECT
 public:
-    enum class Art { Export, Import, Auswahl };
+    enum class Art { Export, Import, Auswahl, Neu, Umbenennen, Loeschen };
     // `importName`: the name read from the descriptor (Import only).
     explicit PersDBDialog(Art art, QWidget* eltern = nullptr, const std::string& importName = {});
     Art art() const { return art_; }
+
+    // Something was deleted (Loeschen): the caller refills its list.
+    bool geloescht() const { return geloescht_; }
+    // The name the new or renamed database got.
+    const std::string& ergebnis() const { return ergebnis_; }
 
     // The main window's commands: each runs its dialog modally.
     static void exportieren(QWidget* eltern);
@@ -34,11 +39,17 @@ private slots:
 private:
     bool exportOK(const std::string& name);
     bool auswahlOK(const std::string& name);
+    bool neuOK(const std::string& name);
+    bool umbenennenOK(const std::string& alt, const std::string& neu);
+    void loeschenOK(const std::string& name);
+    void listeFuellen();
 
     Art art_;
     QListWidget* liste_;
     QLineEdit* neuerName_ = nullptr;
     QPushButton* ok_;
+    bool geloescht_ = false;
+    std::string ergebnis_;
 };
 
 }  // namespace screens

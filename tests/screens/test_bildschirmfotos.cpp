@@ -27,6 +27,7 @@
 #include "data/anmeldung.h"
 #include "data/katalog.h"
 #include "data/persdb.h"
+#include "data/text.h"
 #include "data/tagebuch.h"
 #include "nutrition/tabellen.h"
 #include "platform/fakes.h"
@@ -445,6 +446,65 @@ private slots:
         QCOMPARE(std::stol(nr), db::persdb_nr_zu_name("Reise"));
         QVERIFY(db::PersKatalog().Bereich[1].Tabelle.find(nr + "d01") != std::string::npos);
         QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
+    }
+
+    // The screen "Persönliche Datenbank": a new database is shown at once, renamed, the current one
+    // refused for deleting, the other deleted; closing points the catalogue back at the current one.
+    void persoenlicheDatenbankVerwalten() {
+        tp->meldung.meldungen.clear();
+        const std::string aktuell = db::PersKatalog().Bereich[1].Tabelle;
+        menue("mnu_persdb")->trigger();
+        QMdiSubWindow* rahmen = fenster->screen(shell::Bildschirm::PersoenlicheDatenbank);
+        QVERIFY(rahmen);
+        QWidget& s = *rahmen->widget();
+        auto* box = kind<QComboBox>(s, "Datenbanken");
+        QCOMPARE(box->currentText(), QStringLiteral("Reise"));
+        QCOMPARE(s.windowTitle(), QStringLiteral("persönliche Datenbank für Anna Berg"));
+
+        modalSichern(QStringLiteral("18_neue_persoenliche_datenbank"),
+                     [&] { kind<QPushButton>(s, "NeueDatenbank")->click(); },
+                     [](QDialog& d) {
+                         auto* ok = kind<QPushButton>(d, "OK");
+                         QVERIFY(!ok->isEnabled());
+                         kind<QLineEdit>(d, "NeuerName")->setText(QStringLiteral("Sport"));
+                         ok->click();
+                     });
+        QCOMPARE(box->currentText(), QStringLiteral("Sport"));
+        const std::string sport = db::MitNullen(db::persdb_nr_zu_name("Sport"), 5);
+        QVERIFY(db::PersKatalog().Bereich[1].Tabelle.find(sport + "d01") != std::string::npos);
+        sichern(fenster.get(), QStringLiteral("19_persoenliche_datenbank"));
+
+        modalSichern(QStringLiteral("20_persoenliche_datenbank_umbenennen"),
+                     [&] { kind<QPushButton>(s, "Umbenennen")->click(); },
+                     [](QDialog& d) {
+                         QVERIFY(zeileWaehlen(kind<QListWidget>(d, "Liste"), "Sport"));
+                         auto* name = kind<QLineEdit>(d, "NeuerName");
+                         QCOMPARE(name->text(), QStringLiteral("Sport"));
+                         name->setText(QStringLiteral("Fitness"));
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        QVERIFY(box->findText(QStringLiteral("Fitness")) >= 0);
+        QCOMPARE(box->findText(QStringLiteral("Sport")), -1);
+
+        modalSichern(QStringLiteral("21_persoenliche_datenbank_loeschen"),
+                     [&] { kind<QPushButton>(s, "LoeschenDatenbank")->click(); },
+                     [this](QDialog& d) {
+                         auto* liste = kind<QListWidget>(d, "Liste");
+                         QVERIFY(zeileWaehlen(liste, "Reise"));
+                         kind<QPushButton>(d, "OK")->click();
+                         QCOMPARE(tp->meldung.meldungen.back().text,
+                                  std::string("Die aktuelle persönliche Datenbank kann nicht \ngelöscht werden!"));
+                         QVERIFY(zeileWaehlen(liste, "Fitness"));
+                         kind<QPushButton>(d, "OK")->click();
+                         QVERIFY(d.isVisible());
+                         QVERIFY(liste->findItems(QStringLiteral("Fitness"), Qt::MatchExactly).isEmpty());
+                     });
+        QCOMPARE(box->findText(QStringLiteral("Fitness")), -1);
+        QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
+        rahmen->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(db::PersKatalog().Bereich[1].Tabelle, aktuell);
+        QCOMPARE(db::AktuellePersDB, std::string("Reise"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "screens/befehle/einmal_oeffnen.h"
 #include "screens/bemerkungen.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/persoenliche_datenbank.h"
 #include "screens/personendaten.h"
 #include "shell/zustand.h"
 
@@ -30,6 +31,10 @@ const Befehl MASKEN[] = {
          personendatenOeffnen(f, Personendaten::Art::Bearbeiten);
          if (Personendaten* p = Personendaten::offen())
              if (auto* k = p->findChild<QWidget*>(QStringLiteral("Schliessen"))) k->setFocus();
+     }},
+    {"mnu_persdb", "mnu_persdb_Click",
+     [](Hauptfenster& f) {
+         einmalOeffnen<PersoenlicheDatenbank>(f, shell::Bildschirm::PersoenlicheDatenbank, twips(f, 800, 600));
      }},
     {"mnu_bemerk", "mnu_bemerk_Click",
      [](Hauptfenster& f) {
