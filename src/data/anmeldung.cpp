@@ -1,10 +1,13 @@
 #include "data/anmeldung.h"
 
+#include "data/bls_import.h"
+#include "data/db.h"
 #include "data/katalog.h"
 #include "data/persdb.h"
 #include "data/reorganisation.h"
 #include "data/tagebuch.h"
 #include "data/schale.h"
+#include "data/sicherung.h"
 #include "shell/start.h"
 
 namespace db {
@@ -28,7 +31,15 @@ bool PersDBKatalogFuellen(const std::string& persDbNummer) {
 
 void DatenHooksAnmelden() {
     shell::DatenHooks& h = shell::startHooks().daten;
-    h.datenbankPfadeFuellen = [] { InitBLSKatalog(); };
+    h.datenbankPfadeFuellen = [] {
+        InitBLSKatalog();
+        // A BLS import cut short puts the old food tables back before anything reads them.
+        Datenroutine("ImportWiederherstellen", BLSPfad(bls::JOURNAL), false, [] {
+            bls::ImportWiederherstellen();
+            return true;
+        });
+        SicherungAufraeumen();  // a restore cut short is undone before anything reads the files
+    };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
     h.bereichReorganisieren = [](int bereich) {
         if (Reorganisation().bereich) Reorganisation().bereich(bereich, true);

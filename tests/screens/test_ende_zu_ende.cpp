@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include "data/anmeldung.h"
+#include "data/tagebuch.h"
 #include "nutrition/sollwerte.h"
 #include "nutrition/tabellen.h"
 #include "nutrition/tagesauswertung.h"
@@ -318,6 +319,41 @@ void auswertungPruefen(Programm& p, const Quelldaten& quelle, const std::vector<
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// "Export Tagebuch (CSV)..." of the recorded day: one line per entry, the day's stored totals.
+void tagebuchExportieren(Umgebung& u, Programm& p, std::size_t eintraege) {
+    const std::string csv = u.verzeichnis.filePath(QStringLiteral("anna.csv")).toStdString();
+    u.tp.dateiDialog.antworten = {csv};
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->findChild<QLineEdit*>(QStringLiteral("Datum_ab"))->setText(QStringLiteral("21.12.2026"));
+        d->findChild<QLineEdit*>(QStringLiteral("Datum_bis"))->setText(QStringLiteral("21.12.2026"));
+        d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    });
+    p.fenster.aktion("mnu_exp_tagebuch")->trigger();
+    QVERIFY2(u.tp.meldung.meldungen.size() == 1, u.meldungen().constData());
+    QVERIFY(u.tp.meldung.meldungen.back().text.find("(" + std::to_string(eintraege) + " Einträge)") !=
+            std::string::npos);
+    u.tp.meldung.meldungen.clear();
+    auto zeilen = [](const std::string& datei) {
+        std::ifstream ein(datei, std::ios::binary);
+        std::vector<std::string> z;
+        for (std::string zeile; std::getline(ein, zeile);) z.push_back(zeile.substr(0, zeile.size() - 1));
+        return z;
+    };
+    const auto e = zeilen(u.verzeichnis.filePath(QStringLiteral("anna_Eintraege.csv")).toStdString());
+    QCOMPARE(e.size(), eintraege + 1);
+    QVERIFY(e[0].rfind("\xEF\xBB\xBF" "Datum;Wochentag;Mahlzeit;Nahrungsmittel;", 0) == 0);
+    for (std::size_t i = 1; i < e.size(); ++i) QVERIFY2(e[i].rfind("21.12.2026;Montag;", 0) == 0, e[i].c_str());
+    const auto t = zeilen(u.verzeichnis.filePath(QStringLiteral("anna_Tage.csv")).toStdString());
+    QCOMPARE(t.size(), std::size_t{2});
+    const auto summen = db::LeseTageswerte(db::Tageszahl(2026, 12, 21));
+    QVERIFY(summen);
+    auto energie = QString::number((*summen)[1], 'f', 0);
+    QVERIFY2(t[1].rfind("21.12.2026;Montag;61,5;Erster Tag mit Vitanor;" + energie.toStdString() + ";", 0) == 0,
+             t[1].c_str());
+}
+
 void waehle(QWidget& w, const char* gruppe, const char* name) {
     kind<QPushButton>(w, gruppe)->click();
     auto* liste = kind<QListWidget>(w, "List4");
@@ -512,6 +548,39 @@ private slots:
             QCOMPARE(kind<QLineEdit>(*notizen, "MaskedEdit1")->text(), QStringLiteral("21.12.2026"));
             QCOMPARE(kind<QPlainTextEdit>(*notizen, "Text1")->toPlainText(), notiz);
             KEINE_MELDUNG(u);
+
+            tagebuchExportieren(u, p, gespeichert.size());
+            if (QTest::currentTestFailed()) return;
+
+            // The backup, then the person restored from it as a second person: the same day comes back.
+            const std::string zip = u.verzeichnis.filePath(QStringLiteral("anna.zip")).toStdString();
+            u.tp.dateiDialog.antworten = {zip};
+            p.fenster.aktion("mnu_sicherung")->trigger();
+            QVERIFY2(u.tp.meldung.meldungen.size() == 1, u.meldungen().constData());
+            QVERIFY(u.tp.meldung.meldungen.back().text.rfind("Die Daten von Anna Berg wurden gesichert", 0) == 0);
+            u.tp.meldung.meldungen.clear();
+            const std::string zweite = u.verzeichnis.filePath(QStringLiteral("anna2.fod")).toStdString();
+            u.tp.dateiDialog.antworten = {zip, zweite};
+            QTimer::singleShot(0, [] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d) return;
+                d->findChild<QAbstractButton*>(QStringLiteral("Neue_Person"))->click();
+                d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+            });
+            p.fenster.aktion("mnu_sicherung_ein")->trigger();
+            QVERIFY2(u.tp.meldung.meldungen.size() == 1, u.meldungen().constData());
+            QCOMPARE(u.tp.meldung.meldungen.back().text,
+                     std::string("Die Datensicherung von Anna Berg wurde eingespielt."));
+            u.tp.meldung.meldungen.clear();
+            QCOMPARE(p.fenster.windowTitle(), QStringLiteral("Vitanor [anna2.fod]"));
+            QVERIFY(shell::global().vorgaben.AktuelleDatenbank != "00000001");
+            p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+            auto* neu = Nahrung_Auswahl::offen();
+            QVERIFY(neu);
+            QCOMPARE(eintraege(*neu), gespeichert);
+            QCOMPARE(notizImDialog(*neu), notiz);
+            KEINE_MELDUNG(u);
+            p.fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
         }
 
         std::string datenbank;
