@@ -1,5 +1,6 @@
 #include "screens/persdb_dialoge.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include "data/text.h"
 #include "platform/plattform.h"
 #include "screens/masken.h"
+#include "screens/nahrungswahl.h"
+#include "screens/persoenliche_datenbank.h"
 #include "screens/sollwert_anpassung.h"
 #include "shell/meldungen.h"
 #include "shell/profil.h"
@@ -247,6 +250,10 @@ bool PersDBDialog::auswahlOK(const std::string& name) {
     g.vorgaben.PersDB = nr5;
     db::InitPersDBNamen(nr, db::PersKatalog());
     db::AktuellePersDB = name;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* n = qobject_cast<Nahrungswahl*>(w)) n->persoenlicheDatenbankGewechselt();
+        if (auto* p = qobject_cast<PersoenlicheDatenbank*>(w)) p->zeige(q(name));
+    }
     return true;
 }
 

@@ -98,6 +98,13 @@ void PersoenlicheDatenbank::showEvent(QShowEvent* ereignis) {
     });
 }
 
+void PersoenlicheDatenbank::zeige(const QString& name) {
+    const int i = datenbanken_->findText(name);
+    if (i < 0 || i == datenbanken_->currentIndex()) return;
+    datenbanken_->setCurrentIndex(i);
+    Datenbanken_Click();
+}
+
 void PersoenlicheDatenbank::fuellen(const QString& name) {
     const QSignalBlocker still(datenbanken_);
     datenbanken_->clear();

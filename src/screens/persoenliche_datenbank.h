@@ -16,6 +16,8 @@ public:
     explicit PersoenlicheDatenbank(QWidget* eltern = nullptr);
     ~PersoenlicheDatenbank() override;
     QString gezeigt() const;
+    // The person chose another current database: the box shows it.
+    void zeige(const QString& name);
 
 protected:
     void changeEvent(QEvent* ereignis) override;

@@ -428,6 +428,13 @@ private slots:
         QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
         QCOMPARE(db::AktuellePersDB, std::string("Standard"));
 
+        // The food selection works with the personal source: choosing another database empties it.
+        if (!Nahrung_Auswahl::offen()) menue("mnu_nahrung_erfassen")->trigger();
+        Nahrung_Auswahl* na = Nahrung_Auswahl::offen();
+        QVERIFY(na);
+        kind<QToolButton>(*na, "Quelle")->click();
+        kind<QToolButton>(*na, "Bereich_0")->click();
+        kind<QListWidget>(*na, "Gruppen")->addItem(QStringLiteral("aus Standard"));
         modalSichern(QStringLiteral("17_auswahl_persoenliche_datenbank"),
                      [this] { menue("mnu_persdb_select")->trigger(); },
                      [](QDialog& d) {
@@ -436,6 +443,10 @@ private slots:
                          kind<QPushButton>(d, "OK")->click();
                      });
         QCOMPARE(db::AktuellePersDB, std::string("Reise"));
+        QCOMPARE(kind<QListWidget>(*na, "Gruppen")->count(), 0);
+        QVERIFY(!kind<QToolButton>(*na, "Bereich_0")->isChecked());
+        QCOMPARE(kind<QLabel>(*na, "Statuszeile")->text(), QStringLiteral("persönliche Datenbank: Reise"));
+        kind<QToolButton>(*na, "Quelle")->click();
         std::string nr;
         shell::ReadProfileString("Datenbank", "PersDB", "", nr, shell::global().Dateipfad);
         QCOMPARE(std::stol(nr), db::persdb_nr_zu_name("Reise"));
