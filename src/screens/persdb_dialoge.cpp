@@ -142,7 +142,10 @@ PersDBDialog::PersDBDialog(Art art, QWidget* eltern, const std::string& importNa
     }
     connect(ok_, &QPushButton::clicked, this, &PersDBDialog::OK_Click);
     connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    platzieren(this, eltern, 1000, 2000);
+    // Twips down and right of the main window's corner, per dialog.
+    static constexpr int ORT[][2] = {{1000, 1900}, {800, 1900}, {1200, 2300}, {2000, 1700}, {1200, 1800}, {1500, 1900}};
+    const auto& ort = ORT[static_cast<int>(art)];
+    platzieren(this, eltern, ort[0], ort[1]);
 }
 
 void PersDBDialog::listeFuellen() {

@@ -38,6 +38,8 @@
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
+#include "screens/nahrungsmittelsuche.h"
+#include "screens/planung.h"
 #include "screens/tagesauswertung.h"
 #include "screens/verteilung.h"
 #include "shell/profil.h"
@@ -740,6 +742,83 @@ private slots:
         QCOMPARE(eintraege(*w), (std::vector<std::string>{"F:Vollkornbrot:2x50", "F:Apfel, roh:1x125",
                                                           "M:Apfel, roh:1x125"}));
         QVERIFY(w->tagesliste().eintraege.back().SatzNr == 0);
+    }
+
+    // "*milch" found, a hit taken over into the food selection and saved; two foods planned and taken
+    // over: the saved day then holds what the plan showed.
+    void suchenPlanenUndUebernehmen() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Programm p;
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+        if (QTest::currentTestFailed()) return;
+        p.fenster.aktion("mnu_such")->trigger();
+        auto* s = p.screen<screens::Nahrungsmittelsuche>();
+        QVERIFY(s);
+        kind<QLineEdit>(*s, "Suchbegriff")->setText(QStringLiteral("*milch"));
+        kind<QPushButton>(*s, "Suchen")->click();
+        KEINE_MELDUNG(u);
+        QVERIFY(s->treffer().size() >= 4);
+        for (const auto& t : s->treffer()) QVERIFY2(t.name.find("milch") != std::string::npos, t.name.c_str());
+        // A term with an umlaut meets the tables' own character set.
+        kind<QLineEdit>(*s, "Suchbegriff")->setText(QStringLiteral("KÄSE"));
+        kind<QPushButton>(*s, "Suchen")->click();
+        QCOMPARE(kind<QLineEdit>(*s, "Suchbegriff")->text(), QStringLiteral("Käse"));
+        QCOMPARE(s->treffer().size(), std::size_t{3});
+        for (const auto& t : s->treffer()) QVERIFY2(t.name.starts_with("Käse"), t.name.c_str());
+        kind<QLineEdit>(*s, "Suchbegriff")->setText(QStringLiteral("*milch"));
+        kind<QPushButton>(*s, "Suchen")->click();
+        QVERIFY(zeileWaehlen(kind<QListWidget>(*s, "Treffer"), "Buttermilch"));
+        kind<QPushButton>(*s, "Uebernehmen")->click();
+        KEINE_MELDUNG(u);
+        auto* w = Nahrung_Auswahl::offen();
+        QVERIFY(w);
+        QCOMPARE(kind<QListWidget>(*w, "Nahrungsmittel")->currentItem()->text(), QStringLiteral("Buttermilch"));
+        kind<QPushButton>(*w, "Einfuegen")->click();
+        kind<QPushButton>(*w, "Speichern")->click();
+        KEINE_MELDUNG(u);
+        QCOMPARE(eintraege(*w).size(), std::size_t{1});
+        QVERIFY(eintraege(*w)[0].starts_with("F:Buttermilch:1x"));
+
+        p.fenster.aktion("mnu_plan")->trigger();
+        auto* plan = p.screen<screens::Planung>();
+        QVERIFY(plan);
+        QCOMPARE(plan->plan().posten().size(), std::size_t{1});
+        QVERIFY(plan->plan().posten()[0].zeile.ends_with(" g B"));
+        const Wahl geplant[] = {{"", 6, "Kernobst", "Apfel, roh", "1", "125"}, {"", 7, "Brot", "Vollkornbrot", "2", "50"}};
+        for (const Wahl& x : geplant) {
+            kind<QToolButton>(*plan, ("Bereich_" + std::to_string(x.bereich - 1)).c_str())->click();
+            QVERIFY(zeileWaehlen(kind<QListWidget>(*plan, "Gruppen"), x.gruppe));
+            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*plan, "Nahrungswahl"), "Gruppen_Click"));
+            QVERIFY(zeileWaehlen(kind<QListWidget>(*plan, "Nahrungsmittel"), x.name));
+            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*plan, "Nahrungswahl"), "Nahrungsmittel_Click"));
+            kind<QLineEdit>(*plan, "Menge")->setText(QString::fromLatin1(x.menge));
+            kind<QLineEdit>(*plan, "Einheit")->setText(QString::fromLatin1(x.gramm));
+            kind<QPushButton>(*plan, "Einfuegen")->click();
+        }
+        KEINE_MELDUNG(u);
+        auto* zeilen = kind<QListWidget>(*plan, "Plan");
+        QCOMPARE(zeilen->count(), 3);
+        for (int i = 0; i < 3; ++i) zeilen->item(i)->setSelected(true);
+        QVERIFY(QMetaObject::invokeMethod(plan, "Plan_DblClick"));
+        QCOMPARE(u.tp.meldung.meldungen.size(), std::size_t{1});
+        QCOMPARE(u.tp.meldung.meldungen[0].text, std::string("Nahrungsmittel wurde für den 21.12.2026 übernommen."));
+        u.tp.meldung.meldungen.clear();
+        // The diary line was not taken over again; the planned ones are marked for today.
+        QCOMPARE(eintraege(*w), (std::vector<std::string>{eintraege(*w)[0], "F:Apfel, roh:1x125", "F:Vollkornbrot:2x50"}));
+        QVERIFY(plan->plan().posten()[2].zeile.ends_with(" g  B"));
+        QVERIFY(QMetaObject::invokeMethod(plan, "Plan_DblClick"));
+        QCOMPARE(w->tagesliste().eintraege.size(), std::size_t{3});
+        u.tp.meldung.meldungen.clear();
+
+        kind<QPushButton>(*w, "Speichern")->click();
+        KEINE_MELDUNG(u);
+        const auto gespeichert = db::LeseTageswerte(db::Tageszahl(2026, 12, 21));
+        QVERIFY(gespeichert);
+        for (int k : {1, 2, 3, 9, 35})
+            QVERIFY2(std::abs((*gespeichert)[static_cast<std::size_t>(k)] - plan->plan().summen()[static_cast<std::size_t>(k)]) <
+                         0.01 * std::max(1.0, (*gespeichert)[static_cast<std::size_t>(k)]),
+                     std::to_string(k).c_str());
     }
 
     // Löschen of the current file: the person's files go, the menus shrink to the file commands, the
