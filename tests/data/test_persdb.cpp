@@ -301,7 +301,9 @@ TEST_F(PersDB, VollerDatentraegerBeimExportEntferntDasGeschriebene) {
         }
         ASSERT_TRUE(plan.ausgeloest) << n;
         // The first steps read the catalogue (how many may vary with locking); the last one copies.
-        if (n == 150) EXPECT_EQ(pv.meldungen().back().rfind("Auf Ihrem Laufwerk ist nicht mehr genügend Platz", 0), 0u) << n;
+        if (n == 150) {
+            EXPECT_EQ(pv.meldungen().back().rfind("Auf Ihrem Laufwerk ist nicht mehr genügend Platz", 0), 0u) << n;
+        }
         std::vector<std::string> da;
         for (const auto& e : test::fs::directory_iterator(ziel)) da.push_back(e.path().filename());
         EXPECT_EQ(da, std::vector<std::string>{"fremd.txt"}) << n;
