@@ -5,8 +5,7 @@
 
 #include "data/anmeldung.h"
 #include "nutrition/tabellen.h"
-#include "screens/befehle.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/qt_plattform.h"
 #include "shell/profil.h"
@@ -35,7 +34,6 @@ int main(int argc, char** argv) {
     plattform.setzeHauptfenster(&fenster);
     shell::anmelden(fenster);
     screens::befehleAnmelden(fenster);
-    screens::befehle2Anmelden(fenster);
 
     fenster.show();
     shell::MDIForm_Load(fenster);

@@ -1,5 +1,6 @@
 #include "nutrition/sollwerte.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -406,8 +407,6 @@ void AnpassungUebernehmen(const Anpassung& wahl, const Stoffwerte& neu, Stoffwer
     }
 }
 
-std::optional<double> LeseZahl(const std::string& text) { return Benutzerwert(text); }
-
 bool PersonFuerStandardwerte(const std::string& taetigkeit, const std::string& geschlecht,
                              const std::string& geburtsdatum) {
     if (Trim(taetigkeit).empty()) {
@@ -418,116 +417,12 @@ bool PersonFuerStandardwerte(const std::string& taetigkeit, const std::string& g
         ZeigeFrage(3, platform::MB_FRAGE);
         return false;
     }
-    if (Trim(geburtsdatum).empty() || geburtsdatum == "__.__.____") {
+    // The empty date mask, shown or without its placeholders, gives no age.
+    if (std::none_of(geburtsdatum.begin(), geburtsdatum.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         ZeigeFrage(28, platform::MB_INFORMATION);
         return false;
     }
     return true;
-}
-
-bool SollwertMaske::IstEnergieabhaengig(int n) {
-    return n == 1 || n == 3 || n == 4 || n == 6 || n == 7 || n == 36;
-}
-
-SollwertMaske::SollwertMaske(const Stoffwerte& sollwert, bool automatik) {
-    for (int n = 1; n <= ANZAHL_STOFFE; ++n) {
-        const auto i = static_cast<std::size_t>(n);
-        if (!IstSpurenbereich(n)) feld[i] = FormatZahl(sollwert[i]);
-        if (automatik && IstEnergieabhaengig(n)) panel[i] = FormatZahl(sollwert[i]);
-        gezeigt_[i] = LeseZahl(feld[i]).value_or(0);
-    }
-}
-
-void SollwertMaske::dgeWerte(const Stoffwerte& standard) {
-    for (int n = 1; n <= ANZAHL_STOFFE; ++n) {
-        const auto i = static_cast<std::size_t>(n);
-        feld[i] = FormatZahl(standard[i]);
-        gezeigt_[i] = LeseZahl(feld[i]).value_or(0);
-    }
-    kohleStandard_ = fettStandard_ = true;
-    unveraendert_ = true;
-    geaendertesFeld_ = 0;
-}
-
-void SollwertMaske::geaendert(int n) {
-    if (n == 4) kohleStandard_ = false;
-    if (n == 3) fettStandard_ = false;
-    if (unveraendert_ && (n == 1 || n == 3 || n == 4)) {
-        geaendertesFeld_ = n;
-        unveraendert_ = false;
-    }
-}
-
-bool SollwertMaske::verlassen(int n, const Stoffwerte& sollwert) {
-    const auto i = static_cast<std::size_t>(n);
-    if (IstSpurenbereich(n) || SollwertEingabeGueltig(feld[i])) return true;
-    ZeigeFrage(32, platform::MB_INFORMATION, Stoffname_E(Feldname(n)));
-    feld[i] = AlterSollwertText(sollwert[i]);
-    return false;
-}
-
-SollwertMaske::Anpassen SollwertMaske::okFall() const {
-    if (unveraendert_) return Anpassen::Keine;
-    auto anders = [&](int n) {
-        const auto v = LeseZahl(feld[static_cast<std::size_t>(n)]);
-        return !v || *v != gezeigt_[static_cast<std::size_t>(n)];
-    };
-    if (anders(1) || geaendertesFeld_ == 1) return Anpassen::Kalorien;
-    if ((anders(4) && !kohleStandard_) || geaendertesFeld_ == 4) return Anpassen::Kohlenhydrate;
-    if ((anders(3) && !fettStandard_) || geaendertesFeld_ == 3) return Anpassen::Fett;
-    return Anpassen::Keine;
-}
-
-Stoffwerte SollwertMaske::feldwerte() const {
-    Stoffwerte w{};
-    for (std::size_t i = 1; i < w.size(); ++i) w[i] = LeseZahl(feld[i]).value_or(0);
-    return w;
-}
-
-void SollwertMaske::anpassungEintragen(const Anpassung& wahl, const Stoffwerte& neu) {
-    const std::pair<bool, int> felder[] = {
-        {wahl.fett, 3}, {wahl.kohle, 4}, {wahl.ballast, 6}, {wahl.fp, 7}, {wahl.brotein, 36}};
-    for (const auto& [an, n] : felder) {
-        if (!an) continue;
-        const auto i = static_cast<std::size_t>(n);
-        feld[i] = FormatZahl(neu[i]);
-        gezeigt_[i] = LeseZahl(feld[i]).value_or(0);
-    }
-    if (wahl.kohle) kohleStandard_ = true;
-    if (wahl.fett) fettStandard_ = true;
-}
-
-void SollwertMaske::fallErledigt(int n, Stoffwerte& sollwert, Profil& profil) {
-    const auto i = static_cast<std::size_t>(n);
-    const auto v = LeseZahl(feld[i]);
-    if (!v) return;
-    sollwert[i] = *v;
-    std::string text = Trim(feld[i]);
-    KommaZuPunkt(text);
-    profil.schreiben("Sollwerte", std::string{Feldname(n)}, text);
-    gezeigt_[i] = *v;
-    if (geaendertesFeld_ == n) geaendertesFeld_ = 0;
-}
-
-std::optional<int> SollwertMaske::speichern(Stoffwerte& sollwert, Profil& profil) {
-    for (int n = 1; n <= ANZAHL_STOFFE; ++n) {
-        const auto i = static_cast<std::size_t>(n);
-        if (feld[i] == FormatZahl(sollwert[i])) continue;
-        if (IstSpurenbereich(n)) {
-            sollwert[i] = 0;
-            continue;
-        }
-        const auto v = LeseZahl(feld[i]);
-        if (!v) {
-            ZeigeFehler(67, platform::MB_STOP);
-            return n;
-        }
-        sollwert[i] = *v;
-        std::string text = Trim(feld[i]);
-        KommaZuPunkt(text);
-        profil.schreiben("Sollwerte", std::string{Feldname(n)}, text);
-    }
-    return std::nullopt;
 }
 
 }  // namespace lib

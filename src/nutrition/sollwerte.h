@@ -167,50 +167,9 @@ Stoffwerte SollwertAnpassung(const Anpassung& wahl, const Stoffwerte& aktuell, i
 // The automatic's result screen: the ticked values go into `Sollwert` and to their keys, pattern "0".
 void AnpassungUebernehmen(const Anpassung& wahl, const Stoffwerte& neu, Stoffwerte& sollwert, Profil& profil);
 
-// A number as the user types it (decimal comma or point); nullopt for anything else.
-std::optional<double> LeseZahl(const std::string& text);
-
 // The checks of the person data screen before "DGE &Werte": activity (message 4), sex (message 3),
-// birth date (message 28, the empty mask "__.__.____" or nothing). False after the first that fails.
+// birth date (message 28, a date without any digit). False after the first that fails.
 bool PersonFuerStandardwerte(const std::string& taetigkeit, const std::string& geschlecht,
                              const std::string& geburtsdatum);
-
-// What the recommended-values screen ("Sollwerte") computes; the screen shows `feld` in its edit fields.
-class SollwertMaske {
-public:
-    SollwertMaske(const Stoffwerte& sollwert, bool automatik);
-
-    std::array<std::string, ANZAHL_STOFFE + 1> feld{};   // edit field texts
-    std::array<std::string, ANZAHL_STOFFE + 1> panel{};  // read-only panels of the energy-derived values
-    static bool IstEnergieabhaengig(int n);              // 1, 3, 4, 6, 7, 36
-
-    // "DGE &Werte": the standard values into the fields; carbohydrates and fat count as pending.
-    void dgeWerte(const Stoffwerte& standard);
-    // The user changed field n.
-    void geaendert(int n);
-    // Leaving field n: an empty entry or one above 32000 is refused (message 32) and the field gets the
-    // current value back. False when refused.
-    bool verlassen(int n, const Stoffwerte& sollwert);
-
-    enum class Anpassen { Keine, Kalorien, Kohlenhydrate, Fett };
-    // The case "&0K" handles first; Keine means: save all fields and close.
-    Anpassen okFall() const;
-    // The fields as numbers (what the adjustment dialog calls current values when it opens from here).
-    Stoffwerte feldwerte() const;
-    // The adjustment dialog's results went into the fields (`wahl` ticked); they count as pending.
-    void anpassungEintragen(const Anpassung& wahl, const Stoffwerte& neu);
-    // After the case of okFall: `Sollwert(n)` from the field and its key written; the screen stays open.
-    void fallErledigt(int n, Stoffwerte& sollwert, Profil& profil);
-    // Every field that differs from FormatZahl(Sollwert) is taken over and written (18, 21 and 22 become
-    // 0 and are not written). Returns the number of a field that is not a number (error 67 shown; the
-    // save stops there), else nullopt.
-    std::optional<int> speichern(Stoffwerte& sollwert, Profil& profil);
-
-private:
-    bool unveraendert_ = true;
-    int geaendertesFeld_ = 0;
-    bool kohleStandard_ = false, fettStandard_ = false;
-    std::array<double, ANZAHL_STOFFE + 1> gezeigt_{};  // the numbers the fields showed last
-};
 
 }  // namespace lib

@@ -15,6 +15,7 @@
 
 #include "data/tagebuch.h"
 #include "nutrition/tagesauswertung.h"
+#include "screens/feldereignisse.h"
 #include "screens/masken.h"
 #include "screens/sollwert_anpassung.h"
 #include "shell/fehler.h"
@@ -38,28 +39,16 @@ bool ausfuehren(const char* prozedur, int stil, const std::function<void()>& rum
 BemerkungsEmpfaenger* nahrungsauswahl() { return empfaenger; }
 void setzeNahrungsauswahl(BemerkungsEmpfaenger* e) { empfaenger = e; }
 
-Bemerkungen::Bemerkungen(logik2::Bemerkungsablage* ablage, QWidget* eltern)
+Bemerkungen::Bemerkungen(logik::Bemerkungsablage* ablage, QWidget* eltern)
     : QWidget(eltern), ablage_(ablage) {
     setObjectName(QStringLiteral("Bemerkungen"));
     setWindowTitle(QStringLiteral("Bemerkungen"));
-    auto* datumLabel = new QLabel(QStringLiteral(" Datum:"), this);
-    datum_ = new QLineEdit(this);
-    datum_->setObjectName(QStringLiteral("MaskedEdit1"));
-    datum_->setInputMask(QStringLiteral("99.99.9999;_"));
-    datum_->installEventFilter(this);
-    datumLabel->setBuddy(datum_);
-    spinRunter_ = new QToolButton(this);
-    spinRunter_->setObjectName(QStringLiteral("SpinButton1_Runter"));
-    spinRunter_->setArrowType(Qt::LeftArrow);
-    spinHoch_ = new QToolButton(this);
-    spinHoch_->setObjectName(QStringLiteral("SpinButton1_Hoch"));
-    spinHoch_->setArrowType(Qt::RightArrow);
-    auto* zeile = new QHBoxLayout;
-    zeile->addWidget(datumLabel);
-    zeile->addWidget(datum_);
-    zeile->addWidget(spinRunter_);
-    zeile->addWidget(spinHoch_);
-    zeile->addStretch();
+    const Tageszeile tag = tageszeile(this, QStringLiteral(" Datum:"), QStringLiteral("MaskedEdit1"));
+    auto* zeile = tag.zeile;
+    datum_ = tag.datum;
+    spinRunter_ = tag.runter;
+    spinHoch_ = tag.hoch;
+    ereignisse_.an(datum_, {.verlassen = [this] { MaskedEdit1_LostFocus(); }});
 
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("Text1"));
@@ -102,7 +91,7 @@ Bemerkungen* Bemerkungen::offen() { return offenerScreen; }
 
 QString Bemerkungen::text() const { return text_->toPlainText(); }
 
-logik2::Bemerkungsablage& Bemerkungen::ablage() { return ablage_ ? *ablage_ : logik2::bemerkungen(); }
+logik::Bemerkungsablage& Bemerkungen::ablage() { return ablage_ ? *ablage_ : logik::bemerkungen(); }
 
 void Bemerkungen::lesen(std::int32_t tag) {
     const std::string t = ablage().lesen(tag);
@@ -124,10 +113,6 @@ bool Bemerkungen::event(QEvent* ereignis) {
     return QWidget::event(ereignis);
 }
 
-bool Bemerkungen::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == datum_ && feldVerlassen(ereignis)) MaskedEdit1_LostFocus();
-    return QWidget::eventFilter(objekt, ereignis);
-}
 
 void Bemerkungen::Text1_Change() {
     if (!laedt_) geaendert_ = true;
@@ -153,7 +138,7 @@ void Bemerkungen::tagWechseln(std::int32_t tag) {
 }
 
 void Bemerkungen::MaskedEdit1_LostFocus() {
-    const auto tag = logik2::Tagesdatum(u(datum_->text()));
+    const auto tag = logik::VerwaltbaresDatum(u(datum_->text()));
     if (!tag) {
         // Leaving through the close button closes the screen instead.
         if (QApplication::focusWidget() == schliessen_) return;
@@ -180,7 +165,7 @@ void Bemerkungen::Loeschen_Click() {
         if (text_->toPlainText().isEmpty()) return;
         ablage().loeschen(tag_);
         if (empfaenger) {
-            const auto dort = logik2::Tagesdatum(empfaenger->datum());
+            const auto dort = logik::VerwaltbaresDatum(empfaenger->datum());
             if (dort && *dort == tag_) empfaenger->bemerkungZuruecksetzen();
         }
         laedt_ = true;
@@ -207,7 +192,7 @@ void Bemerkungen::closeEvent(QCloseEvent* ereignis) {
 
 // ---------------------------------------------------------------------------------------------
 
-Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, logik2::Bemerkungsablage* ablage,
+Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, logik::Bemerkungsablage* ablage,
                                        QWidget* eltern)
     : QDialog(eltern), empfaenger_(e) {
     setObjectName(QStringLiteral("Bemerkungen_Dialog"));
@@ -230,13 +215,13 @@ Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, logik2::Bemerkun
     connect(abbrechen, &QPushButton::clicked, this, &Bemerkungen_Dialog::Abbrechen_Click);
 
     shell::StandardFehlerpfad({"Bemerkungen_Dialog", "Form_Load", "", 22, platform::MB_STOP, false}, [&] {
-        const auto tag = logik2::Tagesdatum(empfaenger_.datum());
+        const auto tag = logik::VerwaltbaresDatum(empfaenger_.datum());
         if (!tag) throw shell::Laufzeitfehler(shell::UNGUELTIGES_DATUM, empfaenger_.datum());
         Bemerkungen* screen = Bemerkungen::offen();
         if (screen && screen->tag() == *tag)
             text_->setPlainText(screen->text());
         else
-            text_->setPlainText(q((ablage ? *ablage : logik2::bemerkungen()).lesen(*tag)));
+            text_->setPlainText(q((ablage ? *ablage : logik::bemerkungen()).lesen(*tag)));
         empfaenger_.statuszeile("Bitte geben Sie hier Ihren Text ein.");
     });
     platzieren(this, eltern, 1650, 3950);

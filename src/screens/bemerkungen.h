@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "screens/logik2/quellen.h"
+#include "screens/feldereignisse.h"
+#include "screens/tagebuch/bemerkungsablage.h"
 
 class QLabel;
 class QLineEdit;
@@ -34,7 +35,7 @@ class Bemerkungen : public QWidget {
     Q_OBJECT
 public:
     // `ablage` nullptr: the diary of the current data file.
-    explicit Bemerkungen(logik2::Bemerkungsablage* ablage = nullptr, QWidget* eltern = nullptr);
+    explicit Bemerkungen(logik::Bemerkungsablage* ablage = nullptr, QWidget* eltern = nullptr);
     ~Bemerkungen() override;
     // The open screen, nullptr when there is none.
     static Bemerkungen* offen();
@@ -44,7 +45,6 @@ public:
 
 protected:
     bool event(QEvent* ereignis) override;
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void closeEvent(QCloseEvent* ereignis) override;
 
 private slots:
@@ -60,9 +60,9 @@ private:
     void lesen(std::int32_t tag);
     bool speichernFalls();  // asks when modified; false when a wanted save failed
     void tagWechseln(std::int32_t tag);
-    logik2::Bemerkungsablage& ablage();
+    logik::Bemerkungsablage& ablage();
 
-    logik2::Bemerkungsablage* ablage_;
+    logik::Bemerkungsablage* ablage_;
     std::int32_t tag_ = 0;
     bool geaendert_ = false;
     bool laedt_ = false;
@@ -74,12 +74,14 @@ private:
     QPushButton* speichern_;
     QPushButton* loeschen_;
     QPushButton* schliessen_;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 class Bemerkungen_Dialog : public QDialog {
     Q_OBJECT
 public:
-    Bemerkungen_Dialog(BemerkungsEmpfaenger& empfaenger, logik2::Bemerkungsablage* ablage = nullptr,
+    Bemerkungen_Dialog(BemerkungsEmpfaenger& empfaenger, logik::Bemerkungsablage* ablage = nullptr,
                        QWidget* eltern = nullptr);
     ~Bemerkungen_Dialog() override;
     QString text() const;

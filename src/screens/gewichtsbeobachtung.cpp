@@ -12,7 +12,8 @@
 
 #include "nutrition/gewicht.h"
 #include "nutrition/sollwerte.h"
-#include "screens/logik2/quellen.h"
+#include "screens/eingabe/eingabe.h"
+#include "screens/feldereignisse.h"
 #include "screens/masken.h"
 #include "screens/sollwert_anpassung.h"
 #include "shell/zustand.h"
@@ -47,7 +48,9 @@ Gewichtsbeobachtung::Gewichtsbeobachtung(QWidget* eltern) : QDialog(eltern) {
     datum_ = new QLineEdit(rahmen);
     datum_->setObjectName(QStringLiteral("Datum"));
     datum_->setInputMask(QStringLiteral("99.99.9999;_"));
-    datum_->installEventFilter(this);
+    ereignisse_.an(datum_, {.fokus = [this] { Datum_GotFocus(); },
+                                          .verlassen = [this] { Datum_LostFocus(); },
+                                          .auchFensterwechsel = true});
     raster->addWidget(datum_, 4, 1);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
@@ -67,7 +70,7 @@ Gewichtsbeobachtung::Gewichtsbeobachtung(QWidget* eltern) : QDialog(eltern) {
     const int gespeichert = static_cast<int>(v.GewichtZeitraum);
     optionen_[gespeichert >= 1 && gespeichert <= 5 ? gespeichert - 1 : 0]->setChecked(true);
     if (gespeichert == 5) datum_->setText(q(v.GewichtAbDatum));
-    if (const auto f = logik2::Listenfarbe(shell::global().ListColor))
+    if (const auto f = logik::Listenfarbe(shell::global().ListColor))
         hintergrund(datum_, QColor(f->rot, f->gruen, f->blau));
 
     connect(optionen_[4], &QRadioButton::clicked, this, &Gewichtsbeobachtung::Option5_Click);
@@ -76,11 +79,6 @@ Gewichtsbeobachtung::Gewichtsbeobachtung(QWidget* eltern) : QDialog(eltern) {
     platzieren(this, eltern, 1850, 2300);
 }
 
-bool Gewichtsbeobachtung::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == datum_ && ereignis->type() == QEvent::FocusIn) Datum_GotFocus();
-    if (objekt == datum_ && ereignis->type() == QEvent::FocusOut) Datum_LostFocus();
-    return QDialog::eventFilter(objekt, ereignis);
-}
 
 void Gewichtsbeobachtung::Datum_GotFocus() {
     hintergrund(datum_, Qt::white);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "screens/feldereignisse.h"
+
 class QLineEdit;
 class QRadioButton;
 
@@ -21,7 +23,6 @@ public:
     static KurveNeu& kurveNeu();
 
 protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private slots:
     void Option5_Click();
@@ -35,6 +36,8 @@ private:
 
     QRadioButton* optionen_[5];
     QLineEdit* datum_;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 }  // namespace screens

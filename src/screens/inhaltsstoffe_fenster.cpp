@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "platform/plattform.h"
-#include "screens/logik/datendienste.h"
-#include "screens/logik/inhalt.h"
+#include "screens/nahrungswahl/nahrungsdaten.h"
+#include "screens/nahrungswahl/inhalt.h"
 #include "screens/masken.h"
 #include "shell/zustand.h"
 

@@ -1,6 +1,6 @@
 #include "screens/masken.h"
 
-#include "screens/logik2/quellen.h"
+#include "screens/eingabe/eingabe.h"
 #include "shell/zustand.h"
 
 #include <QAbstractSpinBox>
@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
@@ -205,13 +207,34 @@ bool feldVerlassen(const QEvent* e) {
 }
 
 void listenfarbeAnwenden(QWidget* w) {
-    const auto f = logik2::Listenfarbe(shell::global().ListColor);
+    const auto f = logik::Listenfarbe(shell::global().ListColor);
     if (!f) return;
     const QColor grund(f->rot, f->gruen, f->blau);
     QPalette p = w->palette();
     p.setColor(QPalette::Base, grund);
     p.setColor(QPalette::Text, grund.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
     w->setPalette(p);
+}
+
+QMdiSubWindow* unterfensterAnlegen(QMdiArea* flaeche, QWidget* maske) {
+    QMdiSubWindow* fenster = flaeche->addSubWindow(maske);
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    return fenster;
+}
+
+Tageszeile tageszeile(QWidget* eltern, const QString& beschriftung, const QString& name) {
+    Tageszeile t{new QHBoxLayout, new QLineEdit(eltern), new QToolButton(eltern), new QToolButton(eltern)};
+    auto* label = new QLabel(beschriftung, eltern);
+    t.datum->setObjectName(name);
+    t.datum->setInputMask(QStringLiteral("99.99.9999;_"));  // digits only; the dots stand
+    label->setBuddy(t.datum);
+    t.runter->setObjectName(QStringLiteral("SpinButton1_Runter"));
+    t.runter->setArrowType(Qt::LeftArrow);
+    t.hoch->setObjectName(QStringLiteral("SpinButton1_Hoch"));
+    t.hoch->setArrowType(Qt::RightArrow);
+    for (QWidget* w : std::initializer_list<QWidget*>{label, t.datum, t.runter, t.hoch}) t.zeile->addWidget(w);
+    t.zeile->addStretch();
+    return t;
 }
 
 QPixmap leistenbild(int zelle) {

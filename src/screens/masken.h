@@ -8,9 +8,12 @@
 #include <string>
 
 #include "platform/plattform.h"
-#include "screens/logik/eingabe.h"
+#include "screens/eingabe/eingabe.h"
 
+class QHBoxLayout;
 class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
 class QListWidget;
 class QComboBox;
 class QWidget;
@@ -25,6 +28,20 @@ namespace screens {
 
 inline QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 inline std::string u(const QString& s) { return s.toUtf8().toStdString(); }
+
+// The one place where a screen gets its child window of the main window's client area (deleted on
+// close). The caller places and shows it.
+QMdiSubWindow* unterfensterAnlegen(QMdiArea* flaeche, QWidget* maske);
+
+// A row with a date field under `name` (its mask "99.99.9999") and the buttons for the day before
+// and after ("SpinButton1_Runter", "SpinButton1_Hoch"), the label `beschriftung` its buddy.
+struct Tageszeile {
+    QHBoxLayout* zeile;
+    QLineEdit* datum;
+    QToolButton* runter;
+    QToolButton* hoch;
+};
+Tageszeile tageszeile(QWidget* eltern, const QString& beschriftung, const QString& name);
 
 // Cell `zelle` of the picture strip "leiste.bmp" (23 x 23 pixels); empty when the strip is missing.
 QPixmap leistenbild(int zelle);

@@ -25,12 +25,13 @@
 
 #include "data/nahrungsmittel.h"
 #include "nutrition/gewicht.h"
+#include "screens/feldereignisse.h"
 #include "screens/hauptfenster.h"
-#include "screens/logik/auswahl.h"
-#include "screens/logik/datendienste.h"
-#include "screens/logik/eingabe.h"
-#include "screens/logik/inhalt.h"
+#include "screens/tagebuch/tagesliste.h"
+#include "screens/nahrungswahl/nahrungsdaten.h"
+#include "screens/tagebuch/tagesgewicht.h"
 #include "screens/masken.h"
+#include "screens/nahrungswahl.h"
 #include "screens/personendaten.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
@@ -86,10 +87,6 @@ namespace {
 
 Nahrung_Auswahl* offenerBildschirm = nullptr;
 
-constexpr const char* BEREICHSNAMEN[] = {
-    "Fisch",    "Fleisch",     "Milchprodukte",  "Nudeln und Soßen", "Gemüse", "Obst", "Brot und Mehlspeisen",
-    "Getränke", "Süßigkeiten", "Fertiggerichte", "Gerichte"};
-
 lib::Gewichtsverlauf& verlauf() {
     static lib::Gewichtsverlauf v;  // stays off for the rest of the run once it failed
     return v;
@@ -104,49 +101,6 @@ public:
     void text(int, int, const std::string&) override {}
     void textFarbe(platform::Farbe) override {}
 };
-
-// The screen as the data routines see it: the chosen food, grams per unit ("Menge"), count ("Anzahl")
-// and unit name ("Einheit") under the data layer's field names.
-class AuswahlMaske final : public platform::Maske {
-public:
-    AuswahlMaske(QLabel* status, QListWidget* nahrung, QLineEdit* anzahl, QLineEdit* gramm, QLabel* einheit)
-        : status_(status), nahrung_(nahrung), anzahl_(anzahl), gramm_(gramm), einheit_(einheit) {}
-    std::string tag() const override { return "Nahrung_Auswahl"; }
-    void statuszeile(const std::string& text) override {
-        status_->setText(q(text));
-        status_->repaint();
-    }
-    std::string feld(const std::string& name) const override {
-        if (name == db::FELD_NAHRUNGSMITTEL)
-            return nahrung_->currentItem() ? u(nahrung_->currentItem()->text()) : "";
-        if (name == db::FELD_MENGE) return u(gramm_->text());
-        if (name == db::FELD_ANZAHL) return u(anzahl_->text());
-        if (name == db::FELD_EINHEIT) return u(einheit_->text());
-        return {};
-    }
-    void setzeFeld(const std::string& name, const std::string& wert) override {
-        const QString t = q(std::string(shell::trimmen(wert)));
-        if (name == db::FELD_MENGE) gramm_->setText(t);
-        if (name == db::FELD_ANZAHL) anzahl_->setText(t);
-        if (name == db::FELD_EINHEIT) einheit_->setText(t);
-    }
-
-private:
-    QLabel* status_;
-    QListWidget* nahrung_;
-    QLineEdit* anzahl_;
-    QLineEdit* gramm_;
-    QLabel* einheit_;
-};
-
-// A pressed picture toggle button must be told apart from the others at a glance.
-const QString GEDRUECKT = QStringLiteral("QToolButton:checked { background-color: rgb(160, 190, 220); }");
-
-
-
-
-
-
 
 }  // namespace
 
@@ -169,8 +123,7 @@ Nahrung_Auswahl* Nahrung_Auswahl::offen() { return offenerBildschirm; }
 
 Nahrung_Auswahl* Nahrung_Auswahl::anzeigen(QMdiArea* flaeche) {
     auto* n = new Nahrung_Auswahl;
-    QMdiSubWindow* fenster = flaeche->addSubWindow(n);
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* fenster = unterfensterAnlegen(flaeche, n);
     connect(fenster, &QMdiSubWindow::windowStateChanged, n, &Nahrung_Auswahl::Form_Resize);
     connect(fenster, &QMdiSubWindow::aboutToActivate, n, &Nahrung_Auswahl::Form_Activate);
     connect(fenster, &QMdiSubWindow::windowStateChanged, n, &Nahrung_Auswahl::Unterfenster_StateChanged);
@@ -191,41 +144,25 @@ void Nahrung_Auswahl::aufbauen() {
         auto* f = new QLineEdit(this);
         f->setObjectName(QString::fromLatin1(name));
         if (laenge > 0) f->setMaxLength(laenge);
-        f->installEventFilter(this);
         return f;
     };
     auto* layout = new QVBoxLayout(this);
+    Statuszeile_ = new QLabel(this);
+    Statuszeile_->setObjectName(QStringLiteral("Statuszeile"));
+    Statuszeile_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Statuszeile_->setMinimumHeight(20);
+    wahl_ = new Nahrungswahl({"Nahrung_Auswahl", "FORM1", Statuszeile_, &ereignisse_}, this);
+    wahl_->einfuegen = [this] { NahrungsmittelEinfuegen(); };
 
     // Top bar: areas, source, print, date, meal.
     auto* oben = new QHBoxLayout;
-    Bereich_ = new QButtonGroup(this);
-    Bereich_->setObjectName(QStringLiteral("Bereich"));
-    for (int k = 0; k <= 10; ++k) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QStringLiteral("Bereich_%1").arg(k));
-        b->setCheckable(true);
-        b->setStyleSheet(GEDRUECKT);
-        b->setIcon(leistenbild(k));
-        b->setIconSize(QSize(23, 23));
-        b->setToolTip(QString::fromUtf8(BEREICHSNAMEN[k]));
-        Bereich_->addButton(b, k);
-        oben->addWidget(b);
-    }
-    connect(Bereich_, &QButtonGroup::idClicked, this, &Nahrung_Auswahl::Bereich_Click);
-    Quelle_ = new QToolButton(this);
-    Quelle_->setObjectName(QStringLiteral("Quelle"));
-    Quelle_->setCheckable(true);
-    Quelle_->setStyleSheet(GEDRUECKT);
-    Quelle_->setIcon(leistenbild(11));
-    Quelle_->setIconSize(QSize(23, 23));
-    connect(Quelle_, &QToolButton::clicked, this, &Nahrung_Auswahl::Quelle_Click);
+    oben->addWidget(wahl_->leiste());
     Drucken_ = new QToolButton(this);
     Drucken_->setObjectName(QStringLiteral("Drucken"));
     Drucken_->setIcon(leistenbild(12));
     Drucken_->setIconSize(QSize(23, 23));
     connect(Drucken_, &QToolButton::clicked, this, &Nahrung_Auswahl::Drucken_Click);
     Drucken_->setEnabled(false);   // until printing exists
-    oben->addWidget(Quelle_);
     oben->addWidget(Drucken_);
     oben->addStretch(1);
     Datum_ = feld("Datum", 0);
@@ -243,55 +180,9 @@ void Nahrung_Auswahl::aufbauen() {
     oben->addWidget(Mahlzeit_);
     layout->addLayout(oben);
 
-    // Groups, foods with amounts, day list.
+    // The picker's groups and foods with amounts, the day list.
     auto* mitte = new QHBoxLayout;
-    auto* gruppenBox = new QGroupBox(QStringLiteral("Nahrungsmittelgruppen"), this);
-    auto* gl = new QVBoxLayout(gruppenBox);
-    Gruppen_ = new QListWidget(gruppenBox);
-    Gruppen_->setObjectName(QStringLiteral("Gruppen"));
-    gl->addWidget(Gruppen_);
-    connect(Gruppen_, &QListWidget::itemClicked, this, &Nahrung_Auswahl::Gruppen_Click);
-    mitte->addWidget(gruppenBox, 2);
-
-    auto* nahrungBox = new QGroupBox(QStringLiteral("Nahrungsmittel"), this);
-    auto* nl = new QVBoxLayout(nahrungBox);
-    Nahrungsmittel_ = new QListWidget(nahrungBox);
-    Nahrungsmittel_->setObjectName(QStringLiteral("Nahrungsmittel"));
-    Nahrungsmittel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    nl->addWidget(Nahrungsmittel_);
-    connect(Nahrungsmittel_, &QListWidget::itemClicked, this, &Nahrung_Auswahl::Nahrungsmittel_Click);
-    connect(Nahrungsmittel_, &QListWidget::itemDoubleClicked, this,
-            &Nahrung_Auswahl::Nahrungsmittel_DblClick);
-    Menge_ = feld("Menge", 2);
-    Einheit_ = feld("Einheit", 4);
-    Menge_->setText(QStringLiteral("1"));
-    Einheit_->setText(QStringLiteral("100"));
-    SpinMengeAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinMenge_Auf"), this);
-    SpinMengeAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinMenge_Ab"), this);
-    SpinEinheitAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinEinheit_Auf"), this);
-    SpinEinheitAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinEinheit_Ab"), this);
-    connect(SpinMengeAuf_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinMenge_SpinUp);
-    connect(SpinMengeAb_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinMenge_SpinDown);
-    connect(SpinEinheitAuf_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinEinheit_SpinUp);
-    connect(SpinEinheitAb_, &QToolButton::clicked, this, &Nahrung_Auswahl::SpinEinheit_SpinDown);
-    auto* mengen = new QHBoxLayout;
-    auto* mengeText = new QLabel(QStringLiteral("&Menge"), nahrungBox);
-    mengeText->setBuddy(Menge_);
-    mengen->addWidget(mengeText);
-    mengen->addWidget(mitSpin(Menge_, SpinMengeAuf_, SpinMengeAb_, nahrungBox));
-    mengen->addWidget(mitSpin(Einheit_, SpinEinheitAuf_, SpinEinheitAb_, nahrungBox));
-    mengen->addWidget(new QLabel(QStringLiteral("g/Einheit"), nahrungBox));
-    Einheitname_ = new QLabel(nahrungBox);
-    Einheitname_->setObjectName(QStringLiteral("Einheitname"));
-    mengen->addWidget(Einheitname_);
-    nl->addLayout(mengen);
-    Einfuegen_ = new QPushButton(QStringLiteral("&Einfügen -->"), nahrungBox);
-    Einfuegen_->setObjectName(QStringLiteral("Einfuegen"));
-    Einfuegen_->setEnabled(false);
-    connect(Einfuegen_, &QPushButton::clicked, this, &Nahrung_Auswahl::Einfuegen_Click);
-    nl->addWidget(Einfuegen_);
-    mitte->addWidget(nahrungBox, 3);
-
+    mitte->addWidget(wahl_, 5);
     Nahrungsliste_ = new QGroupBox(QStringLiteral("Nahrungsliste"), this);
     Nahrungsliste_->setObjectName(QStringLiteral("Nahrungsliste"));
     auto* tl = new QVBoxLayout(Nahrungsliste_);
@@ -342,7 +233,6 @@ void Nahrung_Auswahl::aufbauen() {
     unten->addLayout(kurve, 1);
     Bemerkung_ = new QPushButton(QStringLiteral("&Bemerkung"), this);
     Bemerkung_->setObjectName(QStringLiteral("Bemerkung"));
-    Bemerkung_->installEventFilter(this);
     Speichern_ = new QPushButton(QStringLiteral("&Speichern"), this);
     Speichern_->setObjectName(QStringLiteral("Speichern"));
     Schliessen_ = new QPushButton(QStringLiteral("S&chließen"), this);
@@ -354,32 +244,45 @@ void Nahrung_Auswahl::aufbauen() {
     unten->addWidget(Speichern_);
     unten->addWidget(Schliessen_);
     layout->addLayout(unten);
-
-    Statuszeile_ = new QLabel(this);
-    Statuszeile_->setObjectName(QStringLiteral("Statuszeile"));
-    Statuszeile_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Statuszeile_->setMinimumHeight(20);
     layout->addWidget(Statuszeile_);
-    maske_ = std::make_unique<AuswahlMaske>(Statuszeile_, Nahrungsmittel_, Menge_, Einheit_, Einheitname_);
+    wahl_->setzeAusweg(Schliessen_);
 
-    felder_[Datum_] = {nullptr, &Nahrung_Auswahl::Datum_LostFocus, &Nahrung_Auswahl::Datum_KeyPress};
-    felder_[Menge_] = {&Nahrung_Auswahl::Menge_GotFocus, &Nahrung_Auswahl::Menge_LostFocus,
-                       &Nahrung_Auswahl::Menge_KeyPress};
-    felder_[Einheit_] = {&Nahrung_Auswahl::Einheit_GotFocus, &Nahrung_Auswahl::Einheit_LostFocus,
-                         &Nahrung_Auswahl::Einheit_KeyPress};
-    felder_[Gewicht_] = {&Nahrung_Auswahl::Gewicht_GotFocus, &Nahrung_Auswahl::Gewicht_LostFocus,
-                         &Nahrung_Auswahl::Gewicht_KeyPress};
+    // The picker came first; the tab order stays that of the screen's rows.
+    const QList<QWidget*> reihe = {wahl_->findChild<QWidget*>(QStringLiteral("Quelle")), Drucken_, Datum_,
+                                   Mahlzeit_, wahl_->findChild<QWidget*>(QStringLiteral("Gruppen"))};
+    for (qsizetype i = 1; i < reihe.size(); ++i) setTabOrder(reihe[i - 1], reihe[i]);
+    setTabOrder(wahl_->findChild<QWidget*>(QStringLiteral("Einfuegen")), Tagesliste_);
+    felderAnmelden();
     connect(Mahlzeit_, &QComboBox::currentIndexChanged, this, &Nahrung_Auswahl::Mahlzeit_Click);
 }
+
+void Nahrung_Auswahl::felderAnmelden() {
+    Feldereignisse::Regeln datum;
+    datum.verlassen = [this] { Datum_LostFocus(); };
+    datum.taste = [this](int& k) { Datum_KeyPress(k); };
+    ereignisse_.an(Datum_, std::move(datum));
+    Feldereignisse::Regeln gewicht;
+    gewicht.fokus = [this] { Gewicht_GotFocus(); };
+    gewicht.verlassen = [this] { Gewicht_LostFocus(); };
+    gewicht.taste = [this](int& k) { Gewicht_KeyPress(k); };
+    // Its status hint goes when a refused field takes the focus back from it.
+    gewicht.uebergangen = [this] { shell::ShowStatusText(maske(), 1); };
+    ereignisse_.an(Gewicht_, std::move(gewicht));
+    Feldereignisse::Regeln bemerkung;
+    bemerkung.mausDarauf = [this] { shell::ShowStatusText(maske(), 3); };
+    bemerkung.mausWeg = [this] { wahl_->quellenStatus(); };
+    ereignisse_.an(Bemerkung_, std::move(bemerkung));
+}
+
+platform::Maske& Nahrung_Auswahl::maske() const { return wahl_->maske(); }
 
 void Nahrung_Auswahl::Form_Load() {
     ausfuehren("Form_Load", [this] {
         platform::Sanduhr sanduhr;
         auto& g = shell::global();
         liste_.eintraege.clear();
-        for (QListWidget* l : {Gruppen_, Nahrungsmittel_, Tagesliste_}) listenfarbeAnwenden(l);
-        persoenlich_ = g.vorgaben.quelle == shell::Nahrungsquelle::Persoenlich;
-        Quelle_->setChecked(persoenlich_);
+        wahl_->laden();
+        listenfarbeAnwenden(Tagesliste_);
         datum_ = db::DatumText(db::Tageszahl(platform::plattform().uhr->heute()));
         Datum_->setText(q(datum_));
         {
@@ -392,19 +295,8 @@ void Nahrung_Auswahl::Form_Load() {
         Gewichtsentwicklung_->bildLaden();
         tagLaden(tageszahl());
         geaendert_ = false;
-        quellenStatus();
+        wahl_->quellenStatus();
     });
-}
-
-void Nahrung_Auswahl::quellenStatus() {
-    QPalette p = Statuszeile_->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    Statuszeile_->setPalette(p);
-    if (persoenlich_) {
-        shell::ShowStatusText(*maske_, 41, logik::auswahlDaten().persoenlicheDatenbank());
-    } else {
-        shell::ShowStatusText(*maske_, 1);
-    }
 }
 
 void Nahrung_Auswahl::Form_Activate() {
@@ -420,7 +312,7 @@ void Nahrung_Auswahl::Form_Activate() {
             g.menue.setzeAktiv("mnu_einfueg", g.kopierpuffer.gefuellt());
             QMdiSubWindow* f = unterfenster();
             if (!f || !f->isMinimized()) gewichtskurve();
-            quellenStatus();
+            wahl_->quellenStatus();
         });
     // A screen that cannot be initialised, or whose diary files are missing, closes.
     if (!ok || schliessen) QTimer::singleShot(0, this, &Nahrung_Auswahl::verwerfen);
@@ -464,85 +356,8 @@ std::int32_t Nahrung_Auswahl::tageszahl() const {
     return logik::VerwaltbaresDatum(datum_).value_or(db::Tageszahl(platform::plattform().uhr->heute()));
 }
 
-void Nahrung_Auswahl::Bereich_Click(int index) {
-    ausfuehren("Bereich_Click", [this, index] {
-        bereich_ = index + 1;
-        Nahrungsmittel_->clear();
-        Gruppen_->clear();
-        Einfuegen_->setEnabled(false);
-        const bool gericht = bereich_ == shell::KombinationBereich;
-        for (QWidget* w : std::initializer_list<QWidget*>{Menge_, Einheit_, SpinMengeAuf_, SpinMengeAb_,
-                                                          SpinEinheitAuf_, SpinEinheitAb_})
-            w->setEnabled(!gericht);
-        QtListe gruppen(Gruppen_);
-        logik::auswahlDaten().gruppen(*maske_, gruppen, bereich_, !gericht && persoenlich_);
-        Gruppen_->setFocus();
-    });
-}
-
-void Nahrung_Auswahl::Quelle_Click() {
-    persoenlich_ = Quelle_->isChecked();
-    quellenStatus();
-    if (QAbstractButton* b = Bereich_->checkedButton()) {
-        Bereich_->setExclusive(false);
-        b->setChecked(false);
-        Bereich_->setExclusive(true);
-    }
-}
-
 void Nahrung_Auswahl::Drucken_Click() {
     // Printing of the day list belongs to the print layer; it is started here once it exists.
-}
-
-void Nahrung_Auswahl::Gruppen_Click() {
-    ausfuehren("Gruppen_Click", [this] {
-        if (bereich_ < 1 || Gruppen_->currentRow() < 0) return;
-        shell::ShowStatusText(*maske_, 4);
-        QtListe nahrung(Nahrungsmittel_);
-        Einfuegen_->setEnabled(false);
-        logik::auswahlDaten().nahrungsmittel(*maske_, nahrung, Gruppen_->currentRow() + 1, bereich_,
-                                             bereich_ != shell::KombinationBereich && persoenlich_);
-        Nahrungsmittel_->setFocus();
-        quellenStatus();
-    });
-}
-
-void Nahrung_Auswahl::Nahrungsmittel_Click() {
-    ausfuehren("Nahrungsmittel_Click", [this] {
-        Einfuegen_->setEnabled(Nahrungsmittel_->currentItem() != nullptr);
-        // The standard amount of the food stands in the amount fields until the user changes it.
-        if (Nahrungsmittel_->currentItem() && bereich_ >= 1 && bereich_ < shell::KombinationBereich)
-            logik::auswahlDaten().mengeUndEinheit(*maske_, bereich_, persoenlich_);
-        Nahrungsmittel_->setFocus();
-    });
-}
-
-void Nahrung_Auswahl::Nahrungsmittel_DblClick() {
-    ausfuehren("Nahrungsmittel_DblClick", [this] {
-        QListWidgetItem* wahl = Nahrungsmittel_->currentItem();
-        if (!wahl || bereich_ < 1) return;
-        const bool gericht = bereich_ == shell::KombinationBereich;
-        Nahrungsmittel_Inhaltsstoffe::zeigen(
-            bereich_, !gericht && persoenlich_, u(wahl->text()),
-            logik::Inhaltsmenge(Menge_->text().toInt(), Einheit_->text().toInt()), this);
-    });
-}
-
-
-void Nahrung_Auswahl::Einfuegen_Click() {
-    ausfuehren("Einfuegen_Click", [this] {
-        if (Menge_->text().toInt() == 0) Menge_->setText(QStringLiteral("1"));
-        if (Einheit_->text().toInt() == 0) Einheit_->setText(QStringLiteral("1"));
-        // A dish brings its own amounts; the disabled fields do not count for it.
-        if (bereich_ != shell::KombinationBereich &&
-            logik::ProduktZuHoch(Menge_->text().toLong(), Einheit_->text().toLong())) {
-            shell::ShowErrorMessage(platform::MB_INFORMATION, 14);
-            Menge_->setFocus();
-            return;
-        }
-        NahrungsmittelEinfuegen();
-        Einfuegen_->setFocus();
-    });
 }
 
 bool Nahrung_Auswahl::eintragAnhaengen(db::TagesEintrag e) {
@@ -555,37 +370,19 @@ bool Nahrung_Auswahl::eintragAnhaengen(db::TagesEintrag e) {
     return true;
 }
 
+// The picker's entries join the meal shown, as far as the day list has room.
 void Nahrung_Auswahl::NahrungsmittelEinfuegen() {
     if (liste_.eintraege.size() >= liste_.kapazitaet) {
         shell::ShowErrorMessage(platform::MB_INFORMATION, 10);
         return;
     }
     platform::Sanduhr sanduhr;
-    QListWidgetItem* wahl = Nahrungsmittel_->currentItem();
-    if (bereich_ == shell::KombinationBereich) {
-        if (!wahl) return;
-        for (db::TagesEintrag e : logik::auswahlDaten().gerichtZerlegen(u(wahl->text()))) {
-            e = logik::NeuerEintrag(mahlzeitcode(), e.Name, e.Menge, e.Einheit, e.Bereich, 1);
-            if (!eintragAnhaengen(std::move(e))) break;
-        }
-        GemampftesAktualisieren();
-        return;
+    std::vector<db::TagesEintrag> eintraege = wahl_->eintraege();
+    if (eintraege.empty()) return;
+    for (db::TagesEintrag& e : eintraege) {
+        e.Mahlzeit = mahlzeitcode();
+        if (!eintragAnhaengen(std::move(e))) break;
     }
-    if (!wahl || bereich_ < 1) return;
-    const std::string name = u(wahl->text());
-    db::TagesEintrag e = logik::NeuerEintrag(mahlzeitcode(), name, Menge_->text().toInt(),
-                                             Einheit_->text().toInt(), bereich_, 1);
-    if (persoenlich_) {
-        const auto treffer = logik::auswahlDaten().persoenlichesNahrungsmittel(bereich_, name);
-        if (treffer.status == logik::AuswahlDaten::PersStatus::DatenbankFehlt) {
-            shell::ShowErrorMessage(platform::MB_AUSRUF, 1);
-            return;
-        }
-        if (treffer.status == logik::AuswahlDaten::PersStatus::NichtGefunden) return;
-        e.Bereich = treffer.bereich;
-        e.Quelle = 0;
-    }
-    eintragAnhaengen(std::move(e));
     GemampftesAktualisieren();
 }
 
@@ -666,16 +463,16 @@ void Nahrung_Auswahl::Mahlzeit_Click() {
 }
 
 void Nahrung_Auswahl::tagLaden(std::int32_t tag) {
-    shell::ShowStatusText(*maske_, 2);
+    shell::ShowStatusText(maske(), 2);
     std::vector<db::TagesEintrag> eintraege;
     std::string gewicht, bemerkung;
     liste_.eintraege.clear();
     Tagesliste_->clear();
-    const bool vorhanden = logik::auswahlDaten().tagLaden(*maske_, tag, eintraege, gewicht, bemerkung);
+    const bool vorhanden = logik::auswahlDaten().tagLaden(maske(), tag, eintraege, gewicht, bemerkung);
     if (!vorhanden) {
         // The diary files are missing: the screen closes when it is next activated.
         schliessenAngefordert_ = true;
-        shell::ShowStatusText(*maske_, 1);
+        shell::ShowStatusText(maske(), 1);
         return;
     }
     for (auto& e : eintraege) {
@@ -687,7 +484,7 @@ void Nahrung_Auswahl::tagLaden(std::int32_t tag) {
     bemerkung_ = bemerkung;
     GemampftesAktualisieren();
     geaendert_ = false;
-    shell::ShowStatusText(*maske_, 1);
+    shell::ShowStatusText(maske(), 1);
 }
 
 bool Nahrung_Auswahl::sicherheitsabfrage(bool ausDatumsfeld) {
@@ -715,10 +512,8 @@ void Nahrung_Auswahl::Datum_LostFocus() {
         if (!sicherheitsabfrage(true)) return;
         const auto tag = logik::VerwaltbaresDatum(text);
         if (!tag) {
-            pruefen_ = true;
-            shell::ShowErrorMessage(platform::MB_INFORMATION, 19);
-            pruefen_ = false;
-            fokusZurueck(Datum_);
+            ereignisse_.still([] { shell::ShowErrorMessage(platform::MB_INFORMATION, 19); });
+            ereignisse_.zurueck(Datum_);
             return;
         }
         datum_ = db::DatumText(*tag);
@@ -727,78 +522,23 @@ void Nahrung_Auswahl::Datum_LostFocus() {
     });
 }
 
-void Nahrung_Auswahl::SpinDatum_SpinUp() {
-    ausfuehren("SpinDatum_SpinUp", [this] {
+void Nahrung_Auswahl::SpinDatum_SpinUp() { datumSchritt(1); }
+void Nahrung_Auswahl::SpinDatum_SpinDown() { datumSchritt(-1); }
+
+void Nahrung_Auswahl::datumSchritt(int tage) {
+    ausfuehren(tage > 0 ? "SpinDatum_SpinUp" : "SpinDatum_SpinDown", [this, tage] {
         if (!sicherheitsabfrage(false)) return;
-        const auto neu = logik::DatumVerschieben(datum_, 1);
+        const auto neu = logik::DatumVerschieben(datum_, tage);
         if (!neu || !logik::VerwaltbaresDatum(*neu)) return;
         datum_ = *neu;
         Datum_->setText(q(datum_));
         Mahlzeit_->setCurrentIndex(0);
         tagLaden(tageszahl());
-        Nahrungsmittel_->setFocus();
+        wahl_->nahrungsmittel()->setFocus();
     });
 }
 
-void Nahrung_Auswahl::SpinDatum_SpinDown() {
-    ausfuehren("SpinDatum_SpinDown", [this] {
-        if (!sicherheitsabfrage(false)) return;
-        const auto neu = logik::DatumVerschieben(datum_, -1);
-        if (!neu || !logik::VerwaltbaresDatum(*neu)) return;
-        datum_ = *neu;
-        Datum_->setText(q(datum_));
-        Mahlzeit_->setCurrentIndex(0);
-        tagLaden(tageszahl());
-        Nahrungsmittel_->setFocus();
-    });
-}
-
-void Nahrung_Auswahl::Menge_GotFocus() {
-    QMetaObject::invokeMethod(Menge_, &QLineEdit::selectAll, Qt::QueuedConnection);
-}
-
-void Nahrung_Auswahl::Menge_KeyPress(int& KeyAscii) {
-    if (KeyAscii == 13) return;
-    if (!logik::MengenTasteErlaubt(taste(Menge_, KeyAscii))) KeyAscii = 0;
-}
-
-bool Nahrung_Auswahl::mengenfeldVerlassen(QLineEdit* feld) {
-    feld->setText(q(logik::MengeNachVerlassen(u(feld->text()))));
-    if (QApplication::focusWidget() == Schliessen_) return true;
-    if (logik::ProduktZuHoch(Menge_->text().toLong(), Einheit_->text().toLong())) {
-        pruefen_ = true;
-        shell::ShowErrorMessage(platform::MB_INFORMATION, 14);
-        pruefen_ = false;
-        fokusZurueck(Menge_);
-        return false;
-    }
-    return true;
-}
-
-void Nahrung_Auswahl::Menge_LostFocus() { mengenfeldVerlassen(Menge_); }
-
-void Nahrung_Auswahl::mengeSchritt(QLineEdit* feld, int schritt, int hoechstens) {
-    const int wert = std::clamp(feld->text().toInt() + schritt, 1, hoechstens);
-    feld->setText(QString::number(wert));
-}
-
-void Nahrung_Auswahl::SpinMenge_SpinUp() { mengeSchritt(Menge_, 1, logik::MENGE_MAX); }
-void Nahrung_Auswahl::SpinMenge_SpinDown() { mengeSchritt(Menge_, -1, logik::MENGE_MAX); }
-
-void Nahrung_Auswahl::Einheit_GotFocus() {
-    QMetaObject::invokeMethod(Einheit_, &QLineEdit::selectAll, Qt::QueuedConnection);
-}
-
-void Nahrung_Auswahl::Einheit_KeyPress(int& KeyAscii) {
-    if (KeyAscii == 13) return;
-    if (!logik::MengenTasteErlaubt(taste(Einheit_, KeyAscii))) KeyAscii = 0;
-}
-
-void Nahrung_Auswahl::Einheit_LostFocus() { mengenfeldVerlassen(Einheit_); }
-void Nahrung_Auswahl::SpinEinheit_SpinUp() { mengeSchritt(Einheit_, 1, logik::EINHEIT_MAX); }
-void Nahrung_Auswahl::SpinEinheit_SpinDown() { mengeSchritt(Einheit_, -1, logik::EINHEIT_MAX); }
-
-void Nahrung_Auswahl::Gewicht_GotFocus() { shell::ShowStatusText(*maske_, 6); }
+void Nahrung_Auswahl::Gewicht_GotFocus() { shell::ShowStatusText(maske(), 6); }
 
 void Nahrung_Auswahl::Gewicht_KeyPress(int& KeyAscii) {
     if (KeyAscii == 13) return;
@@ -809,7 +549,7 @@ void Nahrung_Auswahl::Gewicht_Change() { geaendert_ = true; }
 
 void Nahrung_Auswahl::Gewicht_LostFocus() {
     Gewicht_->setText(q(logik::TagesgewichtNachVerlassen(u(Gewicht_->text()))));
-    shell::ShowStatusText(*maske_, 1);
+    shell::ShowStatusText(maske(), 1);
 }
 
 void Nahrung_Auswahl::SpinGewicht_SpinUp() {
@@ -835,7 +575,7 @@ void Nahrung_Auswahl::bemerkungUebernehmen(const std::string& text) {
     bemerkung_ = text;
 }
 
-void Nahrung_Auswahl::statuszeile(const std::string& text) { maske_->statuszeile(text); }
+void Nahrung_Auswahl::statuszeile(const std::string& text) { maske().statuszeile(text); }
 
 void Nahrung_Auswahl::Speichern_Click() { speichern(false); }
 
@@ -844,7 +584,7 @@ bool Nahrung_Auswahl::speichern(bool ausDatumsfeld) {
     return shell::StandardFehlerpfad(
         {"FORM1", "Speichern_Click", "Datum = " + datum, 22, platform::MB_AUSRUF, false}, [this, &datum] {
             platform::Sanduhr sanduhr;
-            shell::ShowStatusText(*maske_, 5);
+            shell::ShowStatusText(maske(), 5);
             const auto tag = logik::VerwaltbaresDatum(datum);
             if (!tag) throw shell::Laufzeitfehler(shell::UNGUELTIGES_DATUM, datum);
             std::string gewicht = u(Gewicht_->text());
@@ -856,12 +596,12 @@ bool Nahrung_Auswahl::speichern(bool ausDatumsfeld) {
                 shell::PersonendateiSchreiben("Personendaten", "Gewicht", std::string(shell::trimmen(punkt)));
                 if (Personendaten* p = Personendaten::offen()) p->zeigeGewicht(g.person.Gewicht);
             }
-            logik::auswahlDaten().tagSpeichern(*maske_, *tag, liste_, gewicht, bemerkung_);
+            logik::auswahlDaten().tagSpeichern(maske(), *tag, liste_, gewicht, bemerkung_);
             liste_.entfernt.clear();
             geaendert_ = false;
             Gewichtsentwicklung_->bildLaden();
             gewichtskurve();
-            quellenStatus();
+            wahl_->quellenStatus();
         });
 }
 
@@ -895,46 +635,6 @@ void Nahrung_Auswahl::closeEvent(QCloseEvent* e) {
     if (offenerBildschirm == this) offenerBildschirm = nullptr;
     if (nahrungsauswahl() == this) setzeNahrungsauswahl(nullptr);
     e->accept();
-}
-
-// The field that refused its value gets the focus back; the field the user was going to is not left
-// by him, so its leave rules do not run.
-void Nahrung_Auswahl::fokusZurueck(QLineEdit* feld) {
-    const bool gewicht = QApplication::focusWidget() == Gewicht_;
-    zurueck_ = true;
-    feld->setFocus();
-    zurueck_ = false;
-    if (gewicht) shell::ShowStatusText(*maske_, 1);
-}
-
-bool Nahrung_Auswahl::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == Bemerkung_) {
-        if (ereignis->type() == QEvent::Enter) shell::ShowStatusText(*maske_, 3);
-        if (ereignis->type() == QEvent::Leave) quellenStatus();
-        return QWidget::eventFilter(objekt, ereignis);
-    }
-    auto it = felder_.find(objekt);
-    if (it == felder_.end() || pruefen_) return QWidget::eventFilter(objekt, ereignis);
-    const Feldereignisse& f = it->second;
-    switch (ereignis->type()) {
-        case QEvent::FocusIn:
-            if (f.fokus) (this->*f.fokus)();
-            break;
-        case QEvent::FocusOut:
-            if (!zurueck_ && feldVerlassen(ereignis) && f.verlassen) (this->*f.verlassen)();
-            break;
-        case QEvent::KeyPress:
-            if (f.taste) {
-                int code = tastenCode(static_cast<QKeyEvent*>(ereignis));
-                if (code == 0) break;
-                (this->*f.taste)(code);
-                if (code == 0) return true;
-            }
-            break;
-        default:
-            break;
-    }
-    return QWidget::eventFilter(objekt, ereignis);
 }
 
 }  // namespace screens

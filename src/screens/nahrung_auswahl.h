@@ -1,6 +1,5 @@
-// "Nahrungsmittelauswahl" (tag "Nahrung_Auswahl"): the diary of one day. The user picks foods of an area
-// and group, gives count and grams per unit, collects them per meal in the day list and saves the day
-// with its weight and note.
+// "Nahrungsmittelauswahl" (tag "Nahrung_Auswahl"): the diary of one day. The user picks foods with the
+// food picker, collects them per meal in the day list and saves the day with its weight and note.
 #pragma once
 
 #include <QDialog>
@@ -14,11 +13,11 @@
 
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
+#include "screens/feldereignisse.h"
 #include "screens/bemerkungen.h"
 #include "screens/inhaltsstoffe_fenster.h"
 #include "shell/menue.h"
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -33,6 +32,7 @@ class QToolButton;
 namespace screens {
 
 class Gewichtsbild;
+class Nahrungswahl;
 
 
 class Nahrung_Auswahl : public QWidget, public BemerkungsEmpfaenger {
@@ -63,7 +63,6 @@ public:
     void eintraegeEinfuegen(const std::vector<shell::Eintrag>& eintraege);
 
 protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void closeEvent(QCloseEvent* e) override;
 
 private slots:
@@ -72,13 +71,7 @@ private slots:
     void Form_Deactivate();
     void Form_Resize();
     void Unterfenster_StateChanged(Qt::WindowStates alt, Qt::WindowStates neu);
-    void Bereich_Click(int index);
-    void Quelle_Click();
     void Drucken_Click();
-    void Gruppen_Click();
-    void Nahrungsmittel_Click();
-    void Nahrungsmittel_DblClick();
-    void Einfuegen_Click();
     void Loeschen_Click();
     void AllesLoeschen_Click();
     void AllesAnzeigen_Click();
@@ -87,16 +80,6 @@ private slots:
     void Datum_LostFocus();
     void SpinDatum_SpinUp();
     void SpinDatum_SpinDown();
-    void Menge_GotFocus();
-    void Menge_KeyPress(int& KeyAscii);
-    void Menge_LostFocus();
-    void SpinMenge_SpinUp();
-    void SpinMenge_SpinDown();
-    void Einheit_GotFocus();
-    void Einheit_KeyPress(int& KeyAscii);
-    void Einheit_LostFocus();
-    void SpinEinheit_SpinUp();
-    void SpinEinheit_SpinDown();
     void Gewicht_GotFocus();
     void Gewicht_KeyPress(int& KeyAscii);
     void Gewicht_Change();
@@ -108,17 +91,9 @@ private slots:
     void Schliessen_Click();
 
 private:
-    struct Feldereignisse {
-        void (Nahrung_Auswahl::*fokus)();
-        void (Nahrung_Auswahl::*verlassen)();
-        void (Nahrung_Auswahl::*taste)(int&);
-    };
-
     void aufbauen();
-    void fokusZurueck(QLineEdit* feld);
     QMdiSubWindow* unterfenster() const;
     void ausfuehren(const char* prozedur, const std::function<void()>& rumpf);
-    void quellenStatus();
     std::string mahlzeitcode() const;
     std::int32_t tageszahl() const;
     void NahrungsmittelEinfuegen();
@@ -131,37 +106,24 @@ private:
     // failed, so the caller must not discard them.
     bool sicherheitsabfrage(bool ausDatumsfeld);
     bool speichern(bool ausDatumsfeld);
-    bool mengenfeldVerlassen(QLineEdit* feld);
-    void mengeSchritt(QLineEdit* feld, int schritt, int hoechstens);
+    void felderAnmelden();
+    void datumSchritt(int tage);
+    platform::Maske& maske() const;
     void gewichtskurve();
 
     db::Tagesliste liste_;
     std::vector<std::size_t> sichtbar_;  // day-list line -> entry table position
     bool geaendert_ = false;
-    int bereich_ = 0;  // no area chosen yet
-    bool persoenlich_ = false;
     std::string datum_;                   // the day shown, "dd.mm.yyyy"
     std::string bemerkung_;               // pending note of that day
     bool schliessenAngefordert_ = false;  // the diary files are missing
-    bool zurueck_ = false;                // the focus goes back to a refused field
-    bool pruefen_ = false;                // a field check is showing its message
 
-    QButtonGroup* Bereich_;
-    QToolButton* Quelle_;
+    Nahrungswahl* wahl_;
     QToolButton* Drucken_;
     QLineEdit* Datum_;
     QToolButton* SpinDatumAuf_;
     QToolButton* SpinDatumAb_;
     QComboBox* Mahlzeit_;
-    QListWidget* Gruppen_;
-    QListWidget* Nahrungsmittel_;
-    QLineEdit* Menge_;
-    QToolButton* SpinMengeAuf_;
-    QToolButton* SpinMengeAb_;
-    QLineEdit* Einheit_;
-    QToolButton* SpinEinheitAuf_;
-    QToolButton* SpinEinheitAb_;
-    QPushButton* Einfuegen_;
     QGroupBox* Nahrungsliste_;
     QListWidget* Tagesliste_;
     QCheckBox* AllesAnzeigen_;
@@ -176,9 +138,8 @@ private:
     QPushButton* Speichern_;
     QPushButton* Schliessen_;
     QLabel* Statuszeile_;
-    QLabel* Einheitname_;
-    std::unique_ptr<platform::Maske> maske_;
-    std::map<QObject*, Feldereignisse> felder_;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 }  // namespace screens

@@ -25,8 +25,10 @@
 #include "data/tagebuch.h"
 #include "nutrition/gewicht.h"
 #include "screens/hauptfenster.h"
-#include "screens/logik/datendienste.h"
-#include "screens/logik/eingabe.h"
+#include "screens/person/personeingabe.h"
+#include "screens/person/personendaten_daten.h"
+#include "nutrition/sollwerte.h"
+#include "screens/feldereignisse.h"
 #include "screens/masken.h"
 #include "screens/standardwerte.h"
 #include "shell/fehler.h"
@@ -96,8 +98,7 @@ Personendaten::StandardwerteAnzeige& Personendaten::standardwerte() {
 
 Personendaten* Personendaten::anzeigen(QMdiArea* flaeche, Art art) {
     auto* p = new Personendaten(art);
-    QMdiSubWindow* fenster = flaeche->addSubWindow(p);
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* fenster = unterfensterAnlegen(flaeche, p);
     if (p->ersterStart_)
         fenster->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowMinimizeButtonHint);
@@ -119,7 +120,6 @@ void Personendaten::aufbauen() {
         auto* f = new QLineEdit(this);
         f->setObjectName(QString::fromLatin1(name));
         if (platzhalter) f->setPlaceholderText(QString::fromUtf8(platzhalter));
-        f->installEventFilter(this);
         hintergrund(f, GRAU);
         return f;
     };
@@ -144,14 +144,7 @@ void Personendaten::aufbauen() {
     GroesseAnzeige_->setRange(logik::GROESSE_MIN, logik::GROESSE_MAX);
     GroesseAnzeige_->setTextVisible(false);
 
-    felder_[Vorname_] = {&Personendaten::Vorname_GotFocus, &Personendaten::Vorname_LostFocus, nullptr};
-    felder_[Nachname_] = {&Personendaten::Nachname_GotFocus, &Personendaten::Nachname_LostFocus, nullptr};
-    felder_[Geburtsdatum_] = {&Personendaten::Geburtsdatum_GotFocus, &Personendaten::Geburtsdatum_LostFocus,
-                              &Personendaten::Geburtsdatum_KeyPress};
-    felder_[Gewicht_] = {&Personendaten::Gewicht_GotFocus, &Personendaten::Gewicht_LostFocus,
-                         &Personendaten::Gewicht_KeyPress};
-    felder_[Groesse_] = {&Personendaten::Groesse_GotFocus, &Personendaten::Groesse_LostFocus,
-                         &Personendaten::Groesse_KeyPress};
+    felderAnmelden();
 
     connect(Gewicht_, &QLineEdit::textEdited, this, &Personendaten::Gewicht_Change);
     connect(Groesse_, &QLineEdit::textEdited, this, &Personendaten::Groesse_Change);
@@ -328,43 +321,28 @@ void Personendaten::Form_Resize() {
     titelSetzen();
 }
 
-// The field that refused its value gets the focus back; the field the user was going to is not left
-// by him, so its leave rules do not run.
-void Personendaten::fokusZurueck(QLineEdit* feld) {
-    auto* ziel = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    zurueck_ = true;
-    feld->setFocus();
-    zurueck_ = false;
-    // The field the user was going to looks as before he entered it.
-    if (ziel && ziel != feld && felder_.count(ziel)) {
-        hintergrund(ziel, GRAU);
-        if (ziel == Gewicht_) Gewicht_->setText(q(logik::GewichtMaske(logik::GewichtKlemmen(gewicht()))));
-    }
-}
-
-bool Personendaten::eventFilter(QObject* objekt, QEvent* ereignis) {
-    auto it = felder_.find(objekt);
-    if (it == felder_.end() || pruefen_) return QWidget::eventFilter(objekt, ereignis);
-    const Feldereignisse& f = it->second;
-    switch (ereignis->type()) {
-        case QEvent::FocusIn:
-            (this->*f.fokus)();
-            break;
-        case QEvent::FocusOut:
-            if (!zurueck_ && screens::feldVerlassen(ereignis)) (this->*f.verlassen)();
-            break;
-        case QEvent::KeyPress:
-            if (f.taste) {
-                int code = tastenCode(static_cast<QKeyEvent*>(ereignis));
-                if (code == 0) break;
-                (this->*f.taste)(code);
-                if (code == 0) return true;
-            }
-            break;
-        default:
-            break;
-    }
-    return QWidget::eventFilter(objekt, ereignis);
+void Personendaten::felderAnmelden() {
+    auto an = [this](QLineEdit* feld, void (Personendaten::*fokus)(), void (Personendaten::*verlassen)(),
+                     void (Personendaten::*taste)(int&)) {
+        Feldereignisse::Regeln r;
+        r.fokus = [this, fokus] { (this->*fokus)(); };
+        r.verlassen = [this, verlassen] { (this->*verlassen)(); };
+        if (taste) r.taste = [this, taste](int& k) { (this->*taste)(k); };
+        // The field the user was going to looks as before he entered it.
+        r.uebergangen = [this, feld] {
+            hintergrund(feld, GRAU);
+            if (feld == Gewicht_) Gewicht_->setText(q(logik::GewichtMaske(logik::GewichtKlemmen(gewicht()))));
+        };
+        ereignisse_.an(feld, std::move(r));
+    };
+    an(Vorname_, &Personendaten::Vorname_GotFocus, &Personendaten::Vorname_LostFocus, nullptr);
+    an(Nachname_, &Personendaten::Nachname_GotFocus, &Personendaten::Nachname_LostFocus, nullptr);
+    an(Geburtsdatum_, &Personendaten::Geburtsdatum_GotFocus, &Personendaten::Geburtsdatum_LostFocus,
+       &Personendaten::Geburtsdatum_KeyPress);
+    an(Gewicht_, &Personendaten::Gewicht_GotFocus, &Personendaten::Gewicht_LostFocus,
+       &Personendaten::Gewicht_KeyPress);
+    an(Groesse_, &Personendaten::Groesse_GotFocus, &Personendaten::Groesse_LostFocus,
+       &Personendaten::Groesse_KeyPress);
 }
 
 void Personendaten::feldBetreten(QLineEdit* feld, int status) {
@@ -387,7 +365,7 @@ void Personendaten::Vorname_GotFocus() { feldBetreten(Vorname_, 19); }
 
 void Personendaten::Vorname_LostFocus() {
     feldVerlassen(Vorname_);
-    if (getrimmt(Vorname_).empty() && QApplication::focusWidget() != Schliessen_) fokusZurueck(Vorname_);
+    if (getrimmt(Vorname_).empty() && QApplication::focusWidget() != Schliessen_) ereignisse_.zurueck(Vorname_);
 }
 
 void Personendaten::Nachname_GotFocus() { feldBetreten(Nachname_, 20); }
@@ -411,11 +389,11 @@ void Personendaten::Geburtsdatum_KeyPress(int& KeyAscii) {
 
 bool Personendaten::geburtsdatumPruefen() {
     if (logik::GeburtsdatumGueltig(u(Geburtsdatum_->text()), platform::plattform().uhr->heute())) return true;
-    pruefen_ = true;
-    shell::ShowErrorMessage(platform::MB_INFORMATION, 19);
-    shell::ShowStatusText(*maske_, 16);
-    pruefen_ = false;
-    fokusZurueck(Geburtsdatum_);
+    ereignisse_.still([this] {
+        shell::ShowErrorMessage(platform::MB_INFORMATION, 19);
+        shell::ShowStatusText(*maske_, 16);
+    });
+    ereignisse_.zurueck(Geburtsdatum_);
     return false;
 }
 
@@ -533,19 +511,8 @@ void Personendaten::GewichtBerechnen() {
 
 void Personendaten::DGEWerte_Click() {
     shell::StandardFehlerpfad({"Form2", "DGEWerte_Click", "", 22, platform::MB_AUSRUF, false}, [this] {
-        if (arbeit().empty()) {
-            shell::AskMessage(4, platform::MB_STOP);
-            return;
-        }
-        if (geschlecht().empty()) {
-            shell::AskMessage(3, platform::MB_FRAGE);
-            return;
-        }
         const std::string datum = u(Geburtsdatum_->text());
-        if (datum == "..") {
-            shell::AskMessage(28, platform::MB_INFORMATION);
-            return;
-        }
+        if (!lib::PersonFuerStandardwerte(arbeit(), geschlecht(), datum)) return;
         const auto zahl = logik::VerwaltbaresDatum(datum);
         if (!zahl) {
             Geburtsdatum_->setFocus();

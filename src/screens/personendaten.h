@@ -9,6 +9,8 @@
 
 #include "platform/plattform.h"
 
+#include "screens/feldereignisse.h"
+
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -19,6 +21,7 @@ class QPushButton;
 class QToolButton;
 
 namespace screens {
+
 
 class QtMaske;
 
@@ -52,7 +55,6 @@ public:
     void zeigeGewicht(double kg);
 
 protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void closeEvent(QCloseEvent* e) override;
 
 private slots:
@@ -84,14 +86,8 @@ private slots:
     void Schliessen_Click();
 
 private:
-    struct Feldereignisse {
-        void (Personendaten::*fokus)();
-        void (Personendaten::*verlassen)();
-        void (Personendaten::*taste)(int&);
-    };
-
     void aufbauen();
-    void fokusZurueck(QLineEdit* feld);
+    void felderAnmelden();
     QMdiSubWindow* unterfenster() const;
     void feldBetreten(QLineEdit* feld, int status);
     void feldVerlassen(QLineEdit* feld);
@@ -112,8 +108,6 @@ private:
     bool ersterStart_;
     bool geaendert_ = false;
     bool erstellText_ = false;  // the creation status text outlives the first focus
-    bool zurueck_ = false;      // the focus goes back to a refused field
-    bool pruefen_ = false;      // a field check is showing its message
     bool minimiertGemeldet_ = false;
 
     QLineEdit* Vorname_;
@@ -138,7 +132,8 @@ private:
     QPushButton* Schliessen_;
     QLabel* Statuszeile_;
     QtMaske* maske_;
-    std::map<QObject*, Feldereignisse> felder_;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 }  // namespace screens

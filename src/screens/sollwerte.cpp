@@ -14,6 +14,7 @@
 #include "data/tagebuch.h"
 #include "nutrition/gewicht.h"
 #include "nutrition/tabellen.h"
+#include "screens/feldereignisse.h"
 #include "screens/masken.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
@@ -84,7 +85,8 @@ Sollwerte::Sollwerte(ReferenzOeffnen referenz, AnpassungFragen fragen, QWidget* 
             feld->setObjectName(QStringLiteral("Text1_%1").arg(n));
             feld->setValidator(nurZahlen);
             feld->setFixedWidth(80);
-            feld->installEventFilter(this);
+            ereignisse_.an(feld, {.fokus = [this, n] { Text1_GotFocus(n); },
+                                                .verlassen = [this, n] { Text1_LostFocus(n); }});
             farbe(feld, HELLGRAU);
             auto* panelFeld = new QLabel(rahmen);
             panelFeld->setObjectName(QStringLiteral("Panel_%1").arg(n));
@@ -97,7 +99,7 @@ Sollwerte::Sollwerte(ReferenzOeffnen referenz, AnpassungFragen fragen, QWidget* 
             zeilen->addWidget(panelFeld, zeile, 1);
             zeilen->addWidget(new QLabel(q(std::string{stoff.einheit}), rahmen), zeile, 2);
             if (lib::IstSpurenbereich(n)) feld->setEnabled(false);
-            const bool alsPanel = automatik_ && logik2::EnergieAbhaengig(n);
+            const bool alsPanel = automatik_ && logik::EnergieAbhaengig(n);
             feld->setVisible(!alsPanel);
             panelFeld->setVisible(alsPanel);
             felder_[i(n)] = feld;
@@ -146,7 +148,7 @@ void Sollwerte::anzeigen() {
     const auto& soll = lib::AktuelleSollwerte().Sollwert;
     for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n) {
         felder_[i(n)]->setText(q(formular_.text[i(n)]));
-        panels_[i(n)]->setText(automatik_ && logik2::EnergieAbhaengig(n) ? q(lib::FormatZahl(soll[i(n)]))
+        panels_[i(n)]->setText(automatik_ && logik::EnergieAbhaengig(n) ? q(lib::FormatZahl(soll[i(n)]))
                                                                          : QString());
     }
 }
@@ -155,18 +157,6 @@ void Sollwerte::einlesen() {
     for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n) formular_.text[i(n)] = u(felder_[i(n)]->text());
 }
 
-bool Sollwerte::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (ereignis->type() == QEvent::FocusIn || feldVerlassen(ereignis)) {
-        for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n) {
-            if (objekt != felder_[i(n)]) continue;
-            if (ereignis->type() == QEvent::FocusIn)
-                Text1_GotFocus(n);
-            else
-                Text1_LostFocus(n);
-        }
-    }
-    return QDialog::eventFilter(objekt, ereignis);
-}
 
 void Sollwerte::Text1_GotFocus(int n) {
     farbe(felder_[i(n)], Qt::white);
@@ -229,12 +219,12 @@ void Sollwerte::Schliessen_Click() {
     const bool ok = shell::StandardFehlerpfad(pfad, [&] {
         einlesen();
         auto& soll = lib::AktuelleSollwerte().Sollwert;
-        using Fall = logik2::SollwertFormular::Fall;
+        using Fall = logik::SollwertFormular::Fall;
         const Fall fall = formular_.okFall(soll);
         if (fall != Fall::Speichern) {
             const int n = fall == Fall::Energie ? 1 : fall == Fall::Kohlenhydrate ? 4 : 3;
             feldNr(n);
-            const auto wert = logik2::Eingabezahl(formular_.text[i(n)]);
+            const auto wert = logik::Eingabezahl(formular_.text[i(n)]);
             if (!wert) {
                 shell::ShowErrorMessage(platform::MB_AUSRUF, 67);
                 felder_[i(n)]->setFocus();

@@ -1,5 +1,5 @@
 // The recommended-values screen ("Sollwerte", menu "Sollwerte &benutzerdefiniert..."): one field per
-// nutrient over `lib::AktuelleSollwerte()`; what its commands do lives in `logik2::SollwertFormular`.
+// nutrient over `lib::AktuelleSollwerte()`; what its commands do lives in `logik::SollwertFormular`.
 #pragma once
 
 #include <QDialog>
@@ -8,7 +8,8 @@
 #include <optional>
 
 #include "nutrition/sollwerte.h"
-#include "screens/logik2/sollwert_formular.h"
+#include "screens/feldereignisse.h"
+#include "screens/sollwerte/sollwert_formular.h"
 #include "screens/sollwert_anpassung.h"
 
 class QLabel;
@@ -32,10 +33,9 @@ public:
     // Empty functions: the reference table of the program directory, the adjustment dialog.
     explicit Sollwerte(ReferenzOeffnen referenz = {}, AnpassungFragen fragen = {}, QWidget* eltern = nullptr);
     QLineEdit* feld(int n) const { return felder_[static_cast<std::size_t>(n)]; }
-    const logik2::SollwertFormular& formular() const { return formular_; }
+    const logik::SollwertFormular& formular() const { return formular_; }
 
 protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private slots:
     void DGE_Werte_Click();
@@ -52,10 +52,12 @@ private:
 
     ReferenzOeffnen referenz_;
     AnpassungFragen fragen_;
-    logik2::SollwertFormular formular_;
+    logik::SollwertFormular formular_;
     std::array<QLineEdit*, lib::ANZAHL_STOFFE + 1> felder_{};
     std::array<QLabel*, lib::ANZAHL_STOFFE + 1> panels_{};
     bool automatik_ = false;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 }  // namespace screens

@@ -23,6 +23,7 @@
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/sollwerte.h"
+#include "screens/feldereignisse.h"
 #include "screens/masken.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
@@ -93,34 +94,22 @@ void Balkenflaeche::paintEvent(QPaintEvent*) {
     if (!hintergrund_.isNull()) maler.drawPixmap(rect(), hintergrund_);
     QtZeichenflaeche flaeche(maler, rect(), geometrie_.breite, geometrie_.hoehe);
     ZeilenStift zeilen(flaeche, static_cast<double>(height()) / geometrie_.hoehe);
-    logik2::Zeichne(grafik_, geometrie_, zeilen);
+    logik::Zeichne(grafik_, geometrie_, zeilen);
 }
 
-Tagesauswertung::Tagesauswertung(logik2::Tagessummen* summen, QWidget* eltern) : QWidget(eltern) {
-    if (!summen) eigeneSummen_ = std::make_unique<logik2::TagestabellenSummen>();
+Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : QWidget(eltern) {
+    if (!summen) eigeneSummen_ = std::make_unique<logik::TagestabellenSummen>();
     summen_ = summen ? summen : eigeneSummen_.get();
     setObjectName(QStringLiteral("Tagesauswertung"));
     setWindowTitle(titel(false));
 
-    auto* datumZeile = new QHBoxLayout;
-    auto* datumLabel = new QLabel(QStringLiteral("Datum:"), this);
-    datum_ = new QLineEdit(this);
-    datum_->setObjectName(QStringLiteral("Datum"));
-    datum_->setInputMask(QStringLiteral("99.99.9999;_"));  // digits only; the dots stand
+    const Tageszeile tag = tageszeile(this, QStringLiteral("Datum:"), QStringLiteral("Datum"));
+    auto* datumZeile = tag.zeile;
+    datum_ = tag.datum;
+    spinRunter_ = tag.runter;
+    spinHoch_ = tag.hoch;
     datum_->setText(heute());
-    datum_->installEventFilter(this);
-    datumLabel->setBuddy(datum_);
-    spinRunter_ = new QToolButton(this);
-    spinRunter_->setObjectName(QStringLiteral("SpinButton1_Runter"));
-    spinRunter_->setArrowType(Qt::LeftArrow);
-    spinHoch_ = new QToolButton(this);
-    spinHoch_->setObjectName(QStringLiteral("SpinButton1_Hoch"));
-    spinHoch_->setArrowType(Qt::RightArrow);
-    datumZeile->addWidget(datumLabel);
-    datumZeile->addWidget(datum_);
-    datumZeile->addWidget(spinRunter_);
-    datumZeile->addWidget(spinHoch_);
-    datumZeile->addStretch();
+    ereignisse_.an(datum_, {.verlassen = [this] { Datum_LostFocus(); }});
 
     auto* gruppen = new QVBoxLayout;
     const std::pair<lib::Gruppe, const char*> knoepfe[] = {
@@ -140,7 +129,12 @@ Tagesauswertung::Tagesauswertung(logik2::Tagessummen* summen, QWidget* eltern) :
     liste_ = new QListWidget(this);
     liste_->setObjectName(QStringLiteral("List4"));
     listenfarbeAnwenden(liste_);
-    liste_->installEventFilter(this);
+    // Enter or Space on the list adds the current nutrient, as a click does.
+    ereignisse_.an(liste_, {.taste = [this](int& taste) {
+                                     if (taste != 13 && taste != ' ') return;
+                                     List4_Click(liste_->currentItem());
+                                     taste = 0;
+                                 }});
     listenTitel_->setBuddy(liste_);
 
     auto* links = new QVBoxLayout;
@@ -232,18 +226,6 @@ QString Tagesauswertung::titel(bool minimiert) {
     return QStringLiteral("Tagesauswertung für ") + q(shell::global().person.Name);
 }
 
-bool Tagesauswertung::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (objekt == datum_ && feldVerlassen(ereignis)) Datum_LostFocus();
-    // Enter or Space on the list adds the current nutrient, as a click does.
-    if (objekt == liste_ && ereignis->type() == QEvent::KeyPress) {
-        const int taste = static_cast<QKeyEvent*>(ereignis)->key();
-        if (taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Space) {
-            List4_Click(liste_->currentItem());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(objekt, ereignis);
-}
 
 void Tagesauswertung::gruppeZeigen(lib::Gruppe gruppe) {
     liste_->clear();
@@ -281,7 +263,7 @@ void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
     if (!eintrag) return;
     ausfuehren("LIST4_CLICK", [&] {
         platform::Sanduhr sanduhr;
-        const auto tag = logik2::Tagesdatum(u(datum_->text()));
+        const auto tag = logik::VerwaltbaresDatum(u(datum_->text()));
         if (!tag) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
             datum_->setFocus();
@@ -305,7 +287,7 @@ void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
 
 void Tagesauswertung::neuBerechnen() {
     platform::Sanduhr sanduhr;
-    const auto tag = logik2::Tagesdatum(u(datum_->text()));
+    const auto tag = logik::VerwaltbaresDatum(u(datum_->text()));
     if (!tag) return;
     QtMaske maske(this, status_, "Tagesauswertung");
     shell::ShowStatusText(maske, 1);
@@ -318,7 +300,7 @@ void Tagesauswertung::Datum_LostFocus() {
     // Leaving for "&Schließen" closes the screen without a word about the date.
     if (QApplication::focusWidget() == schliessen_) return;
     ausfuehren("Datum_LostFocus", [&] {
-        if (!logik2::Tagesdatum(u(datum_->text()))) {
+        if (!logik::VerwaltbaresDatum(u(datum_->text()))) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
             QTimer::singleShot(0, datum_, [d = datum_] { d->setFocus(); });
             return;
@@ -330,7 +312,7 @@ void Tagesauswertung::Datum_LostFocus() {
 void Tagesauswertung::datumAendern(int tage) {
     ausfuehren("SpinButton1_Spin", [&] {
         const auto neu = lib::AendereDatum(u(datum_->text()), tage);
-        if (!neu || !logik2::Tagesdatum(*neu)) {
+        if (!neu || !logik::VerwaltbaresDatum(*neu)) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
             datum_->setFocus();
             return;
@@ -349,7 +331,7 @@ void Tagesauswertung::Standard_Click() {
         lib::Datendatei profil;
         const auto namen = lib::StandardLegende(profil);
         if (!namen) return;
-        const auto tag = logik2::Tagesdatum(u(datum_->text()));
+        const auto tag = logik::VerwaltbaresDatum(u(datum_->text()));
         if (!tag) {
             shell::ShowErrorMessage(platform::MB_INFORMATION, FEHLER_DATUM);
             datum_->setFocus();

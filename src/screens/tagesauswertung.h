@@ -1,5 +1,5 @@
 // The day evaluation ("Tagesauswertung"): up to eight nutrients of one day as bars against the
-// recommended values. The bars' state is `lib::Tagesgrafik`; the chart is drawn by `logik2::Zeichne`.
+// recommended values. The bars' state is `lib::Tagesgrafik`; the chart is drawn by `logik::Zeichne`.
 #pragma once
 
 #include <QPixmap>
@@ -7,8 +7,9 @@
 #include <memory>
 
 #include "nutrition/tagesauswertung.h"
-#include "screens/logik2/quellen.h"
-#include "screens/logik2/tagesgrafik_geometrie.h"
+#include "screens/feldereignisse.h"
+#include "screens/auswertung/tagessummen.h"
+#include "screens/auswertung/tagesgrafik_geometrie.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,14 +25,14 @@ class Balkenflaeche : public QWidget {
     Q_OBJECT
 public:
     Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern);
-    const logik2::TagesgrafikGeometrie& geometrie() const { return geometrie_; }
+    const logik::TagesgrafikGeometrie& geometrie() const { return geometrie_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     const lib::Tagesgrafik& grafik_;
-    logik2::TagesgrafikGeometrie geometrie_;
+    logik::TagesgrafikGeometrie geometrie_;
     QPixmap hintergrund_;
 };
 
@@ -39,14 +40,13 @@ class Tagesauswertung : public QWidget {
     Q_OBJECT
 public:
     // `summen` nullptr: the current data file's day table.
-    explicit Tagesauswertung(logik2::Tagessummen* summen = nullptr, QWidget* eltern = nullptr);
+    explicit Tagesauswertung(logik::Tagessummen* summen = nullptr, QWidget* eltern = nullptr);
     ~Tagesauswertung() override;
     const lib::Tagesgrafik& grafik() const { return grafik_; }
     // "Tagesauswertung für " + name, or "Tagesauswertung" while minimised.
     static QString titel(bool minimiert);
 
 protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private slots:
     void List4_Click(QListWidgetItem* eintrag);
@@ -64,8 +64,8 @@ private:
     void anzeigen();
     lib::Tagesgrafik::Tageswert tageswerte(std::int32_t tag);
 
-    std::unique_ptr<logik2::Tagessummen> eigeneSummen_;
-    logik2::Tagessummen* summen_;
+    std::unique_ptr<logik::Tagessummen> eigeneSummen_;
+    logik::Tagessummen* summen_;
     lib::Tagesgrafik grafik_;
 
     QLineEdit* datum_;
@@ -80,6 +80,8 @@ private:
     QPushButton* graphNeu_;
     QPushButton* schliessen_;
     QLabel* status_;
+    // Last member: it goes first, so no rule runs while the screen is taken apart.
+    Feldereignisse ereignisse_{this};
 };
 
 }  // namespace screens

@@ -338,84 +338,14 @@ namespace {
 
 using namespace lib;
 
-class Sollwertmaske : public ::testing::Test {
-protected:
-    platform::TestPlattform tp;
-    testfix::MapReferenz referenz = testfix::Referenz();
-    testfix::MapProfil profil;
-    Stoffwerte soll = Standardwerte(8, 'M', "1", 80, referenz).Sollwert;
-};
-
-TEST_F(Sollwertmaske, OpeningShowsTheValuesAndTheRangeFieldsStayEmpty) {
-    SollwertMaske m(soll, true);
-    EXPECT_EQ(m.feld[1], "2400");
-    EXPECT_EQ(m.feld[3], "79,12");
-    EXPECT_EQ(m.feld[18], "");
-    EXPECT_EQ(m.panel[36], "27,50");
-    EXPECT_EQ(m.panel[2], "");
-    EXPECT_EQ(SollwertMaske(soll, false).panel[1], "");
-    EXPECT_EQ(m.okFall(), SollwertMaske::Anpassen::Keine);
-}
-
-TEST_F(Sollwertmaske, EnergyChangedAdjustsTheDependentValues) {
-    SollwertMaske m(soll, false);
-    m.feld[1] = "2000";
-    m.geaendert(1);
-    m.feld[4] = "10";  // a later change of carbohydrates does not take the turn from energy
-    m.geaendert(4);
-    ASSERT_EQ(m.okFall(), SollwertMaske::Anpassen::Kalorien);
-    m.fallErledigt(1, soll, profil);
-    EXPECT_EQ(soll[1], 2000);
-    EXPECT_EQ(profil.lesen("Sollwerte", "Kalorien"), "2000");
-    const Anpassung alle{true, true, true, true, true};
-    m.anpassungEintragen(alle, SollwertAnpassung(alle, m.feldwerte(), 8, 'M', referenz));
-    EXPECT_EQ(m.feld[4], "275");
-    EXPECT_EQ(m.feld[3], "65,93");
-    EXPECT_EQ(m.feld[6], "30,00");  // 12.5 g per 1000 kcal is 25, raised to 30 from group 6
-    EXPECT_EQ(m.okFall(), SollwertMaske::Anpassen::Keine);
-    EXPECT_EQ(m.speichern(soll, profil), std::nullopt);
-    EXPECT_NEAR(soll[3], 65.93, 1e-9);
-    EXPECT_EQ(profil.lesen("Sollwerte", "Fett"), "65.93");
-    EXPECT_EQ(soll[18], 0);  // the empty range fields
-    EXPECT_EQ(profil.lesen("Sollwerte", "Selen"), "");
-}
-
-TEST_F(Sollwertmaske, InvalidEntries) {
-    SollwertMaske m(soll, false);
-    m.feld[9] = "";
-    EXPECT_FALSE(m.verlassen(9, soll));
-    EXPECT_EQ(m.feld[9], "1000");
-    ASSERT_EQ(tp.meldung.meldungen.size(), 1u);
-    EXPECT_EQ(tp.meldung.meldungen[0].text.rfind("Das Feld: CALCIUM enthält einen nicht gültigen Wert,", 0),
-              0u);
-    m.feld[9] = "32001";
-    EXPECT_FALSE(m.verlassen(9, soll));
-    m.feld[7] = "0,5";
-    EXPECT_TRUE(m.verlassen(7, soll));
-    m.feld[10] = "1x";
-    EXPECT_EQ(m.speichern(soll, profil), 10);
-    EXPECT_EQ(tp.meldung.meldungen.back().text, "Ein oder mehrere Felder wurden nicht korrekt eingegeben !");
-    EXPECT_DOUBLE_EQ(soll[7], 0.5);  // fields before the bad one are taken
-}
-
-TEST_F(Sollwertmaske, StandardValuesArePendingUntilChanged) {
-    SollwertMaske m(soll, false);
-    Stoffwerte std = soll;
-    std[4] = 300;
-    m.dgeWerte(std);
-    EXPECT_EQ(m.okFall(), SollwertMaske::Anpassen::Keine);
-    m.feld[3] = "70";
-    m.geaendert(3);
-    EXPECT_EQ(m.okFall(), SollwertMaske::Anpassen::Fett);
-}
-
 TEST(Personendaten, ChecksBeforeTheStandardValues) {
     platform::TestPlattform tp;
     EXPECT_FALSE(PersonFuerStandardwerte("", "1", "01.01.1980"));
     EXPECT_FALSE(PersonFuerStandardwerte("2", "", "01.01.1980"));
     EXPECT_FALSE(PersonFuerStandardwerte("2", "1", "__.__.____"));
+    EXPECT_FALSE(PersonFuerStandardwerte("2", "1", ".."));  // the empty mask as the field returns it
     EXPECT_TRUE(PersonFuerStandardwerte("2", "1", "01.01.1980"));
-    ASSERT_EQ(tp.meldung.meldungen.size(), 3u);
+    ASSERT_EQ(tp.meldung.meldungen.size(), 4u);
     EXPECT_EQ(tp.meldung.meldungen[0].text,
               "Ganz schön faul..!\nBitte entscheiden Sie sich wenigstens für eine leichte Tätigkeit.");
     EXPECT_EQ(tp.meldung.meldungen[1].text, "Männchen oder Weibchen...?");

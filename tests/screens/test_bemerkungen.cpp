@@ -23,7 +23,7 @@
 
 namespace {
 
-class Ablage final : public logik2::Bemerkungsablage {
+class Ablage final : public logik::Bemerkungsablage {
 public:
     std::string lesen(std::int32_t tag) override {
         auto it = notizen.find(tag);

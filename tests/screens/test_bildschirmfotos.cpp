@@ -27,8 +27,7 @@
 #include "data/anmeldung.h"
 #include "nutrition/tabellen.h"
 #include "platform/fakes.h"
-#include "screens/befehle.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
@@ -59,9 +58,9 @@ void aufnehmen(Nahrung_Auswahl& w, const char* mahlzeit, int bereich, const char
     m->setCurrentIndex(m->findText(QString::fromUtf8(mahlzeit)));
     kind<QToolButton>(w, ("Bereich_" + std::to_string(bereich - 1)).c_str())->click();
     QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Gruppen"), gruppe), gruppe);
-    QVERIFY(QMetaObject::invokeMethod(&w, "Gruppen_Click"));
+    QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(w, "Nahrungswahl"), "Gruppen_Click"));
     QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Nahrungsmittel"), name), name);
-    QVERIFY(QMetaObject::invokeMethod(&w, "Nahrungsmittel_Click"));
+    QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(w, "Nahrungswahl"), "Nahrungsmittel_Click"));
     if (bereich != 11) {
         kind<QLineEdit>(w, "Menge")->setText(QString::fromLatin1(menge));
         kind<QLineEdit>(w, "Einheit")->setText(QString::fromLatin1(gramm));
@@ -125,7 +124,6 @@ class TestBildschirmfotos : public QObject {
         fenster = std::make_unique<screens::Hauptfenster>();
         shell::anmelden(*fenster);
         screens::befehleAnmelden(*fenster);
-        screens::befehle2Anmelden(*fenster);
         fenster->resize(1280, 960);
         fenster->show();
         shell::MDIForm_Load(*fenster);
@@ -207,9 +205,9 @@ private slots:
         // A food of the breakfast's area chosen, as the user leaves it before looking into it.
         kind<QToolButton>(*auswahl, "Bereich_6")->click();
         QVERIFY(zeileWaehlen(kind<QListWidget>(*auswahl, "Gruppen"), "Brot"));
-        QVERIFY(QMetaObject::invokeMethod(auswahl, "Gruppen_Click"));
+        QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*auswahl, "Nahrungswahl"), "Gruppen_Click"));
         QVERIFY(zeileWaehlen(kind<QListWidget>(*auswahl, "Nahrungsmittel"), "Vollkornbrot"));
-        QVERIFY(QMetaObject::invokeMethod(auswahl, "Nahrungsmittel_Click"));
+        QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*auswahl, "Nahrungswahl"), "Nahrungsmittel_Click"));
         sichern(fenster.get(), QStringLiteral("02_nahrungsmittelauswahl"));
         sichern(auswahl, QStringLiteral("02b_nahrungsmittelauswahl_allein"));
     }
@@ -217,7 +215,7 @@ private slots:
     void inhaltsstoffe() {
         QVERIFY(auswahl);
         const QString titel = modalSichern(QStringLiteral("03_inhaltsstoffe"), [this] {
-            QVERIFY(QMetaObject::invokeMethod(auswahl, "Nahrungsmittel_DblClick"));
+            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*auswahl, "Nahrungswahl"), "Nahrungsmittel_DblClick"));
         });
         QVERIFY2(titel.startsWith(QStringLiteral("Inhalt für")), qPrintable(titel));
     }

@@ -31,8 +31,7 @@
 #include "nutrition/tabellen.h"
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
-#include "screens/befehle.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/bemerkungen.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
@@ -183,7 +182,6 @@ struct Programm {
         lib::Anmelden();
         shell::anmelden(fenster);
         screens::befehleAnmelden(fenster);
-        screens::befehle2Anmelden(fenster);
         fenster.resize(1024, 768);
         fenster.show();
         shell::MDIForm_Load(fenster);
@@ -213,9 +211,9 @@ void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
     mahlzeit->setCurrentIndex(mahlzeit->findText(QString::fromUtf8(wahl.mahlzeit)));
     kind<QToolButton>(w, ("Bereich_" + std::to_string(wahl.bereich - 1)).c_str())->click();
     QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Gruppen"), wahl.gruppe), wahl.gruppe);
-    QVERIFY(QMetaObject::invokeMethod(&w, "Gruppen_Click"));
+    QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(w, "Nahrungswahl"), "Gruppen_Click"));
     QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Nahrungsmittel"), wahl.name), wahl.name);
-    QVERIFY(QMetaObject::invokeMethod(&w, "Nahrungsmittel_Click"));
+    QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(w, "Nahrungswahl"), "Nahrungsmittel_Click"));
     if (wahl.bereich != 11) {
         kind<QLineEdit>(w, "Menge")->setText(QString::fromLatin1(wahl.menge));
         kind<QLineEdit>(w, "Einheit")->setText(QString::fromLatin1(wahl.gramm));

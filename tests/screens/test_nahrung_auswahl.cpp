@@ -29,18 +29,20 @@
 #include "data/tagebuch.h"
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
-#include "screens/befehle.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
-#include "screens/logik/auswahl.h"
-#include "screens/logik/datendienste.h"
-#include "screens/logik/eingabe.h"
-#include "screens/logik2/quellen.h"
+#include "screens/tagebuch/tagesliste.h"
+#include "screens/nahrungswahl/nahrungsdaten.h"
+#include "screens/nahrungswahl/nahrungswahl.h"
+#include "screens/tagebuch/tagesgewicht.h"
+#include "screens/tagebuch/bemerkungsablage.h"
 #include "screens/nahrung_auswahl.h"
 #include "shell/profil.h"
 #include "shell/start.h"
 #include "shell/zustand.h"
 
 #include "hilfen.h"
+#include "nahrungsdaten_fake.h"
 
 using screens::Nahrung_Auswahl;
 
@@ -56,34 +58,13 @@ db::TagesEintrag gespeichert(const char* mahlzeit, const char* name, int menge, 
     return e;
 }
 
-// The data layer as the screen sees it: one area with one group, a dish, and days held in memory.
-class FakeDaten final : public logik::AuswahlDaten {
+// The data layer as the screen sees it: the picker's lists, and days held in memory.
+class FakeDaten final : public PickerDaten {
 public:
-    void gruppen(platform::Maske&, platform::Liste& liste, int bereich, bool) override {
-        liste.leeren();
-        liste.hinzufuegen(bereich == 11 ? "Eintöpfe" : "Obst", 1);
-    }
-    void nahrungsmittel(platform::Maske&, platform::Liste& liste, int, int bereich, bool) override {
-        liste.leeren();
-        if (bereich == 11) {
-            liste.hinzufuegen("Linseneintopf", 0);
-            return;
-        }
-        liste.hinzufuegen("Apfel roh", 0);
-        liste.hinzufuegen("Birne roh", 0);
-    }
-    void mengeUndEinheit(platform::Maske& maske, int, bool) override {
-        maske.setzeFeld(db::FELD_MENGE, "125");
-        maske.setzeFeld(db::FELD_ANZAHL, "1");
-        maske.setzeFeld(db::FELD_EINHEIT, "Stück");
+    void mengeUndEinheit(platform::Maske& maske, int bereich, bool persoenlich) override {
+        PickerDaten::mengeUndEinheit(maske, bereich, persoenlich);
         gewaehlt.push_back(maske.feld(db::FELD_NAHRUNGSMITTEL));
     }
-    std::vector<db::TagesEintrag> gerichtZerlegen(const std::string& name) override {
-        if (name != "Linseneintopf") return {};
-        return {logik::NeuerEintrag("", "Linsen getrocknet", 1, 80, 5, 1),
-                logik::NeuerEintrag("", "Möhre roh", 2, 60, 5, 1)};
-    }
-    PersTreffer persoenlichesNahrungsmittel(int, const std::string&) override { return persoenlich; }
     bool tagLaden(platform::Maske&, std::int32_t tag, std::vector<db::TagesEintrag>& eintraege,
                   std::string& gewicht, std::string& bemerkung) override {
         geladen.push_back(tag);
@@ -124,7 +105,6 @@ public:
     std::vector<std::string> gewaehlt;
     std::vector<std::string> inhalte;
     bool tagebuchDa = true;
-    PersTreffer persoenlich;
 };
 
 // A program directory copied from the build's stage, a private settings file, today 21.12.2026.
@@ -176,14 +156,16 @@ struct Umgebung {
 
 
 void slot(QWidget& w, const char* name) { QVERIFY(QMetaObject::invokeMethod(&w, name)); }
+// The food picker on the screen, whose slots run the area, group and food lists and the amounts.
+QWidget& wahl(QWidget& w) { return *kind<QWidget>(w, "Nahrungswahl"); }
 
 // Chooses area k + 1, its first group and the food at `zeile`.
 void nahrungWaehlen(Nahrung_Auswahl& w, int k, int zeile) {
     kind<QToolButton>(w, ("Bereich_" + std::to_string(k)).c_str())->click();
     kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
-    slot(w, "Gruppen_Click");
+    slot(wahl(w), "Gruppen_Click");
     kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(zeile);
-    slot(w, "Nahrungsmittel_Click");
+    slot(wahl(w), "Nahrungsmittel_Click");
 }
 
 void einfuegen(Nahrung_Auswahl& w, const char* menge, const char* gramm) {
@@ -254,7 +236,7 @@ private slots:
                 f->selen = d->findChild<QLabel*>(QStringLiteral("Wert_18")) != nullptr;
                 d->findChild<QPushButton*>(QStringLiteral("Schliessen"))->click();
             });
-            slot(w, slotName);
+            slot(wahl(w), slotName);
             QCoreApplication::processEvents();  // the look-in runs even when no window opened
             return *f;
         };
@@ -275,7 +257,7 @@ private slots:
 
         kind<QToolButton>(w, "Bereich_10")->click();
         kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
-        slot(w, "Gruppen_Click");
+        slot(wahl(w), "Gruppen_Click");
         kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(0);
         QCOMPARE(oeffnen("Nahrungsmittel_DblClick").titel,
                  QStringLiteral("Inhalt für eine Portion Linseneintopf"));
@@ -381,19 +363,19 @@ private slots:
         QCOMPARE(menge->text(), QString());
         QTest::keyClick(menge, Qt::Key_A);
         QCOMPARE(menge->text(), QString());
-        slot(w, "Menge_LostFocus");
+        slot(wahl(w), "Menge_LostFocus");
         QCOMPARE(menge->text(), QStringLiteral("1"));
         menge->setText(QStringLiteral("07"));
-        slot(w, "Menge_LostFocus");
+        slot(wahl(w), "Menge_LostFocus");
         QCOMPARE(menge->text(), QStringLiteral("7"));
-        for (int i = 0; i < 100; ++i) slot(w, "SpinMenge_SpinUp");
+        for (int i = 0; i < 100; ++i) slot(wahl(w), "SpinMenge_SpinUp");
         QCOMPARE(menge->text(), QStringLiteral("99"));
         auto* gramm = kind<QLineEdit>(w, "Einheit");
         gramm->setText(QStringLiteral("1011"));
-        slot(w, "Einheit_LostFocus");
+        slot(wahl(w), "Einheit_LostFocus");
         QCOMPARE(u.texte().size(), std::size_t{1});  // 99 x 1011 is refused on leaving as well
         gramm->setText(QStringLiteral("9999"));
-        slot(w, "SpinEinheit_SpinUp");
+        slot(wahl(w), "SpinEinheit_SpinUp");
         QCOMPARE(gramm->text(), QStringLiteral("9999"));
     }
 
@@ -533,9 +515,9 @@ private slots:
         QVERIFY(!kind<QLineEdit>(w, "Menge")->isEnabled());
         QVERIFY(!kind<QLineEdit>(w, "Einheit")->isEnabled());
         kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
-        slot(w, "Gruppen_Click");
+        slot(wahl(w), "Gruppen_Click");
         kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(0);
-        slot(w, "Nahrungsmittel_Click");
+        slot(wahl(w), "Nahrungsmittel_Click");
         kind<QPushButton>(w, "Einfuegen")->click();
         QCOMPARE(namen(w.tagesliste()), (std::vector<std::string>{"F:Linsen getrocknet", "F:Möhre roh"}));
         QVERIFY(u.texte().empty());
@@ -614,12 +596,12 @@ private slots:
 
     void bemerkungWirdMitDemTagGespeichert() {
         Umgebung u;
-        struct Ablage final : logik2::Bemerkungsablage {
+        struct Ablage final : logik::Bemerkungsablage {
             std::string lesen(std::int32_t) override { return "alt"; }
             void speichern(std::int32_t, const std::string&) override {}
             void loeschen(std::int32_t) override {}
         } ablage;
-        logik2::setzeBemerkungen(&ablage);
+        logik::setzeBemerkungen(&ablage);
         Nahrung_Auswahl w;
         QString vorher;
         QTimer::singleShot(0, [&vorher] {
@@ -631,7 +613,7 @@ private slots:
             d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
         });
         kind<QPushButton>(w, "Bemerkung")->click();
-        logik2::setzeBemerkungen(nullptr);
+        logik::setzeBemerkungen(nullptr);
         QCOMPARE(vorher, QStringLiteral("alt"));
         QVERIFY(w.geaendert());
         kind<QPushButton>(w, "Speichern")->click();
@@ -732,15 +714,15 @@ private slots:
                     d->reject();
                 }
             });
-            slot(w, "Nahrungsmittel_DblClick");
+            slot(wahl(w), "Nahrungsmittel_DblClick");
             QVERIFY(titel.startsWith(QStringLiteral("Inhalt für  300g ")));
             QVERIFY(!kcal.isEmpty());
             kind<QToolButton>(w, "Bereich_10")->click();
             kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
-            slot(w, "Gruppen_Click");
+            slot(wahl(w), "Gruppen_Click");
             QVERIFY(kind<QListWidget>(w, "Nahrungsmittel")->count() > 0);
             kind<QListWidget>(w, "Nahrungsmittel")->setCurrentRow(0);
-            slot(w, "Nahrungsmittel_Click");
+            slot(wahl(w), "Nahrungsmittel_Click");
             kind<QPushButton>(w, "Einfuegen")->click();
             QVERIFY(w.tagesliste().eintraege.size() > 2);  // one entry per ingredient of the dish
             const std::size_t ohnePersoenlich = w.tagesliste().eintraege.size();

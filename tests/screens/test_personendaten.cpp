@@ -24,10 +24,11 @@
 #include "nutrition/sollwerte.h"
 #include "nutrition/tabellen.h"
 #include "platform/fakes.h"
-#include "screens/befehle.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
-#include "screens/logik/datendienste.h"
-#include "screens/logik/eingabe.h"
+#include "screens/nahrungswahl/nahrungsdaten.h"
+#include "screens/person/personeingabe.h"
+#include "screens/person/personendaten_daten.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
 #include "shell/profil.h"
@@ -241,9 +242,9 @@ private slots:
         QCOMPARE(fenster.findChildren<screens::Nahrung_Auswahl*>().size(), 1);
         kind<QAbstractButton>(*auswahl, "Bereich_0")->click();
         kind<QListWidget>(*auswahl, "Gruppen")->setCurrentRow(0);
-        QVERIFY(QMetaObject::invokeMethod(auswahl, "Gruppen_Click"));
+        QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*auswahl, "Nahrungswahl"), "Gruppen_Click"));
         kind<QListWidget>(*auswahl, "Nahrungsmittel")->setCurrentRow(0);
-        QVERIFY(QMetaObject::invokeMethod(auswahl, "Nahrungsmittel_Click"));
+        QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*auswahl, "Nahrungswahl"), "Nahrungsmittel_Click"));
         kind<QPushButton>(*auswahl, "Einfuegen")->click();
         kind<QPushButton>(*auswahl, "Speichern")->click();
         QCOMPARE(u.texte(), std::vector<std::string>{});

@@ -18,7 +18,7 @@
 #include "nutrition/tabellen.h"
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/kalorienautomatik.h"
 #include "screens/sollwert_anpassung.h"
@@ -307,7 +307,7 @@ private slots:
         };
         screens::Hauptfenster f;
         shell::anmelden(f);
-        screens::befehle2Anmelden(f);
+        screens::befehleAnmelden(f);
 
         automatikAn();
         emit f.erinnerungFaellig();

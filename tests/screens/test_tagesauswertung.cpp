@@ -17,8 +17,9 @@
 #include "data/datendatei.h"
 #include "data/katalog.h"
 #include "data/tagebuch.h"
+#include "nutrition/sollwerte.h"
 #include "platform/fakes.h"
-#include "screens/befehle2.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
 #include "screens/tagesauswertung.h"
 #include "shell/fehler.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-class Tage final : public logik2::Tagessummen {
+class Tage final : public logik::Tagessummen {
 public:
     std::optional<lib::Stoffwerte> lesen(std::int32_t tag) override {
         ++gelesen;
@@ -230,7 +231,7 @@ private slots:
     void menueOeffnetEinmal() {
         screens::Hauptfenster f;
         shell::anmelden(f);
-        screens::befehle2Anmelden(f);
+        screens::befehleAnmelden(f);
         f.aktion("mnu_tag")->trigger();
         f.aktion("mnu_tag")->trigger();
         QCOMPARE(f.arbeitsflaeche()->subWindowList().size(), 1);

@@ -8,7 +8,7 @@
 #include "nutrition/tagesauswertung.h"
 #include "platform/plattform.h"
 
-namespace logik2 {
+namespace logik {
 
 // The chart's pixels are those of the background picture "Auswert2.bmp" (its axes meet at (44, 209)).
 struct TagesgrafikGeometrie {
@@ -36,4 +36,4 @@ extern const std::vector<Skalenmarke> SKALA;
 // Draws scale and bars: a bar is a stack of horizontal lines, one per pixel row, in its slot's colour.
 void Zeichne(const lib::Tagesgrafik& grafik, const TagesgrafikGeometrie& g, platform::Zeichenflaeche& f);
 
-}  // namespace logik2
+}  // namespace logik

@@ -1,10 +1,10 @@
-#include "screens/logik2/tagesgrafik_geometrie.h"
+#include "screens/auswertung/tagesgrafik_geometrie.h"
 
 #include <algorithm>
 
 #include "nutrition/inhaltsstoffe.h"
 
-namespace logik2 {
+namespace logik {
 
 // The upper marks lie close together; their labels are shifted so that they do not overlap.
 const std::vector<Skalenmarke> SKALA = {
@@ -41,4 +41,4 @@ void Zeichne(const lib::Tagesgrafik& grafik, const TagesgrafikGeometrie& g, plat
     }
 }
 
-}  // namespace logik2
+}  // namespace logik

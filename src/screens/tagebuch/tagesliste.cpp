@@ -1,4 +1,4 @@
-#include "screens/logik/auswahl.h"
+#include "screens/tagebuch/tagesliste.h"
 
 namespace logik {
 

@@ -1,6 +1,6 @@
-#include "screens/logik2/sollwert_formular.h"
+#include "screens/sollwerte/sollwert_formular.h"
 
-namespace logik2 {
+namespace logik {
 
 std::optional<double> Eingabezahl(const std::string& text) {
     bool ziffer = false, komma = false;
@@ -102,4 +102,4 @@ SollwertFormular::Speicherung SollwertFormular::speichern(const lib::Stoffwerte&
     return s;
 }
 
-}  // namespace logik2
+}  // namespace logik

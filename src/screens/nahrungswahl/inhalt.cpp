@@ -1,4 +1,4 @@
-#include "screens/logik/inhalt.h"
+#include "screens/nahrungswahl/inhalt.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "screens/logik/datendienste.h"
+#include "screens/nahrungswahl/nahrungsdaten.h"
 
 #include <memory>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "data/katalog.h"
 #include "data/nahrungsmittel.h"
 #include "nutrition/tabellen.h"
-#include "screens/logik/eingabe.h"
+#include "screens/tagebuch/tagesgewicht.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 
@@ -138,40 +138,12 @@ private:
     }
 };
 
-// Gewicht.dbf, opened for each look-up so that no table stays open between commands.
-class Normalgewichte final : public lib::NormalgewichtTabelle {
-public:
-    std::optional<std::string> norm(int groesseCm, char geschlecht) override {
-        const auto tabelle = lib::GewichtTabelle::oeffnen();
-        if (!tabelle) return std::nullopt;
-        return tabelle->norm(groesseCm, geschlecht);
-    }
-};
-
-class DatenschichtPersonendaten final : public PersonendatenDaten {
-public:
-    bool neueDatendatei(platform::Maske& maske, const std::string& pfad,
-                        const db::Personendaten& person) override {
-        return db::NeueDatendatei(maske, pfad, person);
-    }
-    lib::NormalgewichtTabelle& normalgewichte() override { return tabelle_; }
-
-private:
-    Normalgewichte tabelle_;
-};
-
 DatenschichtAuswahl datenschichtAuswahl;
-DatenschichtPersonendaten datenschichtPersonendaten;
 AuswahlDaten* aktuelleAuswahl = &datenschichtAuswahl;
-PersonendatenDaten* aktuellePersonendaten = &datenschichtPersonendaten;
 
 }  // namespace
 
 AuswahlDaten& auswahlDaten() { return *aktuelleAuswahl; }
-PersonendatenDaten& personendatenDaten() { return *aktuellePersonendaten; }
 void setzeAuswahlDaten(AuswahlDaten* daten) { aktuelleAuswahl = daten ? daten : &datenschichtAuswahl; }
-void setzePersonendatenDaten(PersonendatenDaten* daten) {
-    aktuellePersonendaten = daten ? daten : &datenschichtPersonendaten;
-}
 
 }  // namespace logik

@@ -4,16 +4,16 @@
 
 #include "data/tagebuch.h"
 #include "platform/fakes.h"
-#include "screens/logik2/quellen.h"
-#include "screens/logik2/sollwert_formular.h"
-#include "screens/logik2/tagesgrafik_geometrie.h"
+#include "screens/eingabe/eingabe.h"
+#include "screens/sollwerte/sollwert_formular.h"
+#include "screens/auswertung/tagesgrafik_geometrie.h"
 
 namespace {
 
-using logik2::SollwertFormular;
+using logik::SollwertFormular;
 
 TEST(TagesgrafikGeometrie, BarTopsFollowTheCompressedScale) {
-    const logik2::TagesgrafikGeometrie g;
+    const logik::TagesgrafikGeometrie g;
     struct Fall {
         double wert;
         int oben;
@@ -32,7 +32,7 @@ const std::vector<std::string> SKALA_AUFRUFE = {
 
 TEST(TagesgrafikZeichnen, EmptyChartDrawsOnlyTheScale) {
     platform::FakeZeichenflaeche f;
-    logik2::Zeichne(lib::Tagesgrafik{}, {}, f);
+    logik::Zeichne(lib::Tagesgrafik{}, {}, f);
     EXPECT_EQ(f.aufrufe, SKALA_AUFRUFE);
 }
 
@@ -42,7 +42,7 @@ TEST(TagesgrafikZeichnen, BarsAreRowsInTheirSlotColour) {
     t.balken[2].wert = 0.4;  // rounds to no row
     t.balken[7].wert = 1;
     platform::FakeZeichenflaeche f;
-    logik2::Zeichne(t, {}, f);
+    logik::Zeichne(t, {}, f);
     auto soll = SKALA_AUFRUFE;
     soll.insert(soll.end(), {"stift 0 1 0,0,255", "bewege 60 209", "linie 91 209", "bewege 60 208",
                              "linie 91 208", "stift 0 1 64,64,64", "bewege 368 209", "linie 399 209"});
@@ -64,7 +64,7 @@ TEST(TagesgrafikZeichnen, NinthBarReplacesTheFirst) {
     EXPECT_EQ(t.balken[0].menge, "2 g");
     EXPECT_EQ(t.balken[1].legende, "Magnesium");
     platform::FakeZeichenflaeche f;
-    logik2::Zeichne(t, {}, f);
+    logik::Zeichne(t, {}, f);
     const auto erster = std::find(f.aufrufe.begin(), f.aufrufe.end(), "stift 0 1 0,0,255");
     ASSERT_NE(erster, f.aufrufe.end());
     EXPECT_EQ(std::vector<std::string>(erster + 1, erster + 5),
@@ -85,7 +85,7 @@ TEST(Eingabezahl, DigitsWithOneComma) {
                   {"1,2,3", std::nullopt},
                   {"12.5", std::nullopt},
                   {"1 2", std::nullopt}};
-    for (const auto& f : faelle) EXPECT_EQ(logik2::Eingabezahl(f.text), f.wert) << f.text;
+    for (const auto& f : faelle) EXPECT_EQ(logik::Eingabezahl(f.text), f.wert) << f.text;
 }
 
 lib::Stoffwerte Beispielwerte() {
@@ -228,10 +228,10 @@ TEST(SollwertFormular, RangeElementsKeepTheirValues) {
 }
 
 TEST(Datumsregeln, DayNumbersTheScreensAccept) {
-    EXPECT_EQ(logik2::Tagesdatum("01.01.1995"), 34700);
-    EXPECT_EQ(logik2::Tagesdatum("1.1.95"), 34700);
+    EXPECT_EQ(logik::VerwaltbaresDatum("01.01.1995"), 34700);
+    EXPECT_EQ(logik::VerwaltbaresDatum("1.1.95"), 34700);
     for (const char* t : {"31.04.1995", "__.__.____", "", "01.01.1899", "01.01.2200"})
-        EXPECT_FALSE(logik2::Tagesdatum(t)) << t;
+        EXPECT_FALSE(logik::VerwaltbaresDatum(t)) << t;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/sollwerte.h"
 
-namespace logik2 {
+namespace logik {
 
 // Digits with at most one decimal comma; nullopt for anything else (also for an empty text).
 std::optional<double> Eingabezahl(const std::string& text);
@@ -53,4 +53,4 @@ public:
     Speicherung speichern(const lib::Stoffwerte& soll) const;
 };
 
-}  // namespace logik2
+}  // namespace logik

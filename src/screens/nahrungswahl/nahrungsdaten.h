@@ -1,5 +1,5 @@
-// What the person data and food selection screens need from the data and nutrition layers, as two
-// small interfaces. By default they run the data layer's routines; tests install fakes.
+// What the food picker and the diary day need from the data and nutrition layers, as a small interface.
+// By default it runs the data layer's routines; tests install fakes.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "data/datendatei.h"
 #include "data/tagebuch.h"
 #include "nutrition/gewicht.h"
 #include "nutrition/inhaltsstoffe.h"
@@ -54,21 +53,8 @@ public:
                                                          const std::string& name, double gramm) = 0;
 };
 
-class PersonendatenDaten {
-public:
-    virtual ~PersonendatenDaten() = default;
-    // The new data file at `pfad` with its diary, day table and personal database, the file counter and
-    // "Aktuelle Datei" (NeueDatendatei). False after a failure it has shown; nothing of it is left then.
-    virtual bool neueDatendatei(platform::Maske& maske, const std::string& pfad,
-                                const db::Personendaten& person) = 0;
-    // The normal-weight table Gewicht.dbf of the weight assessment.
-    virtual lib::NormalgewichtTabelle& normalgewichte() = 0;
-};
-
 AuswahlDaten& auswahlDaten();
-PersonendatenDaten& personendatenDaten();
-// nullptr restores the quiet default.
+// nullptr restores the data layer.
 void setzeAuswahlDaten(AuswahlDaten* daten);
-void setzePersonendatenDaten(PersonendatenDaten* daten);
 
 }  // namespace logik

@@ -1,0 +1,64 @@
+#include "data/datendatei.h"
+#include "platform/plattform.h"
+#include "screens/befehle/befehle.h"
+#include "screens/hauptfenster.h"
+#include "screens/nahrung_auswahl.h"
+#include "screens/personendaten.h"
+#include "shell/befehle.h"
+#include "shell/meldungen.h"
+#include "shell/profil.h"
+#include "shell/start.h"
+#include "shell/zustand.h"
+
+namespace screens::befehle {
+
+namespace {
+
+void neu(Hauptfenster& fenster) {
+    auto& g = shell::global();
+    g.Dateizaehler = static_cast<std::int16_t>(shell::ReadProfileInt("Datenbanken", "Anzahl", 1, g.ini()));
+    fenster.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
+    // A screen whose save asked for on closing failed keeps its data, and Neu waits.
+    if (Personendaten::offen() || Nahrung_Auswahl::offen()) return;
+    g.offen.geschlossen(shell::Bildschirm::Personendaten);
+    personendatenOeffnen(fenster, Personendaten::Art::Neu);
+    g.menue.setzeAktiv("mnu_personen", false);
+    if (Personendaten* p = Personendaten::offen())
+        if (auto* v = p->findChild<QWidget*>(QStringLiteral("Vorname"))) v->setFocus();
+}
+
+void loeschen(Hauptfenster& fenster) {
+    auto wahl = platform::plattform().dateiDialog->oeffnen(shell::loeschenDialog());
+    if (!wahl) return;  // cancel ends the command silently
+    if (shell::AskMessage(35, platform::MB_FRAGE | platform::MB_JANEIN, *wahl) != platform::ID_JA) return;
+    if (!db::LoeschePerson(*wahl)) return;  // refused or failed: the message was shown
+    if (*wahl == shell::global().Dateipfad) {
+        shell::aktuelleDateiGeloescht();
+        fenster.alleScreensVerwerfen();
+    }
+    shell::dateizaehlerNachLoeschen();
+}
+
+const Befehl DATEI[] = {
+    {"mnu_neu", "mnu_neu_Click", neu},
+    {"mnu_oeffnen", nullptr,
+     [](Hauptfenster& f) {
+         if (shell::mnu_oeffnen_Click()) f.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
+     }},
+    {"mnu_loesch", "mnu_loesch_Click", loeschen},
+    {"mnu_druck_ein", nullptr,
+     [](Hauptfenster&) {
+         // Any failure or cancel of the printer set-up is ignored.
+         try {
+             platform::plattform().dateiDialog->druckerEinrichten();
+         } catch (...) {
+         }
+     }},
+    {"mnu_beenden", "mnu_beenden_Click", programmBeenden},
+};
+
+}  // namespace
+
+void dateiMenue(Hauptfenster& fenster) { anmelden(fenster, DATEI); }
+
+}  // namespace screens::befehle

@@ -1,0 +1,316 @@
+#include "screens/nahrungswahl.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/nahrungsmittel.h"
+#include "screens/feldereignisse.h"
+#include "screens/inhaltsstoffe_fenster.h"
+#include "screens/masken.h"
+#include "screens/nahrungswahl/inhalt.h"
+#include "shell/fehler.h"
+#include "shell/meldungen.h"
+#include "shell/text.h"
+#include "shell/zustand.h"
+
+namespace screens {
+namespace {
+
+constexpr const char* BEREICHSNAMEN[logik::BEREICHE] = {
+    "Fisch",    "Fleisch",     "Milchprodukte",  "Nudeln und Soßen", "Gemüse", "Obst", "Brot und Mehlspeisen",
+    "Getränke", "Süßigkeiten", "Fertiggerichte", "Gerichte"};
+
+// A pressed picture toggle button must be told apart from the others at a glance.
+const QString GEDRUECKT = QStringLiteral("QToolButton:checked { background-color: rgb(160, 190, 220); }");
+
+// The picker as the data routines see it: the chosen food, grams per unit ("Menge"), count ("Anzahl")
+// and unit name ("Einheit") under the data layer's field names.
+class AuswahlMaske final : public platform::Maske {
+public:
+    AuswahlMaske(std::string tag, QLabel* status, QListWidget* nahrung, QLineEdit* anzahl, QLineEdit* gramm,
+                 QLabel* einheit)
+        : tag_(std::move(tag)), status_(status), nahrung_(nahrung), anzahl_(anzahl), gramm_(gramm),
+          einheit_(einheit) {}
+    std::string tag() const override { return tag_; }
+    void statuszeile(const std::string& text) override {
+        if (!status_) return;
+        status_->setText(q(text));
+        status_->repaint();
+    }
+    std::string feld(const std::string& name) const override {
+        if (name == db::FELD_NAHRUNGSMITTEL)
+            return nahrung_->currentItem() ? u(nahrung_->currentItem()->text()) : "";
+        if (name == db::FELD_MENGE) return u(gramm_->text());
+        if (name == db::FELD_ANZAHL) return u(anzahl_->text());
+        if (name == db::FELD_EINHEIT) return u(einheit_->text());
+        return {};
+    }
+    void setzeFeld(const std::string& name, const std::string& wert) override {
+        const QString t = q(std::string(shell::trimmen(wert)));
+        if (name == db::FELD_MENGE) gramm_->setText(t);
+        if (name == db::FELD_ANZAHL) anzahl_->setText(t);
+        if (name == db::FELD_EINHEIT) einheit_->setText(t);
+    }
+
+private:
+    std::string tag_;
+    QLabel* status_;
+    QListWidget* nahrung_;
+    QLineEdit* anzahl_;
+    QLineEdit* gramm_;
+    QLabel* einheit_;
+};
+
+QToolButton* bildknopf(const QString& name, int bild, bool umschalter, QWidget* eltern) {
+    auto* b = new QToolButton(eltern);
+    b->setObjectName(name);
+    b->setCheckable(umschalter);
+    if (umschalter) b->setStyleSheet(GEDRUECKT);
+    b->setIcon(leistenbild(bild));
+    b->setIconSize(QSize(23, 23));
+    return b;
+}
+
+}  // namespace
+
+Nahrungswahl::Nahrungswahl(Gastgeber gastgeber, QWidget* eltern)
+    : QWidget(eltern), gastgeber_(std::move(gastgeber)) {
+    setObjectName(QStringLiteral("Nahrungswahl"));
+    aufbauen();
+}
+
+Nahrungswahl::~Nahrungswahl() = default;
+
+void Nahrungswahl::ausfuehren(const char* prozedur, const std::function<void()>& rumpf) {
+    shell::StandardFehlerpfad({gastgeber_.modul, prozedur, "", 22, platform::MB_AUSRUF, false}, rumpf);
+}
+
+void Nahrungswahl::aufbauen() {
+    leiste_ = new QWidget(this);
+    leiste_->setObjectName(QStringLiteral("Bereichsleiste"));
+    auto* oben = new QHBoxLayout(leiste_);
+    oben->setContentsMargins(0, 0, 0, 0);
+    Bereich_ = new QButtonGroup(this);
+    Bereich_->setObjectName(QStringLiteral("Bereich"));
+    for (int k = 0; k < logik::BEREICHE; ++k) {
+        auto* b = bildknopf(QStringLiteral("Bereich_%1").arg(k), k, true, leiste_);
+        b->setToolTip(QString::fromUtf8(BEREICHSNAMEN[k]));
+        Bereich_->addButton(b, k);
+        oben->addWidget(b);
+    }
+    connect(Bereich_, &QButtonGroup::idClicked, this, &Nahrungswahl::Bereich_Click);
+    Quelle_ = bildknopf(QStringLiteral("Quelle"), 11, true, leiste_);
+    connect(Quelle_, &QToolButton::clicked, this, &Nahrungswahl::Quelle_Click);
+    oben->addWidget(Quelle_);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* gruppenBox = new QGroupBox(QStringLiteral("Nahrungsmittelgruppen"), this);
+    auto* gl = new QVBoxLayout(gruppenBox);
+    Gruppen_ = new QListWidget(gruppenBox);
+    Gruppen_->setObjectName(QStringLiteral("Gruppen"));
+    gl->addWidget(Gruppen_);
+    connect(Gruppen_, &QListWidget::itemClicked, this, &Nahrungswahl::Gruppen_Click);
+    layout->addWidget(gruppenBox, 2);
+
+    auto* nahrungBox = new QGroupBox(QStringLiteral("Nahrungsmittel"), this);
+    auto* nl = new QVBoxLayout(nahrungBox);
+    Nahrungsmittel_ = new QListWidget(nahrungBox);
+    Nahrungsmittel_->setObjectName(QStringLiteral("Nahrungsmittel"));
+    Nahrungsmittel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    nl->addWidget(Nahrungsmittel_);
+    connect(Nahrungsmittel_, &QListWidget::itemClicked, this, &Nahrungswahl::Nahrungsmittel_Click);
+    connect(Nahrungsmittel_, &QListWidget::itemDoubleClicked, this, &Nahrungswahl::Nahrungsmittel_DblClick);
+    auto feld = [nahrungBox](const char* name, int laenge, const char* text) {
+        auto* f = new QLineEdit(nahrungBox);
+        f->setObjectName(QString::fromLatin1(name));
+        f->setMaxLength(laenge);
+        f->setText(QString::fromLatin1(text));
+        return f;
+    };
+    Menge_ = feld("Menge", 2, "1");
+    Einheit_ = feld("Einheit", 4, "100");
+    SpinMengeAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinMenge_Auf"), this);
+    SpinMengeAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinMenge_Ab"), this);
+    SpinEinheitAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinEinheit_Auf"), this);
+    SpinEinheitAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinEinheit_Ab"), this);
+    auto* mengen = new QHBoxLayout;
+    auto* mengeText = new QLabel(QStringLiteral("&Menge"), nahrungBox);
+    mengeText->setBuddy(Menge_);
+    mengen->addWidget(mengeText);
+    mengen->addWidget(mitSpin(Menge_, SpinMengeAuf_, SpinMengeAb_, nahrungBox));
+    mengen->addWidget(mitSpin(Einheit_, SpinEinheitAuf_, SpinEinheitAb_, nahrungBox));
+    mengen->addWidget(new QLabel(QStringLiteral("g/Einheit"), nahrungBox));
+    Einheitname_ = new QLabel(nahrungBox);
+    Einheitname_->setObjectName(QStringLiteral("Einheitname"));
+    mengen->addWidget(Einheitname_);
+    nl->addLayout(mengen);
+    Einfuegen_ = new QPushButton(QStringLiteral("&Einfügen -->"), nahrungBox);
+    Einfuegen_->setObjectName(QStringLiteral("Einfuegen"));
+    Einfuegen_->setEnabled(false);
+    connect(Einfuegen_, &QPushButton::clicked, this, &Nahrungswahl::Einfuegen_Click);
+    nl->addWidget(Einfuegen_);
+    layout->addWidget(nahrungBox, 3);
+
+    connect(SpinMengeAuf_, &QToolButton::clicked, this, &Nahrungswahl::SpinMenge_SpinUp);
+    connect(SpinMengeAb_, &QToolButton::clicked, this, &Nahrungswahl::SpinMenge_SpinDown);
+    connect(SpinEinheitAuf_, &QToolButton::clicked, this, &Nahrungswahl::SpinEinheit_SpinUp);
+    connect(SpinEinheitAb_, &QToolButton::clicked, this, &Nahrungswahl::SpinEinheit_SpinDown);
+    felderAnmelden();
+    maske_ = std::make_unique<AuswahlMaske>(gastgeber_.tag, gastgeber_.statuszeile, Nahrungsmittel_, Menge_,
+                                            Einheit_, Einheitname_);
+}
+
+void Nahrungswahl::felderAnmelden() {
+    Feldereignisse& e = *gastgeber_.ereignisse;
+    e.an(Menge_, {.fokus = [this] { Menge_GotFocus(); },
+                  .verlassen = [this] { Menge_LostFocus(); },
+                  .taste = [this](int& k) { Menge_KeyPress(k); }});
+    e.an(Einheit_, {.fokus = [this] { Einheit_GotFocus(); },
+                    .verlassen = [this] { Einheit_LostFocus(); },
+                    .taste = [this](int& k) { Einheit_KeyPress(k); }});
+}
+
+void Nahrungswahl::mengeBetreten(QLineEdit* feld) {
+    QMetaObject::invokeMethod(feld, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
+void Nahrungswahl::mengeTaste(QLineEdit* feld, int& KeyAscii) {
+    if (KeyAscii == 13) return;
+    if (!logik::MengenTasteErlaubt(taste(feld, KeyAscii))) KeyAscii = 0;
+}
+
+// A value of at least 1; count x grams within the limit, unless the user is leaving for the close
+// button.
+void Nahrungswahl::mengeVerlassen(QLineEdit* feld) {
+    feld->setText(q(logik::MengeNachVerlassen(u(feld->text()))));
+    if (ausweg_ && QApplication::focusWidget() == ausweg_) return;
+    if (!logik::ProduktZuHoch(Menge_->text().toLong(), Einheit_->text().toLong())) return;
+    gastgeber_.ereignisse->still([] { shell::ShowErrorMessage(platform::MB_INFORMATION, 14); });
+    gastgeber_.ereignisse->zurueck(Menge_);
+}
+
+void Nahrungswahl::mengeSchritt(QLineEdit* feld, int schritt, int hoechstens) {
+    feld->setText(QString::number(logik::MengenSchritt(feld->text().toInt(), schritt, hoechstens)));
+}
+
+void Nahrungswahl::Menge_GotFocus() { mengeBetreten(Menge_); }
+void Nahrungswahl::Menge_KeyPress(int& KeyAscii) { mengeTaste(Menge_, KeyAscii); }
+void Nahrungswahl::Menge_LostFocus() { mengeVerlassen(Menge_); }
+void Nahrungswahl::SpinMenge_SpinUp() { mengeSchritt(Menge_, 1, logik::MENGE_MAX); }
+void Nahrungswahl::SpinMenge_SpinDown() { mengeSchritt(Menge_, -1, logik::MENGE_MAX); }
+void Nahrungswahl::Einheit_GotFocus() { mengeBetreten(Einheit_); }
+void Nahrungswahl::Einheit_KeyPress(int& KeyAscii) { mengeTaste(Einheit_, KeyAscii); }
+void Nahrungswahl::Einheit_LostFocus() { mengeVerlassen(Einheit_); }
+void Nahrungswahl::SpinEinheit_SpinUp() { mengeSchritt(Einheit_, 1, logik::EINHEIT_MAX); }
+void Nahrungswahl::SpinEinheit_SpinDown() { mengeSchritt(Einheit_, -1, logik::EINHEIT_MAX); }
+
+void Nahrungswahl::laden() {
+    for (QListWidget* l : {Gruppen_, Nahrungsmittel_}) listenfarbeAnwenden(l);
+    wahl_.quelleWaehlen(shell::global().vorgaben.quelle == shell::Nahrungsquelle::Persoenlich);
+    Quelle_->setChecked(wahl_.persoenlich());
+}
+
+void Nahrungswahl::quellenStatus() {
+    if (QLabel* s = gastgeber_.statuszeile) {
+        QPalette p = s->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        s->setPalette(p);
+    }
+    if (wahl_.persoenlich())
+        shell::ShowStatusText(*maske_, 41, logik::auswahlDaten().persoenlicheDatenbank());
+    else
+        shell::ShowStatusText(*maske_, 1);
+}
+
+void Nahrungswahl::Bereich_Click(int index) {
+    ausfuehren("Bereich_Click", [this, index] {
+        wahl_.bereichWaehlen(index);
+        Nahrungsmittel_->clear();
+        Gruppen_->clear();
+        Einfuegen_->setEnabled(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{Menge_, Einheit_, SpinMengeAuf_, SpinMengeAb_,
+                                                          SpinEinheitAuf_, SpinEinheitAb_})
+            w->setEnabled(wahl_.mengenfelderAktiv());
+        QtListe gruppen(Gruppen_);
+        logik::auswahlDaten().gruppen(*maske_, gruppen, wahl_.bereich(), wahl_.ausPersoenlicher());
+        Gruppen_->setFocus();
+    });
+}
+
+void Nahrungswahl::Quelle_Click() {
+    wahl_.quelleWaehlen(Quelle_->isChecked());
+    quellenStatus();
+    if (QAbstractButton* b = Bereich_->checkedButton()) {
+        Bereich_->setExclusive(false);
+        b->setChecked(false);
+        Bereich_->setExclusive(true);
+    }
+}
+
+void Nahrungswahl::Gruppen_Click() {
+    ausfuehren("Gruppen_Click", [this] {
+        if (wahl_.bereich() < 1 || Gruppen_->currentRow() < 0) return;
+        shell::ShowStatusText(*maske_, 4);
+        QtListe nahrung(Nahrungsmittel_);
+        Einfuegen_->setEnabled(false);
+        logik::auswahlDaten().nahrungsmittel(*maske_, nahrung, Gruppen_->currentRow() + 1, wahl_.bereich(),
+                                             wahl_.ausPersoenlicher());
+        Nahrungsmittel_->setFocus();
+        quellenStatus();
+    });
+}
+
+void Nahrungswahl::Nahrungsmittel_Click() {
+    ausfuehren("Nahrungsmittel_Click", [this] {
+        Einfuegen_->setEnabled(Nahrungsmittel_->currentItem() != nullptr);
+        // The standard amount of the food stands in the amount fields until the user changes it.
+        if (Nahrungsmittel_->currentItem() && wahl_.standardmenge())
+            logik::auswahlDaten().mengeUndEinheit(*maske_, wahl_.bereich(), wahl_.persoenlich());
+        Nahrungsmittel_->setFocus();
+    });
+}
+
+void Nahrungswahl::Nahrungsmittel_DblClick() {
+    ausfuehren("Nahrungsmittel_DblClick", [this] {
+        QListWidgetItem* wahl = Nahrungsmittel_->currentItem();
+        if (!wahl || wahl_.bereich() < 1) return;
+        Nahrungsmittel_Inhaltsstoffe::zeigen(
+            wahl_.bereich(), wahl_.ausPersoenlicher(), u(wahl->text()),
+            logik::Inhaltsmenge(Menge_->text().toInt(), Einheit_->text().toInt()), this);
+    });
+}
+
+void Nahrungswahl::Einfuegen_Click() {
+    ausfuehren("Einfuegen_Click", [this] {
+        const auto m = wahl_.einfuegenMengen(Menge_->text().toInt(), Einheit_->text().toInt());
+        if (Menge_->text().toInt() != m.menge) Menge_->setText(QString::number(m.menge));
+        if (Einheit_->text().toInt() != m.gramm) Einheit_->setText(QString::number(m.gramm));
+        if (m.zuHoch) {
+            shell::ShowErrorMessage(platform::MB_INFORMATION, 14);
+            Menge_->setFocus();
+            return;
+        }
+        if (einfuegen) einfuegen();
+        Einfuegen_->setFocus();
+    });
+}
+
+std::vector<db::TagesEintrag> Nahrungswahl::eintraege() {
+    QListWidgetItem* wahl = Nahrungsmittel_->currentItem();
+    if (!wahl) return {};
+    auto ergebnis = wahl_.eintraege(logik::auswahlDaten(), u(wahl->text()), Menge_->text().toInt(),
+                                    Einheit_->text().toInt());
+    if (ergebnis.fehler) shell::ShowErrorMessage(platform::MB_AUSRUF, ergebnis.fehler);
+    return std::move(ergebnis.eintraege);
+}
+
+}  // namespace screens
