@@ -53,6 +53,14 @@ public:
     // Leaving count or grams for this control (the host's close button) skips the limit check.
     void setzeAusweg(QWidget* steuerelement) { ausweg_ = steuerelement; }
 
+    // The area shown, 1..11 (0 before the first choice).
+    int bereich() const { return wahl_.bereich(); }
+    // Shows group `zeile` (0-based) of the area shown with its foods, as a click on it does.
+    void gruppeWaehlen(int zeile);
+    // Reads the foods of the group shown again (after the host changed them).
+    void nahrungsmittelNeu();
+    // A dish of area 11 was clicked (the combination editor loads it).
+    std::function<void(const std::string& name)> gerichtGewaehlt;
     // "&Einfügen -->" with valid amounts calls the host, which takes `eintraege()`.
     std::function<void()> einfuegen;
     // The entries the chosen food or dish gives, without a meal; empty after a failure it has shown.

@@ -3,6 +3,7 @@
 #include "screens/befehle/einmal_oeffnen.h"
 #include "screens/bemerkungen.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/nahrung_komb.h"
 #include "screens/personendaten.h"
 #include "shell/zustand.h"
 
@@ -23,6 +24,13 @@ const Befehl MASKEN[] = {
          einmalOeffnen(f, shell::Bildschirm::Nahrungsmittelauswahl, [&f] {
              Nahrung_Auswahl* n = Nahrung_Auswahl::anzeigen(f.arbeitsflaeche());
              return qobject_cast<QMdiSubWindow*>(n->parentWidget());
+         });
+     }},
+    {"mnu_nahrung_komb", "mnu_nahrung_komb_Click",
+     [](Hauptfenster& f) {
+         einmalOeffnen(f, shell::Bildschirm::Nahrungsmittelkombinationen, [&f] {
+             Nahrung_Komb* k = Nahrung_Komb::anzeigen(f.arbeitsflaeche());
+             return qobject_cast<QMdiSubWindow*>(k->parentWidget());
          });
      }},
     {"mnu_personen", "mnu_personen_Click",
