@@ -35,6 +35,7 @@
 #include "screens/bemerkungen.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/nahrung_komb.h"
 #include "screens/personendaten.h"
 #include "screens/tagesauswertung.h"
 #include "shell/profil.h"
@@ -439,6 +440,72 @@ private slots:
         QCOMPARE(pruefen({QStringLiteral("check"), tage + QStringLiteral(".DBF"),
                           tage + QStringLiteral(".NDX"), QStringLiteral("DATUM"), QStringLiteral("--memo"),
                           tage + QStringLiteral(".DBT"), QStringLiteral("BEMERKUNG")},
+                         ausgabe),
+                 0);
+        QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
+    }
+
+    // A dish made in the combination editor is eaten on the food selection screen and counted in the
+    // day evaluation; the combination table passes the table checker afterwards.
+    void gerichtAusDemEditorWirdGegessen() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Quelldaten quelle;
+        Programm p;
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+        if (QTest::currentTestFailed()) return;
+
+        p.fenster.aktion("mnu_nahrung_komb")->trigger();
+        auto* k = p.screen<screens::Nahrung_Komb>();
+        QVERIFY(k);
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            d->findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QStringLiteral("Annas Müsli"));
+            d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        });
+        kind<QPushButton>(*k, "GerichtNeu")->click();
+        const std::vector<std::tuple<int, const char*, const char*, int, int>> zutaten = {
+            {3, "Joghurt und Sauermilchprodukte", "Joghurt 3,5 % Fett", 1, 150},
+            {6, "Kernobst", "Apfel, roh", 1, 125},
+            {7, "Brot", "Vollkornbrot", 1, 50}};
+        for (const auto& [bereich, gruppe, name, menge, gramm] : zutaten) {
+            kind<QToolButton>(*k, ("Bereich_" + std::to_string(bereich - 1)).c_str())->click();
+            QVERIFY2(zeileWaehlen(kind<QListWidget>(*k, "Gruppen"), gruppe), gruppe);
+            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*k, "Nahrungswahl"), "Gruppen_Click"));
+            QVERIFY2(zeileWaehlen(kind<QListWidget>(*k, "Nahrungsmittel"), name), name);
+            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*k, "Nahrungswahl"), "Nahrungsmittel_Click"));
+            kind<QLineEdit>(*k, "Menge")->setText(QString::number(menge));
+            kind<QLineEdit>(*k, "Einheit")->setText(QString::number(gramm));
+            kind<QPushButton>(*k, "Einfuegen")->click();
+            quelle.gerichte["Annas Müsli"].emplace_back(bereich, name, menge, gramm);
+        }
+        kind<QPushButton>(*k, "GerichtSpeichern")->click();
+        KEINE_MELDUNG(u);
+        qobject_cast<QMdiSubWindow*>(k->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KEINE_MELDUNG(u);
+
+        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+        auto* w = Nahrung_Auswahl::offen();
+        QVERIFY(w);
+        const std::vector<Wahl> tag = {{"Frühstück", 11, "Frühstück", "Annas Müsli", "", ""},
+                                       {"Mittagessen", 5, "Blattgemüse und Salate", "Kopfsalat", "1", "50"}};
+        for (const Wahl& wahl : tag) aufnehmen(*w, wahl);
+        QCOMPARE(eintraege(*w).front(), std::string("F:Joghurt 3,5 % Fett:1x150"));
+        QCOMPARE(w->tagesliste().eintraege.size(), std::size_t{4});
+        kind<QPushButton>(*w, "Speichern")->click();
+        KEINE_MELDUNG(u);
+        auswertungPruefen(p, quelle, tag);
+        KEINE_MELDUNG(u);
+
+        const QString blsii = QString::fromStdString(u.prog + "/BLSII/");
+        QString ausgabe;
+        QCOMPARE(pruefen({QStringLiteral("check"), blsii + QStringLiteral("db0011.dbf"),
+                          blsii + QStringLiteral("dbnam11.ndx"), QStringLiteral("NAMEN"),
+                          blsii + QStringLiteral("dbgrp11.ndx"), QStringLiteral("UGRUPPE"),
+                          blsii + QStringLiteral("dbidx11.ndx"), QStringLiteral("INDEX"), QStringLiteral("--memo"),
+                          blsii + QStringLiteral("db0011.dbt"), QStringLiteral("TEXT")},
                          ausgabe),
                  0);
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
