@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up Vitanor on Debian 12 and starts it, or builds it and runs every test.
 #
-#   ./vitanor.sh start            install missing packages, build, lay out the program directory,
-#                                 write vitanor.ini when there is none, start Vitanor
+#   ./vitanor.sh start            install missing packages, build, install the program, its program
+#                                 directory and desktop entry, start Vitanor
 #   ./vitanor.sh test [--sanitize]  install missing packages, build, run the whole test suite
 #
 # Environment: VITANOR_PREFIX (default ~/.local; the program directory is PREFIX/share/vitanor),
@@ -14,23 +14,32 @@ befehl=${1:-start}
 shift || true
 
 pakete=(g++ make cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev
-        libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev fonts-dejavu-core)
+        qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev
+        fonts-dejavu-core)
 case "$befehl" in
-    test) pakete+=(libshp-dev libsqlite3-dev libdbd-xbase-perl) ;;
+    test) pakete+=(libshp-dev libsqlite3-dev libdbd-xbase-perl locales) ;;
     start) pakete+=(xdg-utils) ;;
     *) echo "Aufruf: $0 start | test [--sanitize]" >&2; exit 2 ;;
 esac
 
+als_root=()
+[ "$(id -u)" -eq 0 ] || als_root=(sudo)
 fehlende=()
 for p in "${pakete[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlende+=("$p")
 done
 if ((${#fehlende[@]})); then
-    als_root=()
-    [ "$(id -u)" -eq 0 ] || als_root=(sudo)
     echo "Installiere: ${fehlende[*]}"
     "${als_root[@]}" apt-get update
     "${als_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${fehlende[@]}"
+fi
+
+# The screen tests run a second time under a German desktop's locale.
+if [ "$befehl" = test ] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "Erzeuge das Gebietsschema de_DE.UTF-8"
+    "${als_root[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${als_root[@]}" tee -a /etc/locale.gen >/dev/null
+    "${als_root[@]}" locale-gen
 fi
 
 build=${VITANOR_BUILD_DIR:-$wurzel/build}
@@ -49,14 +58,6 @@ if [ "$befehl" = test ]; then
 fi
 
 prefix=${VITANOR_PREFIX:-$HOME/.local}
-programm="$prefix/share/vitanor"
 cmake --install "$build" --prefix "$prefix"
-
-konfig=${VITANOR_CONFIG_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/vitanor}
-if [ ! -e "$konfig/vitanor.ini" ]; then
-    mkdir -p "$konfig"
-    printf '[Programmverzeichnis]\nProgramm=%s\n\n[Datenbanken]\nAnzahl=1\n\n[Einstellungen]\nSound=0\nReorg=1\nError=1\nListColor=0\nGewichtSys=BMI\nBild=1\n' \
-        "$programm" > "$konfig/vitanor.ini"
-    echo "Einstellungen angelegt: $konfig/vitanor.ini"
-fi
+# Without a vitanor.ini the program writes one naming the installed program directory.
 exec "$prefix/bin/vitanor" "$@"

@@ -7,6 +7,12 @@ set(VITANOR_TEST_ENV
     "LC_ALL=C.UTF-8" "TZ=Europe/Berlin" "QT_QPA_PLATFORM=offscreen"
     "VITANOR_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config"
     "VITANOR_STAGE_DIR=${CMAKE_BINARY_DIR}/programmverzeichnis")
+# Users sit at a German desktop, and the toolkit takes over the user's locale: the screen tests run a
+# second time under it. Without the locale installed (locale-gen) those runs are skipped.
+set(VITANOR_TEST_ENV_DE ${VITANOR_TEST_ENV})
+list(TRANSFORM VITANOR_TEST_ENV_DE REPLACE "^LC_ALL=.*" "LC_ALL=de_DE.UTF-8")
+list(TRANSFORM VITANOR_TEST_ENV_DE REPLACE "^VITANOR_CONFIG_DIR=.*" "VITANOR_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config-de")
+list(APPEND VITANOR_TEST_ENV_DE "LANG=de_DE.UTF-8")
 
 add_library(vitanor_gtest_main STATIC ${CMAKE_CURRENT_LIST_DIR}/vitanor_gtest_main.cpp)
 target_link_libraries(vitanor_gtest_main PUBLIC GTest::gmock GTest::gtest)
@@ -33,4 +39,9 @@ function(vitanor_add_qtest name)
         VITANOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VITANOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VITANOR_TEST_ENV}" LABELS screens)
+    add_test(NAME ${name}_de_DE COMMAND sh -c
+        "locale -a 2>/dev/null | grep -qix 'de_DE\\.utf-\\?8' || { echo 'de_DE.UTF-8 fehlt: locale-gen'; exit 77; }; exec \"$0\""
+        $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_de_DE PROPERTIES ENVIRONMENT "${VITANOR_TEST_ENV_DE}" LABELS "screens;de_DE"
+        SKIP_RETURN_CODE 77)
 endfunction()

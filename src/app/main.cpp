@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "nutrition/tabellen.h"
 #include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
+#include "screens/programm.h"
 #include "screens/qt_plattform.h"
 #include "shell/profil.h"
 #include "shell/start.h"
@@ -15,6 +17,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vitanor"));
+    screens::AnwendungEinrichten(app);
 
     QCommandLineParser optionen;
     optionen.setApplicationDescription(QStringLiteral("Vitanor – Ernährungstagebuch und -berater"));
@@ -24,6 +27,9 @@ int main(int argc, char** argv) {
     optionen.addOption(ini);
     optionen.process(app);
     if (optionen.isSet(ini)) shell::setzeIniDatei(optionen.value(ini).toStdString());
+    shell::setzeInstallation(
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" VITANOR_BIN_ZU_PROGRAMM))
+            .toStdString());
 
     // The higher layers hand their start-up work down to the shell.
     db::DatenHooksAnmelden();

@@ -11,6 +11,7 @@
 #include "data/reorganisation.h"
 #include "data/schale.h"
 #include "data/text.h"
+#include "engine/common/zahlen.h"
 #include "platform/plattform.h"
 
 namespace db {
@@ -148,9 +149,7 @@ bool NeuesNahrungsmittelSpeichern(const EigenesNahrungsmittel& n, int bereich, c
                 const auto& s = stoffe[static_cast<std::size_t>(i)];
                 const double wert = i == 36 ? n.werte[4] / 12 * s.faktor
                                             : n.werte[static_cast<std::size_t>(i)] * s.faktor;
-                char text[64];
-                std::snprintf(text, sizeof text, "%.4f", wert);
-                std::string w = text;
+                std::string w = dbf_engine::ZahlText(wert, std::chars_format::fixed, 4);
                 while (w.find('.') != std::string::npos && (w.back() == '0' || w.back() == '.')) {
                     const bool punkt = w.back() == '.';
                     w.pop_back();

@@ -12,6 +12,7 @@
 #include "data/profile.h"
 #include "data/reorganisation.h"
 #include "data/schale.h"
+#include "engine/common/zahlen.h"
 #include "engine/dbf_engine.h"
 
 namespace db {
@@ -44,9 +45,7 @@ std::string OhneEndBlanks(std::string s) {
 std::string Ganzzahltext(double wert) {
     if (wert == std::trunc(wert) && std::fabs(wert) < 1e15)
         return std::to_string(static_cast<long long>(wert));
-    char puffer[40];
-    std::snprintf(puffer, sizeof puffer, "%.15g", wert);
-    std::string t = puffer;
+    std::string t = dbf_engine::ZahlText(wert, std::chars_format::general, 15);
     if (const auto p = t.find('.'); p != std::string::npos) t[p] = ',';
     return t;
 }
@@ -64,9 +63,7 @@ std::string OhneNull(double wert) {
 
 // "#####0.00#": two to three decimals, half away from zero.
 std::string ZweiBisDrei(double wert) {
-    char puffer[64];
-    std::snprintf(puffer, sizeof puffer, "%.3f", std::round(wert * 1000) / 1000);
-    std::string t = puffer;
+    std::string t = dbf_engine::ZahlText(std::round(wert * 1000) / 1000, std::chars_format::fixed, 3);
     if (t.back() == '0') t.pop_back();
     if (const auto p = t.find('.'); p != std::string::npos) t[p] = ',';
     return t;
@@ -231,11 +228,7 @@ int Dezimalen(int h, int nr) {
                : 0;
 }
 
-std::string ZahlText(double wert, int dezimalen) {
-    char puffer[64];
-    const auto r = std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::fixed, dezimalen);
-    return std::string(puffer, r.ptr);
-}
+std::string ZahlText(double wert, int dezimalen) { return e::ZahlText(wert, std::chars_format::fixed, dezimalen); }
 
 FeldSatz GanzerSatz(int h, long satz) {
     std::vector<std::string> werte;

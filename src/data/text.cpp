@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/common/zahlen.h"
 #include "engine/common/zeichensatz.h"
 
 namespace db {
@@ -55,7 +56,7 @@ double ZahlWertDezimal(const std::string& text) {
     std::size_t j = i;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
     while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.')) ++j;
-    return std::strtod(text.substr(i, j - i).c_str(), nullptr);
+    return dbf_engine::ZahlLesen(std::string_view(text).substr(i, j - i));
 }
 
 std::string MitNullen(long n, int stellen) {

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "engine/common/zahlen.h"
 #include "nutrition/meldung.h"
 #include "platform/plattform.h"
 
@@ -172,10 +173,9 @@ namespace {
 // Digits of |wert| * 10^stellen rounded half away from zero, on the 15 significant digits a double
 // holds reliably (so 0.125 and 1.005 round as they read).
 std::string GerundeteZiffern(double wert, int stellen) {
-    char puffer[64];
-    std::snprintf(puffer, sizeof puffer, "%.14e", std::fabs(wert));
+    const std::string text = dbf_engine::ZahlText(std::fabs(wert), std::chars_format::scientific, 14);
     std::string ziffern;
-    const char* p = puffer;
+    const char* p = text.c_str();
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') ziffern += *p;
     const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;

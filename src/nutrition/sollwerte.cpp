@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 
 #include "data/tagebuch.h"
+#include "engine/common/zahlen.h"
 #include "nutrition/gewicht.h"
 #include "nutrition/meldung.h"
 #include "shell/fehler.h"
@@ -334,9 +334,7 @@ SollwertStatus SollwerteBerechnen(const Person& person, bool automatik, Profil& 
 // ---------------------------------------------------------------------------------------------
 
 std::string AllgemeinesFormat(double wert) {
-    char puffer[40];
-    std::snprintf(puffer, sizeof puffer, "%.15g", wert);
-    std::string text = puffer;
+    std::string text = dbf_engine::ZahlText(wert, std::chars_format::general, 15);
     PunktZuKomma(text);
     return text;
 }

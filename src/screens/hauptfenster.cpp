@@ -6,9 +6,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 
+#include "screens/bedienhilfen.h"
 #include "screens/masken.h"
+#include "screens/programm.h"
 #include "shell/befehle.h"
 #include "shell/meldungen.h"
 #include "shell/menue.h"
@@ -20,9 +23,20 @@ namespace screens {
 Hauptfenster::Hauptfenster(QWidget* eltern) : QMainWindow(eltern), mdi_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Vitanor"));
+    // Child windows and dialogs take the main window's icon.
+    setWindowIcon(Programmsymbol());
     setCentralWidget(mdi_);
+    // A screen larger than a small main window is scrolled into view, not cut off.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    new Bedienhilfen(mdi_);
     resize(1024, 720);
     menueLeisteBauen();
+    // F10 opens the menu bar, as Alt alone does.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+        for (QAction* a : menuBar()->actions())
+            if (a->isVisible() && a->isEnabled()) return menuBar()->setActiveAction(a);
+    });
 }
 
 Hauptfenster::~Hauptfenster() {

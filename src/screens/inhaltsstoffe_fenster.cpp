@@ -69,10 +69,7 @@ Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& ti
     }
     layout->addLayout(spalten);
     auto* knoepfe = new QHBoxLayout;
-    auto* drucken = new QToolButton(this);
-    drucken->setObjectName(QStringLiteral("Drucken"));
-    drucken->setIcon(leistenbild(12));
-    drucken->setIconSize(QSize(23, 23));
+    auto* drucken = bildknopf(QStringLiteral("Drucken"), 12, QStringLiteral("Inhaltsstoffe drucken"), false, this);
     auto* schliessen = new QPushButton(QStringLiteral("&Schließen"), this);
     schliessen->setObjectName(QStringLiteral("Schliessen"));
     connect(drucken, &QToolButton::clicked, this, &Nahrungsmittel_Inhaltsstoffe::Drucken_Click);

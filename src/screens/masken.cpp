@@ -243,6 +243,18 @@ QPixmap leistenbild(int zelle) {
     return leiste.copy(zelle * 24 + 2, 1, 23, 23);
 }
 
+QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool umschalter, QWidget* eltern) {
+    auto* b = new QToolButton(eltern);
+    b->setObjectName(name);
+    b->setToolTip(tipp);
+    b->setCheckable(umschalter);
+    if (umschalter)
+        b->setStyleSheet(QStringLiteral("QToolButton:checked { background-color: rgb(160, 190, 220); }"));
+    b->setIcon(leistenbild(bild));
+    b->setIconSize(QSize(23, 23));
+    return b;
+}
+
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern) {
     auto* k = new QToolButton(eltern);
     k->setObjectName(name);

@@ -45,6 +45,9 @@ Tageszeile tageszeile(QWidget* eltern, const QString& beschriftung, const QStrin
 
 // Cell `zelle` of the picture strip "leiste.bmp" (23 x 23 pixels); empty when the strip is missing.
 QPixmap leistenbild(int zelle);
+// A picture button with cell `bild` of the strip: it has no caption, so `tipp` names what it does. A
+// toggle (`umschalter`) shows its pressed state in colour.
+QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool umschalter, QWidget* eltern);
 // A spin button half (arrow up or down) beside an edit field, and the field with its pair.
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern);
 QWidget* mitSpin(QLineEdit* feld, QToolButton* auf, QToolButton* ab, QWidget* eltern);

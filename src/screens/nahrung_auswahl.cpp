@@ -157,10 +157,7 @@ void Nahrung_Auswahl::aufbauen() {
     // Top bar: areas, source, print, date, meal.
     auto* oben = new QHBoxLayout;
     oben->addWidget(wahl_->leiste());
-    Drucken_ = new QToolButton(this);
-    Drucken_->setObjectName(QStringLiteral("Drucken"));
-    Drucken_->setIcon(leistenbild(12));
-    Drucken_->setIconSize(QSize(23, 23));
+    Drucken_ = bildknopf(QStringLiteral("Drucken"), 12, QStringLiteral("Tagesliste drucken"), false, this);
     connect(Drucken_, &QToolButton::clicked, this, &Nahrung_Auswahl::Drucken_Click);
     Drucken_->setEnabled(false);   // until printing exists
     oben->addWidget(Drucken_);

@@ -29,7 +29,6 @@ constexpr const char* BEREICHSNAMEN[logik::BEREICHE] = {
     "Getränke", "Süßigkeiten", "Fertiggerichte", "Gerichte"};
 
 // A pressed picture toggle button must be told apart from the others at a glance.
-const QString GEDRUECKT = QStringLiteral("QToolButton:checked { background-color: rgb(160, 190, 220); }");
 
 // The picker as the data routines see it: the chosen food, grams per unit ("Menge"), count ("Anzahl")
 // and unit name ("Einheit") under the data layer's field names.
@@ -69,16 +68,6 @@ private:
     QLabel* einheit_;
 };
 
-QToolButton* bildknopf(const QString& name, int bild, bool umschalter, QWidget* eltern) {
-    auto* b = new QToolButton(eltern);
-    b->setObjectName(name);
-    b->setCheckable(umschalter);
-    if (umschalter) b->setStyleSheet(GEDRUECKT);
-    b->setIcon(leistenbild(bild));
-    b->setIconSize(QSize(23, 23));
-    return b;
-}
-
 }  // namespace
 
 Nahrungswahl::Nahrungswahl(Gastgeber gastgeber, QWidget* eltern)
@@ -101,13 +90,14 @@ void Nahrungswahl::aufbauen() {
     Bereich_ = new QButtonGroup(this);
     Bereich_->setObjectName(QStringLiteral("Bereich"));
     for (int k = 0; k < logik::BEREICHE; ++k) {
-        auto* b = bildknopf(QStringLiteral("Bereich_%1").arg(k), k, true, leiste_);
-        b->setToolTip(QString::fromUtf8(BEREICHSNAMEN[k]));
+        auto* b = bildknopf(QStringLiteral("Bereich_%1").arg(k), k, QString::fromUtf8(BEREICHSNAMEN[k]), true,
+                            leiste_);
         Bereich_->addButton(b, k);
         oben->addWidget(b);
     }
     connect(Bereich_, &QButtonGroup::idClicked, this, &Nahrungswahl::Bereich_Click);
-    Quelle_ = bildknopf(QStringLiteral("Quelle"), 11, true, leiste_);
+    Quelle_ = bildknopf(QStringLiteral("Quelle"), 11,
+                        QStringLiteral("Quelle: gedrückt die persönliche Datenbank, sonst die BLS II - Datenbank"), true, leiste_);
     connect(Quelle_, &QToolButton::clicked, this, &Nahrungswahl::Quelle_Click);
     oben->addWidget(Quelle_);
 

@@ -51,12 +51,9 @@ lib::Gewichtsbewertung& bewertung() {
 
 constexpr int GRAU = 192;
 
-// Cell k of the shared picture strip.
-// A pressed picture toggle button must be told apart from the others at a glance.
-const QString GEDRUECKT = QStringLiteral("QToolButton:checked { background-color: rgb(160, 190, 220); }");
-
-
-
+// What the activity levels 1 to 4 stand for, as the picture buttons tell it.
+const QString ARBEIT[] = {QStringLiteral("Leichte Tätigkeit"), QStringLiteral("Mittelschwere Tätigkeit"),
+                          QStringLiteral("Schwere Tätigkeit"), QStringLiteral("Schwerste Tätigkeit")};
 
 void hintergrund(QLineEdit* feld, int grau) {
     QPalette p = feld->palette();
@@ -177,14 +174,8 @@ void Personendaten::aufbauen() {
     werte->addWidget(GroesseAnzeige_, 4, 2);
     layout->addLayout(werte);
 
-    auto knopf = [this](const QString& name, int zelle) {
-        auto* k = new QToolButton(this);
-        k->setObjectName(name);
-        k->setCheckable(true);
-        k->setStyleSheet(GEDRUECKT);
-        k->setIcon(leistenbild(zelle));
-        k->setIconSize(QSize(23, 23));
-        return k;
+    auto knopf = [this](const QString& name, int zelle, const QString& tipp) {
+        return bildknopf(name, zelle, tipp, true, this);
     };
     auto* geschlecht = new QGroupBox(QStringLiteral("Geschlecht"), this);
     auto* gl = new QGridLayout(geschlecht);
@@ -198,8 +189,8 @@ void Personendaten::aufbauen() {
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setMinimumWidth(70);
     }
-    Geschlecht_->addButton(knopf(QStringLiteral("Maennlich"), 13), 0);
-    Geschlecht_->addButton(knopf(QStringLiteral("Weiblich"), 14), 1);
+    Geschlecht_->addButton(knopf(QStringLiteral("Maennlich"), 13, QStringLiteral("männlich")), 0);
+    Geschlecht_->addButton(knopf(QStringLiteral("Weiblich"), 14, QStringLiteral("weiblich")), 1);
     gl->addWidget(Geschlecht_->button(0), 0, 0);
     gl->addWidget(MaennlichText_, 0, 1);
     gl->addWidget(Geschlecht_->button(1), 1, 0);
@@ -211,7 +202,7 @@ void Personendaten::aufbauen() {
     Arbeit_ = new QButtonGroup(this);
     Arbeit_->setObjectName(QStringLiteral("Arbeit"));
     for (int i = 0; i < 4; ++i) {
-        Arbeit_->addButton(knopf(QStringLiteral("Arbeit_%1").arg(i + 1), 15 + i), i);
+        Arbeit_->addButton(knopf(QStringLiteral("Arbeit_%1").arg(i + 1), 15 + i, ARBEIT[i]), i);
         al->addWidget(Arbeit_->button(i));
     }
     connect(Arbeit_, &QButtonGroup::idClicked, this, &Personendaten::Arbeit_Click);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +15,8 @@
 #ifdef VITANOR_MIT_MULTIMEDIA
 #include <QSoundEffect>
 #endif
+
+#include "screens/hilfe.h"
 
 namespace screens {
 namespace {
@@ -122,9 +123,8 @@ private:
 
 class QtHilfe final : public platform::HilfeAnzeige {
 public:
-    bool zeigen(const std::string& datei) override {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(q(datei)));
-    }
+    QWidget* eltern = nullptr;
+    bool zeigen(const std::string& datei) override { return Hilfe::zeigen(eltern, q(datei)); }
 };
 
 class QtSystemInfo final : public platform::SystemInfo {
@@ -169,6 +169,7 @@ QtPlattform::~QtPlattform() = default;
 void QtPlattform::setzeHauptfenster(QWidget* fenster) {
     impl_->meldung.eltern = fenster;
     impl_->dialog.eltern = fenster;
+    impl_->hilfe.eltern = fenster;
 }
 
 }  // namespace screens

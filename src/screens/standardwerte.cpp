@@ -84,7 +84,7 @@ Standardwerte::Standardwerte(const lib::StandardAnzeige& anzeige, const std::str
                              {22, nullptr}}),
                       1, 1, 2, 1);
     auto* vitamine = new QGroupBox(QStringLiteral("Vitamine"), this);
-    auto* vitLayout = new QHBoxLayout(vitamine);
+    auto* vitLayout = new QVBoxLayout(vitamine);  // stacked: the window stays narrower than the main window
     vitLayout->addWidget(panel(vitamine, QStringLiteral("Fettlösliche Vitamine"),
                                {{23, "Vitamin A (Retinol)"},
                                 {24, "Vitamin D (Calciferol)"},

@@ -41,7 +41,7 @@ constexpr Katalogeintrag FEHLER[] = {
      "Der letzte Befehl konnte nicht korrekt ausgeführt werden!"},
     {23, "Fehler beim Neuzeichnen der Grafik!"},
     {24, "Fehler beim Lesen der Datei <{datei}>!"},
-    {25, "Fehler in VITANOR.INI!\nDas Programm wird beendet."},
+    {25, "Fehler in VITANOR.INI!\n{extra}\nDas Programm wird beendet."},
     {26, "Der Eintrag in die Datei {datei} war nicht erfolgreich.\nBitte überprüfen Sie die Datei."},
     {27, "Fehler beim Lesen eines Datenfeldes!"},
     {28, "Fehler beim Erstellen der Datenbanken!"},
@@ -273,8 +273,9 @@ std::string Meldungstext(Katalog k, int nummer, const Einfuegungen& e, std::opti
     return out;
 }
 
-int ShowErrorMessage(int flags, int nummer) {
-    const std::string text = Meldungstext(Katalog::Fehler, nummer, {.datei = global().Dateipfad});
+int ShowErrorMessage(int flags, int nummer, std::string_view extra) {
+    const std::string text =
+        Meldungstext(Katalog::Fehler, nummer, {.extra = extra, .datei = global().Dateipfad});
     return platform::plattform().meldung->zeigen(text, std::string(PRODUKTTITEL), flags);
 }
 

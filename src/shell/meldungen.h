@@ -41,7 +41,7 @@ std::string Meldungstext(Katalog k, int nummer, const Einfuegungen& einfuegungen
 std::string_view umbruchZeichen(Umbruch u);
 
 // Caption "Vitanor"; returns the button pressed (1 OK, 6 Yes, 7 No).
-int ShowErrorMessage(int flags, int nummer);
+int ShowErrorMessage(int flags, int nummer, std::string_view extra = {});
 int AskMessage(int nummer, int flags, std::string_view extra = {}, std::string_view datum = {});
 void ShowStatusText(platform::Maske& maske, int nummer, std::string_view extra = {});
 

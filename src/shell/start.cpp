@@ -1,6 +1,7 @@
 #include "shell/start.h"
 
 #include <cmath>
+#include <filesystem>
 #include <new>
 
 #include "shell/datum.h"
@@ -43,11 +44,33 @@ std::string fodLesen(std::string_view sektion, std::string_view schluessel) {
     return lesen(Profildatei::FOD, sektion, schluessel, global().Dateipfad);
 }
 
-// Essential settings: without them the program cannot run; error 25, no log.
+std::optional<std::string>& installation() {
+    static std::optional<std::string> programmverzeichnis;
+    return programmverzeichnis;
+}
+
+// Started from the desktop menu nothing has written a settings file yet: the installation's defaults
+// make it a first start. An existing file is never touched, however broken.
+void einstellungenAnlegen() {
+    const std::string pfad = Profilpfad(global().ini());
+    std::error_code fehler;
+    if (!installation() || std::filesystem::exists(pfad, fehler) || fehler ||
+        !std::filesystem::is_directory(*installation(), fehler))
+        return;
+    for (const auto& [sektion, schluessel, wert] : VORGABE_EINSTELLUNGEN) {
+        const std::string w = wert.empty() ? *installation() : std::string(wert);
+        if (!WriteProfileString(sektion, schluessel, w, global().ini())) {
+            ShowErrorMessage(MB_AUSRUF, 20);
+            return;
+        }
+    }
+}
+
+// Essential settings: without them the program cannot run; error 25 naming the file, no log.
 std::string iniPflicht(std::string_view sektion, std::string_view schluessel) {
     std::string wert;
     if (ReadProfileString(sektion, schluessel, "", wert, global().ini()) == 0) {
-        ShowErrorMessage(MB_STOP, 25);
+        ShowErrorMessage(MB_STOP, 25, "Datei: " + Profilpfad(global().ini()));
         programmBeenden();
     }
     return StripNull(wert);
@@ -140,9 +163,12 @@ void dateiLesen() {
     }
     aufrufen(hooks.ernaehrung.sollwerteBerechnen);
     if (v.Kalorienautomatik) {
-        g.hauptfenster().erinnerungStarten();
+        // At most one run per load: a refusal leaves the date as it was, and the reminder would run the
+        // automatic again and show the same message a second time.
         if (Tagesnummer(platform::plattform().uhr->heute()) - Tagesnummer(*automatikDatum) > 14)
             aufrufen(hooks.ernaehrung.kalorienautomatik);
+        else
+            g.hauptfenster().erinnerungStarten();
     }
     tagebuchZaehlerPruefen();
 
@@ -211,6 +237,7 @@ void starten() {
 
     f.setzePosition(0, 0);
     f.setzeTitel(std::string(PRODUKTTITEL));
+    einstellungenAnlegen();
 
     g.Dateizaehler = FuehrendeZahl16(std::to_string(ReadProfileInt("Datenbanken", "Anzahl", 1, g.ini())));
     if (g.Dateizaehler > MAX_DATEIEN) g.menue.setzeAktiv("mnu_neu", false);
@@ -268,6 +295,10 @@ void starten() {
 }
 
 }  // namespace
+
+void setzeInstallation(std::optional<std::string> programmverzeichnis) {
+    installation() = std::move(programmverzeichnis);
+}
 
 StartHooks& startHooks() {
     static StartHooks hooks;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,21 @@ struct StartHooks {
 };
 
 StartHooks& startHooks();
+
+// The installed program directory (found beside the program); when no settings file exists at all,
+// the start writes the default settings naming it and goes on as a first start.
+void setzeInstallation(std::optional<std::string> programmverzeichnis);
+
+// The settings a new installation starts with; an empty value stands for the program directory.
+struct Vorgabeeinstellung {
+    std::string_view sektion, schluessel, wert;
+};
+inline constexpr Vorgabeeinstellung VORGABE_EINSTELLUNGEN[] = {
+    {"Programmverzeichnis", "Programm", ""}, {"Datenbanken", "Anzahl", "1"},
+    {"Einstellungen", "Sound", "0"},         {"Einstellungen", "Reorg", "1"},
+    {"Einstellungen", "Error", "1"},         {"Einstellungen", "ListColor", "0"},
+    {"Einstellungen", "GewichtSys", "BMI"},  {"Einstellungen", "Bild", "1"},
+};
 
 // The load handler: reads the settings file, fills the global state, reorganises what its counters ask
 // for and loads the current personal data file, or enters first-run mode. Every failure ends in the

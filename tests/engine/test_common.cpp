@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "engine/common/common.h"
+#include "engine/common/zahlen.h"
 #include "platform/fakes.h"
 
 namespace dbf_engine {
@@ -300,6 +303,42 @@ TEST(SlotTabelle, FirstFreeSlotAndStaleAfterReset) {
     EXPECT_EQ(dateinummerBelegen(), 1);  // returned to the pool
     DB_Zuruecksetzen();
     EXPECT_EQ(t.offen(2), nullptr);
+}
+
+// The user's locale (decimal comma) must not reach numbers in files: the C locale's printf and strtod
+// are the reference, the helpers run under de_DE.
+TEST(Zahlen, SchreibenUndLesenOhneGebietsschema) {
+    struct Fall {
+        double wert;
+        std::chars_format format;
+        int stellen;
+        const char* printf;
+    } faelle[] = {
+        {70.5, std::chars_format::fixed, 1, "%.1f"},     {-0.125, std::chars_format::fixed, 3, "%.3f"},
+        {1234.5, std::chars_format::fixed, 0, "%.0f"},   {0.1 + 0.2, std::chars_format::general, 15, "%.15g"},
+        {1e-7, std::chars_format::general, 15, "%.15g"}, {70.5, std::chars_format::scientific, 14, "%.14e"},
+        {1e300, std::chars_format::fixed, 2, "%.2f"},
+    };
+    std::vector<std::string> erwartet;
+    for (const Fall& f : faelle) {
+        char puffer[400];
+        std::snprintf(puffer, sizeof puffer, f.printf, f.wert);
+        erwartet.push_back(puffer);
+    }
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    char komma[8];
+    std::snprintf(komma, sizeof komma, "%.1f", 0.5);
+    EXPECT_STREQ(komma, "0,5");  // the locale is in force
+    for (std::size_t i = 0; i < std::size(faelle); ++i)
+        EXPECT_EQ(ZahlText(faelle[i].wert, faelle[i].format, faelle[i].stellen), erwartet[i]) << faelle[i].printf;
+    const struct {
+        const char* text;
+        double wert;
+    } lesen[] = {{"70.5", 70.5},   {" \t-1.5e2x", -150}, {"+3", 3},   {".5", 0.5},  {"5.", 5},
+                 {"70,5", 70},     {"abc", 0},            {"", 0},     {"--1", 0},   {"1e999", 0},
+                 {"12.3.4", 12.3}, {"2e", 2}};
+    for (const auto& l : lesen) EXPECT_EQ(ZahlLesen(l.text), l.wert) << l.text;
+    std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "data/datendatei.h"
 #include "data/katalog.h"
+#include "data/tagebuch.h"
 #include "platform/fakes.h"
 #include "screens/hauptfenster.h"
 #include "shell/profil.h"
@@ -56,6 +57,18 @@ inline std::string karlsDatendatei(const QTemporaryDir& dir) {
     if (!db::NeueDatendatei(maske, fod, {"Karl", "Muster", "15.06.1980", "80", "180", "1", "1"})) return {};
     shell::global().Dateipfad = fod;
     return fod;
+}
+
+// A day of the current data file with two portions of 100 g cod at lunch and that weight.
+inline bool kabeljauTagSpeichern(const std::string& datum, const char* gewicht) {
+    db::Tagesliste liste;
+    db::TagesEintrag e;
+    e.Mahlzeit = "M";
+    e.Name = "Kabeljaufilet, roh";
+    e.Menge = 2;
+    e.Einheit = 100;
+    e.Bereich = 1;
+    return liste.hinzufuegen(e) && db::SpeichererDaten(liste, datum, gewicht, "");
 }
 
 }  // namespace

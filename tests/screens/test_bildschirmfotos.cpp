@@ -43,7 +43,10 @@ using screens::Nahrung_Auswahl;
 
 namespace {
 
-const QString ABLAGE = QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos/");
+// The run under the German locale keeps its own pictures, so the two runs never write one file at once.
+const QString ABLAGE = QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos") +
+                       (qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("de_DE")) ? QStringLiteral("-de_DE/")
+                                                                                           : QStringLiteral("/"));
 
 
 bool zeileWaehlen(QListWidget* liste, const char* text) {

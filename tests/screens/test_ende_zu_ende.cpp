@@ -223,14 +223,14 @@ void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
 }
 
 // The person data screen of the first start filled in and the data file created at `fod`.
-void annaAnlegen(Umgebung& u, Programm& p, const std::string& fod) {
+void annaAnlegen(Umgebung& u, Programm& p, const std::string& fod, const char* gewicht = "62,0") {
     auto* person = screens::Personendaten::offen();
     QVERIFY(person && person->erstellmodus());
     QVERIFY(!p.fenster.aktion("mnu_mask")->isVisible());
     kind<QLineEdit>(*person, "Vorname")->setText(QStringLiteral("Anna"));
     kind<QLineEdit>(*person, "Nachname")->setText(QStringLiteral("Berg"));
     kind<QLineEdit>(*person, "Geburtsdatum")->setText(QStringLiteral("15.03.1980"));
-    kind<QLineEdit>(*person, "Gewicht")->setText(QStringLiteral("62,0"));
+    kind<QLineEdit>(*person, "Gewicht")->setText(QString::fromLatin1(gewicht));
     kind<QLineEdit>(*person, "Groesse")->setText(QStringLiteral("168"));
     kind<QAbstractButton>(*person, "Weiblich")->click();
     kind<QAbstractButton>(*person, "Arbeit_2")->click();
@@ -242,6 +242,14 @@ void annaAnlegen(Umgebung& u, Programm& p, const std::string& fod) {
     QVERIFY(!person->erstellmodus());
     QCOMPARE(p.fenster.windowTitle(), QStringLiteral("Vitanor [anna.fod]"));
     QVERIFY(p.fenster.aktion("mnu_mask")->isVisible());
+}
+
+// Anna's new data file and the food selection screen opened for it; nullptr after a failure.
+Nahrung_Auswahl* annaMitAuswahl(Umgebung& u, Programm& p) {
+    annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+    if (QTest::currentTestFailed()) return nullptr;
+    p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+    return Nahrung_Auswahl::offen();
 }
 
 // Every entry of the day as "meal:name:count x grams", in the order of the entry table.
@@ -511,15 +519,127 @@ private slots:
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
     }
 
+    // A weight with a decimal comma, as a German user types it, is the same weight after a new start,
+    // whatever locale the program runs under.
+    void gewichtMitKommaUeberstehtDenNeustart() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        const std::string fod = u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString();
+        {
+            Programm p;
+            annaAnlegen(u, p, fod, "70,5");
+            if (QTest::currentTestFailed()) return;
+            QCOMPARE(shell::global().person.Gewicht, 70.5);
+        }
+        shell::globalZuruecksetzen();
+        lib::AktuelleSollwerte() = {};
+        Programm p;
+        KEINE_MELDUNG(u);
+        QCOMPARE(shell::global().person.Gewicht, 70.5);
+        p.fenster.aktion("mnu_personen")->trigger();
+        auto* person = screens::Personendaten::offen();
+        QVERIFY(person);
+        QCOMPARE(kind<QLineEdit>(*person, "Gewicht")->text().trimmed(), QStringLiteral("70,5"));
+    }
+
+    // Started from the desktop menu with an empty settings folder: the settings file of the installation
+    // is written and the first start opens the person data screen to create the data file.
+    void ersterStartOhneEinstellungsdatei() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        std::filesystem::remove(u.ini);
+        shell::setzeInstallation(u.prog);
+        Programm p;
+        shell::setzeInstallation(std::nullopt);
+        KEINE_MELDUNG(u);
+        auto* person = screens::Personendaten::offen();
+        QVERIFY(person && person->erstellmodus());
+        std::string programm;
+        shell::ReadProfileString("Programmverzeichnis", "Programm", "", programm, u.ini);
+        QCOMPARE(programm, u.prog);
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+    }
+
+    // Alt+letter reaches the access key of the active screen, not the menu title with the same letter
+    // ("&Masken"); the menu bar is still there for F10.
+    void zugriffstastenDerMaskeVorDemMenue() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Programm p;
+        auto* w = annaMitAuswahl(u, p);
+        QVERIFY(w);
+        p.fenster.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.fenster));
+        p.fenster.arbeitsflaeche()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        kind<QLineEdit>(*w, "Datum")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), kind<QLineEdit>(*w, "Menge"));
+        QVERIFY(!QApplication::activePopupWidget());
+
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), kind<QPushButton>(*w, "Bemerkung"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QApplication::activePopupWidget()->close();
+    }
+
+    // The calorie automatic that refuses its average at a new start says so once: the reminder after
+    // the load does not run it again.
+    void kalorienautomatikMeldetBeimLadenEinmal() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        const std::string fod = u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString();
+        {
+            Programm p;
+            annaAnlegen(u, p, fod);
+            if (QTest::currentTestFailed()) return;
+            const std::int32_t heute = db::Tageszahl(2026, 12, 21);
+            for (std::int32_t tag = heute - 14; tag < heute; ++tag)
+                QVERIFY(kabeljauTagSpeichern(db::DatumText(tag), "62"));
+            // Some 150 kcal a day against 40: an average the automatic cannot work with.
+            for (const auto& [k, w] :
+                 {std::pair{"Automatik", "1"}, {"Kalorien", "40"}, {"Automatik Datum", "01.12.2026"}})
+                QVERIFY(shell::WriteProfileString("Sollwerte", k, w, fod));
+            KEINE_MELDUNG(u);
+        }
+        shell::globalZuruecksetzen();
+        lib::AktuelleSollwerte() = {};
+        Programm p;
+        QTest::qWait(50);  // the reminder's timer
+        QCOMPARE(u.tp.meldung.meldungen.size(), std::size_t{1});
+        QVERIFY2(u.tp.meldung.meldungen[0].text.starts_with("Vitanor kann mit den ermittelten Durchschnittswerten"),
+                 u.meldungen().constData());
+    }
+
+    // A picture button without caption says in its tooltip what it does, on every screen of the day.
+    void bildknoepfeOhneBeschriftungNennenIhreAufgabe() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Programm p;
+        auto* w = annaMitAuswahl(u, p);
+        QVERIFY(w);
+        p.fenster.aktion("mnu_personen")->trigger();
+        QVERIFY(screens::Personendaten::offen());
+        int bildknoepfe = 0;
+        for (QMdiSubWindow* f : p.fenster.arbeitsflaeche()->subWindowList())
+            for (QAbstractButton* k : f->widget()->findChildren<QAbstractButton*>()) {
+                if (!k->text().isEmpty() || k->icon().isNull()) continue;
+                ++bildknoepfe;
+                QVERIFY2(!k->toolTip().isEmpty(), qPrintable(k->objectName()));
+            }
+        QVERIFY(bildknoepfe >= 11 + 2 + 6);  // areas, source and print, sex and activity
+    }
+
     // Kopieren and Einfügen from the Bearbeiten menu: a breakfast line becomes a new lunch entry.
     void kopierenUndEinfuegenUeberDasMenue() {
         Umgebung u;
         if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
         Programm p;
-        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
-        if (QTest::currentTestFailed()) return;
-        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
-        auto* w = Nahrung_Auswahl::offen();
+        auto* w = annaMitAuswahl(u, p);
         QVERIFY(w);
         p.fenster.arbeitsflaeche()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         aufnehmen(*w, TAG[0]);
@@ -588,10 +708,7 @@ private slots:
             {"Mittagessen", 1, "Seefisch", "Kabeljaufilet, roh", "1", "150"},
         };
         Programm p;
-        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
-        if (QTest::currentTestFailed()) return;
-        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
-        auto* w = Nahrung_Auswahl::offen();
+        auto* w = annaMitAuswahl(u, p);
         QVERIFY(w);
         for (int i = 0; i < bereiche; ++i) aufnehmen(*w, alle[static_cast<std::size_t>(i)]);
         KEINE_MELDUNG(u);

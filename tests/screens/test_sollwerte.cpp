@@ -242,6 +242,10 @@ private slots:
         QVERIFY(s.wert(18) == nullptr);
         screens::Standardwerte mitName(*a, "Karl Muster");
         QCOMPARE(mitName.windowTitle(), QStringLiteral("Tagesbedarf für Karl Muster"));
+        // Within the main window's first size, so on a 1280 x 800 screen.
+        const QSize gross = mitName.sizeHint();
+        QVERIFY2(gross.width() <= 1000 && gross.height() <= 640,
+                 qPrintable(QStringLiteral("%1 x %2").arg(gross.width()).arg(gross.height())));
     }
 
     void standardwerteOhneReferenztabelle() {
@@ -318,17 +322,8 @@ private slots:
         QVERIFY(!g.menue.haken("mnu_kal"));
 
         const std::int32_t heute = db::Tageszahl(2026, 12, 21);
-        for (std::int32_t tag = heute - 14; tag < heute; ++tag) {
-            db::Tagesliste liste;
-            db::TagesEintrag e;
-            e.Mahlzeit = "M";
-            e.Name = "Kabeljaufilet, roh";
-            e.Menge = 2;
-            e.Einheit = 100;
-            e.Bereich = 1;
-            QVERIFY(liste.hinzufuegen(e));
-            QVERIFY(db::SpeichererDaten(liste, db::DatumText(tag), "80", ""));
-        }
+        for (std::int32_t tag = heute - 14; tag < heute; ++tag)
+            QVERIFY(kabeljauTagSpeichern(db::DatumText(tag), "80"));
         automatikAn();
         QStringList gezeigt;
         QTimer::singleShot(0, [&] {

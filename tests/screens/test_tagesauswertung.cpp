@@ -248,15 +248,7 @@ private slots:
         const std::string fod = karlsDatendatei(dir);
         QVERIFY(!fod.empty());
         lib::TagebuchAnbinden();
-        db::Tagesliste liste;
-        db::TagesEintrag e;
-        e.Mahlzeit = "M";
-        e.Name = "Kabeljaufilet, roh";
-        e.Menge = 2;
-        e.Einheit = 100;
-        e.Bereich = 1;
-        QVERIFY(liste.hinzufuegen(e));
-        QVERIFY(db::SpeichererDaten(liste, "21.12.2026", "80", ""));
+        QVERIFY(kabeljauTagSpeichern("21.12.2026", "80"));
         lib::AktuelleSollwerte().Sollwert[1] = 1500;
 
         screens::Tagesauswertung s;

@@ -15,7 +15,9 @@ using test::lesen;
 using test::schreiben;
 using test::TempVerzeichnis;
 
-constexpr const char* FEHLER25 = "Fehler in VITANOR.INI!\nDas Programm wird beendet.";
+std::string fehler25(const std::string& ini) {
+    return "Fehler in VITANOR.INI!\nDatei: " + ini + "\nDas Programm wird beendet.";
+}
 constexpr const char* FEHLER18 = "Unbehebbarer Programmfehler! - Programm wird abgebrochen";
 constexpr const char* FEHLER38 = "Datei kann nicht geladen werden";
 
@@ -34,6 +36,7 @@ protected:
     }
     void TearDown() override {
         setzeIniDatei(std::nullopt);
+        setzeInstallation(std::nullopt);
         startHooks() = {};
         globalZuruecksetzen();
     }
@@ -185,6 +188,9 @@ TEST_F(Start, FehlendeEssentielleEinstellungZeigt25OhneProtokoll) {
              "\n[Datenbanken]\nAnzahl=2\n[Einstellungen]\nError=1\n[Aktuelle Datei]\nDateipfad=" + fod +
              "\nDatei=\n"},
     };
+    // A broken file stays as it is, even where an installation could fill it.
+    std::filesystem::create_directories(dir / "installiert");
+    setzeInstallation(dir / "installiert");
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         globalZuruecksetzen();
@@ -192,11 +198,41 @@ TEST_F(Start, FehlendeEssentielleEinstellungZeigt25OhneProtokoll) {
         tp.meldung.meldungen.clear();
         schreiben(ini, f.inhalt);
         MDIForm_Load(fenster);
-        EXPECT_EQ(texte(), std::vector<std::string>{FEHLER25});
+        EXPECT_EQ(lesen(ini), f.inhalt);
+        EXPECT_EQ(texte(), std::vector<std::string>{fehler25(ini)});
         EXPECT_EQ(tp.meldung.meldungen[0].stil, 16);
         EXPECT_EQ(fenster.beendet, 1);
         EXPECT_FALSE(hat("hintergrund"));
         EXPECT_FALSE(std::filesystem::exists(dir / "prog/error.log"));
+    }
+}
+
+// Started from the desktop menu before anything wrote a settings file: the installation's defaults are
+// written and the person data screen of a first start opens; without a known installation the start
+// ends with error 25 naming the missing file.
+TEST_F(Start, OhneEinstellungsdateiDieVorgabenDerInstallation) {
+    std::filesystem::create_directories(dir / "installiert/wav");
+    setzeInstallation(dir / "installiert");
+    MDIForm_Load(fenster);
+    EXPECT_EQ(texte(), std::vector<std::string>{});
+    EXPECT_TRUE(hat("personendaten erstellen"));
+    EXPECT_EQ(fenster.beendet, 0);
+    EXPECT_EQ(global().Programmverzeichnis, dir / "installiert");
+    for (const auto& [sektion, schluessel, wert] : VORGABE_EINSTELLUNGEN)
+        EXPECT_EQ(iniWert(std::string(sektion), std::string(schluessel)),
+                  wert.empty() ? dir / "installiert" : std::string(wert));
+
+    for (const char* installiert : {"", "fehlt"}) {
+        SCOPED_TRACE(installiert);
+        std::filesystem::remove(ini);
+        globalZuruecksetzen();
+        fenster = FakeHauptfenster{};
+        tp.meldung.meldungen.clear();
+        setzeInstallation(*installiert ? std::optional<std::string>(dir / installiert) : std::nullopt);
+        MDIForm_Load(fenster);
+        EXPECT_EQ(texte(), std::vector<std::string>{fehler25(ini)});
+        EXPECT_EQ(fenster.beendet, 1);
+        EXPECT_FALSE(std::filesystem::exists(ini));
     }
 }
 
@@ -426,7 +462,8 @@ TEST_F(Laden, Kalorienautomatik) {
         EXPECT_EQ(berechnet, f.geladen ? 1 : 0);
         EXPECT_EQ(texte().empty(), f.geladen);
         EXPECT_EQ(fenster.haken.at("mnu_kal"), f.geladen && f.sollwerte.starts_with("Automatik=1"));
-        EXPECT_EQ(hat("erinnerung"), f.geladen && f.sollwerte.starts_with("Automatik=1"));
+        // The reminder only where the load did not run the automatic itself.
+        EXPECT_EQ(hat("erinnerung"), f.geladen && f.sollwerte.starts_with("Automatik=1") && f.laeufe == 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/common/zahlen.h"
 #include "engine/common/zeichensatz.h"
 #include "engine/dbf/datum.h"
 #include "engine/dbf/dbf.h"
@@ -118,7 +119,7 @@ const FeldDef* feldSuchen(const DBF_Handle& d, const std::string& name) {
     return nullptr;
 }
 
-double zahl(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double zahl(const std::string& text) { return ZahlLesen(text); }
 
 bool gleicheZahl(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(a)); }
 

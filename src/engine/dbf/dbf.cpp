@@ -63,6 +63,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/common/zahlen.h"
 #include "engine/dbf/datum.h"
 #include "platform/plattform.h"
 
@@ -212,7 +213,7 @@ double zahlwert(const std::string& s) {
     }
     if (!ziffer) return 0;
     while (!z.empty() && (z.back() == 'e' || z.back() == '+' || z.back() == '-')) z.pop_back();
-    return std::strtod(z.c_str(), nullptr);
+    return ZahlLesen(z);
 }
 
 int ganzzahl(double v) {

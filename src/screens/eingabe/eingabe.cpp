@@ -1,9 +1,9 @@
 #include "screens/eingabe/eingabe.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "data/tagebuch.h"
+#include "engine/common/zahlen.h"
 
 namespace logik {
 namespace {
@@ -25,10 +25,8 @@ int Zeichenzahl(const std::string& s) {
         s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string MitKomma(double wert, const char* format) {
-    char puffer[32];
-    std::snprintf(puffer, sizeof puffer, format, wert);
-    std::string t = puffer;
+std::string MitKomma(double wert, int dezimalen) {
+    std::string t = dbf_engine::ZahlText(wert, std::chars_format::fixed, dezimalen);
     std::replace(t.begin(), t.end(), '.', ',');
     return t;
 }

@@ -39,8 +39,8 @@ std::optional<std::string> DatumVerschieben(const std::string& text, int tage);
 
 // A number typed with a decimal comma ("72,5"); 0 for no number.
 double ZahlMitKomma(const std::string& text);
-// `wert` through printf `format`, with the decimal comma.
-std::string MitKomma(double wert, const char* format);
+// `wert` in fixed point with `dezimalen` decimals and the decimal comma, in every locale.
+std::string MitKomma(double wert, int dezimalen);
 
 // Background of lists and date fields for the list colour scheme of the settings; nullopt leaves the
 // control's own colour.

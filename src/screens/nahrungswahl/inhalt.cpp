@@ -1,6 +1,6 @@
 #include "screens/nahrungswahl/inhalt.h"
 
-#include <cstdio>
+#include "engine/common/zahlen.h"
 
 namespace logik {
 namespace {
@@ -71,8 +71,7 @@ std::string Inhaltstitel(double gramm, const std::string& name, bool gericht) {
     std::string n = name;
     while (!n.empty() && n.back() == ' ') n.pop_back();
     if (gericht) return "Inhalt für eine Portion " + n;
-    char zahl[32];
-    std::snprintf(zahl, sizeof zahl, "%.15g", gramm);
+    const std::string zahl = dbf_engine::ZahlText(gramm, std::chars_format::general, 15);
     return "Inhalt für " + std::string(gramm < 0 ? "" : " ") + zahl + "g " + n;
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "data/tagebuch.h"
+#include "engine/common/zahlen.h"
 
 namespace logik {
 
@@ -22,13 +22,11 @@ int GroesseKlemmen(int cm) { return std::clamp(cm, GROESSE_MIN, GROESSE_MAX); }
 
 std::string GewichtMaske(double kg) {
     const double r = std::round(kg * 10) / 10;
-    return r <= 99.5 ? " " + MitKomma(r, "%.1f") : MitKomma(r, "%.1f");
+    return r <= 99.5 ? " " + MitKomma(r, 1) : MitKomma(r, 1);
 }
 
 std::string GewichtProfiltext(double kg) {
-    char puffer[32];
-    std::snprintf(puffer, sizeof puffer, "%.1f", std::round(kg * 10) / 10);
-    return puffer;
+    return dbf_engine::ZahlText(std::round(kg * 10) / 10, std::chars_format::fixed, 1);
 }
 
 bool GeburtsdatumGueltig(const std::string& text, const platform::Datum& heute) {

@@ -20,6 +20,6 @@ std::string TagesgewichtSchritt(const std::string& text, int richtung) {
     return TagesgewichtText(kg);
 }
 
-std::string TagesgewichtText(double kg) { return MitKomma(std::round(kg * 10) / 10, "%.1f"); }
+std::string TagesgewichtText(double kg) { return MitKomma(std::round(kg * 10) / 10, 1); }
 
 }  // namespace logik

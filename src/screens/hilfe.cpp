@@ -1,0 +1,79 @@
+#include "screens/hilfe.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace screens {
+namespace {
+
+QPointer<Hilfe>& fenster() {
+    static QPointer<Hilfe> f;
+    return f;
+}
+
+}  // namespace
+
+Hilfe::Hilfe(QWidget* eltern) : QWidget(eltern, Qt::Window), browser_(new QTextBrowser(this)) {
+    setObjectName(QStringLiteral("Hilfe"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    browser_->setObjectName(QStringLiteral("Seite"));
+    browser_->setOpenExternalLinks(true);
+    auto* inhalt = new QPushButton(QStringLiteral("&Inhalt"), this);
+    inhalt->setObjectName(QStringLiteral("Inhalt"));
+    zurueck_ = new QPushButton(QStringLiteral("&Zurück"), this);
+    zurueck_->setObjectName(QStringLiteral("Zurueck"));
+    vor_ = new QPushButton(QStringLiteral("&Vorwärts"), this);
+    vor_->setObjectName(QStringLiteral("Vorwaerts"));
+    auto* schliessen = new QPushButton(QStringLiteral("&Schließen"), this);
+    schliessen->setObjectName(QStringLiteral("Schliessen"));
+
+    auto* knoepfe = new QHBoxLayout;
+    for (QPushButton* k : {inhalt, zurueck_, vor_}) knoepfe->addWidget(k);
+    knoepfe->addStretch();
+    knoepfe->addWidget(schliessen);
+    auto* spalte = new QVBoxLayout(this);
+    spalte->addLayout(knoepfe);
+    spalte->addWidget(browser_);
+
+    connect(inhalt, &QPushButton::clicked, browser_, &QTextBrowser::home);
+    connect(zurueck_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+    connect(vor_, &QPushButton::clicked, browser_, &QTextBrowser::forward);
+    connect(schliessen, &QPushButton::clicked, this, &QWidget::close);
+    connect(browser_, &QTextBrowser::backwardAvailable, zurueck_, &QWidget::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, vor_, &QWidget::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &Hilfe::Seite_Changed);
+    zurueck_->setEnabled(false);
+    vor_->setEnabled(false);
+    resize(760, 600);
+}
+
+bool Hilfe::zeigen(QWidget* eltern, const QString& datei) {
+    if (!QFileInfo(datei).isFile()) return false;
+    if (!fenster()) fenster() = new Hilfe(eltern);
+    Hilfe* h = fenster();
+    const QUrl seite = QUrl::fromLocalFile(QFileInfo(datei).absoluteFilePath());
+    // Lexikon and Index open each as the start page of its own history.
+    if (h->browser_->source() != seite) {
+        h->browser_->clearHistory();
+        h->browser_->setSource(seite);
+        h->browser_->clearHistory();
+    }
+    h->showNormal();
+    h->raise();
+    h->activateWindow();
+    return true;
+}
+
+Hilfe* Hilfe::offen() { return fenster(); }
+
+void Hilfe::Seite_Changed() {
+    const QString titel = browser_->documentTitle();
+    setWindowTitle(titel.isEmpty() ? QStringLiteral("Vitanor – Hilfe") : titel);
+}
+
+}  // namespace screens
