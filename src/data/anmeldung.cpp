@@ -2,6 +2,7 @@
 
 #include "data/katalog.h"
 #include "data/persdb.h"
+#include "data/pflege.h"
 #include "data/reorganisation.h"
 #include "data/schale.h"
 #include "shell/start.h"
@@ -27,7 +28,11 @@ bool PersDBKatalogFuellen(const std::string& persDbNummer) {
 
 void DatenHooksAnmelden() {
     shell::DatenHooks& h = shell::startHooks().daten;
-    h.datenbankPfadeFuellen = [] { InitBLSKatalog(); };
+    h.datenbankPfadeFuellen = [] {
+        InitBLSKatalog();
+        // A change of the food tables that a dead program left half done is undone before any use.
+        NahrungWiederherstellen();
+    };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
     h.bereichReorganisieren = [](int bereich) {
         if (Reorganisation().bereich) Reorganisation().bereich(bereich, true);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "bestand.h"
+#include "data/anmeldung.h"
 #include "data/gerichte.h"
 #include "data/nahrungsmittel.h"
 #include "data/pflege.h"
@@ -15,6 +16,7 @@
 #include "nutrition/inhaltsstoffe.h"
 #include "programmverzeichnis.h"
 #include "stillstand.h"
+#include "shell/start.h"
 #include "tagebuch/tagebuch_bestand.h"
 
 namespace {
@@ -415,6 +417,28 @@ TEST_F(Pflege, GroupDeletionFailingAtEveryStep) {
                        return z;
                    },
                    {1});
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up fills the catalogue and undoes what a dead program left half done.
+TEST_F(Pflege, StartUpUndoesAChangeLeftByADeadProgram) {
+    // Killed a little later each time until it dies with its journal written.
+    for (long n = 1; n < 500 && !fs::exists(pv.blsii(db::NAHRUNG_JOURNAL)); ++n) {
+        test::Stillstand s{n, 0};
+        test::StillstandDateisystem tot(s);
+        e::DateisystemSicherung mitStillstand(tot);
+        db::KombinationSpeichern("Halb", 1, {zutat("Vollkornbrot", 7, 1, 50)}, "");
+    }
+    ASSERT_TRUE(fs::exists(pv.blsii(db::NAHRUNG_JOURNAL)));
+    db::DatenHooksAnmelden();
+    shell::startHooks().daten.datenbankPfadeFuellen();
+    shell::startHooks() = {};
+    EXPECT_FALSE(fs::exists(pv.blsii(db::NAHRUNG_JOURNAL)));
+    EXPECT_EQ(db::GerichtExistiert("Halb"), 0);
+    EXPECT_TRUE(pruefen(db::KombinationBereich).empty()) << pruefen(db::KombinationBereich).front();
 }
 
 }  // namespace
