@@ -20,6 +20,7 @@
 #include "screens/befehle/befehle.h"
 #include "screens/masken.h"
 #include "screens/nahrungswahl.h"
+#include "screens/nahrungswahl/nahrungsdaten.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/text.h"
@@ -35,20 +36,24 @@ constexpr const char* MODUL = "Form3";
 constexpr const char* TEXT_STATUS =
     "Sie können hier Informationen zum aktuellen kombinierten Nahrungsmittel erfassen.";
 
-// The list control the splitting of a dish fills; the editor shows its own lines.
-class OhneListe final : public platform::Liste {
-public:
-    void leeren() override {}
-    void hinzufuegen(const std::string&, std::int32_t) override {}
-    int anzahl() const override { return 0; }
-    std::string text(int) const override { return {}; }
-    std::int32_t daten(int) const override { return 0; }
-};
-
 QPushButton* knopf(const char* text, const char* name, QWidget* eltern) {
     auto* b = new QPushButton(QString::fromUtf8(text), eltern);
     b->setObjectName(QString::fromLatin1(name));
     return b;
+}
+
+// "&OK" (the default button, returned for the caller to connect) and "&Abbrechen" (rejects) below
+// the dialog's rows.
+QPushButton* okAbbrechen(QDialog* d, QVBoxLayout* layout) {
+    auto* knoepfe = new QHBoxLayout;
+    auto* ok = knopf("&OK", "OK", d);
+    auto* abbrechen = knopf("&Abbrechen", "Abbrechen", d);
+    ok->setDefault(true);
+    knoepfe->addWidget(ok);
+    knoepfe->addWidget(abbrechen);
+    layout->addLayout(knoepfe);
+    QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
+    return ok;
 }
 
 }  // namespace
@@ -246,7 +251,7 @@ void Nahrung_Komb::GerichtLaden(const std::string& name) {
     platform::Sanduhr sanduhr;
     db::Tagesliste zutaten;
     zutaten.kapazitaet = logik::GERICHT_KAPAZITAET;
-    OhneListe ohne;
+    logik::OhneAnzeige ohne;
     if (!db::KombNahrungsmittel_Splitten(zutaten, ohne, name, "")) return;
     const auto text = db::Komb_text_einlesen(name);
     gericht_.laden(name, std::move(zutaten.eintraege), text.value_or(""));
@@ -413,15 +418,8 @@ GerichtName_Dialog::GerichtName_Dialog(const QString& titel, QWidget* eltern) : 
     rl->addWidget(Name_);
     listenfarbeAnwenden(this);
     layout->addWidget(rahmen);
-    auto* knoepfe = new QHBoxLayout;
-    auto* ok = knopf("&OK", "OK", this);
-    auto* abbrechen = knopf("&Abbrechen", "Abbrechen", this);
-    ok->setDefault(true);
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
-    layout->addLayout(knoepfe);
+    auto* ok = okAbbrechen(this, layout);
     connect(ok, &QPushButton::clicked, this, &GerichtName_Dialog::OK_Click);
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void GerichtName_Dialog::OK_Click() {
@@ -456,14 +454,9 @@ GerichtText_Dialog::GerichtText_Dialog(Nahrung_Komb& komb, QWidget* eltern) : QD
     Text_->setPlainText(q(komb.gericht().text()));
     listenfarbeAnwenden(Text_);
     layout->addWidget(Text_, 1);
-    auto* knoepfe = new QHBoxLayout;
-    auto* ok = knopf("&OK", "OK", this);
-    auto* abbrechen = knopf("&Abbrechen", "Abbrechen", this);
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
-    layout->addLayout(knoepfe);
+    auto* ok = okAbbrechen(this, layout);
+    ok->setDefault(false);  // Enter makes a new line
     connect(ok, &QPushButton::clicked, this, &GerichtText_Dialog::OK_Click);
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     resize(420, 240);
     komb_.statuszeile(TEXT_STATUS);
 }
@@ -493,15 +486,8 @@ Gruppenname_Dialog::Gruppenname_Dialog(const QString& titel, int bereich, bool b
     Name_->setMaxLength(35);
     nl->addWidget(Name_);
     layout->addWidget(neu);
-    auto* knoepfe = new QHBoxLayout;
-    auto* ok = knopf("&OK", "OK", this);
-    auto* abbrechen = knopf("&Abbrechen", "Abbrechen", this);
-    ok->setDefault(true);
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
-    layout->addLayout(knoepfe);
+    auto* ok = okAbbrechen(this, layout);
     connect(ok, &QPushButton::clicked, this, &Gruppenname_Dialog::OK_Click);
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     QtMaske maske(this, nullptr, "");
     QtListe liste(Gruppen_);
     db::ListeGruppen(maske, liste, bereich_, bls_ ? 0 : 1);

@@ -207,9 +207,8 @@ bool zeileWaehlen(QListWidget* liste, const char* text) {
     return true;
 }
 
-void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
-    auto* mahlzeit = kind<QComboBox>(w, "Mahlzeit");
-    mahlzeit->setCurrentIndex(mahlzeit->findText(QString::fromUtf8(wahl.mahlzeit)));
+// The food (or dish) of `wahl` chosen in the food picker of `w` and inserted.
+void einfuegen(QWidget& w, const Wahl& wahl) {
     kind<QToolButton>(w, ("Bereich_" + std::to_string(wahl.bereich - 1)).c_str())->click();
     QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Gruppen"), wahl.gruppe), wahl.gruppe);
     QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(w, "Nahrungswahl"), "Gruppen_Click"));
@@ -220,6 +219,12 @@ void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
         kind<QLineEdit>(w, "Einheit")->setText(QString::fromLatin1(wahl.gramm));
     }
     kind<QPushButton>(w, "Einfuegen")->click();
+}
+
+void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
+    auto* mahlzeit = kind<QComboBox>(w, "Mahlzeit");
+    mahlzeit->setCurrentIndex(mahlzeit->findText(QString::fromUtf8(wahl.mahlzeit)));
+    einfuegen(w, wahl);
 }
 
 // The person data screen of the first start filled in and the data file created at `fod`.
@@ -473,20 +478,12 @@ private slots:
             d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
         });
         kind<QPushButton>(*k, "GerichtNeu")->click();
-        const std::vector<std::tuple<int, const char*, const char*, int, int>> zutaten = {
-            {3, "Joghurt und Sauermilchprodukte", "Joghurt 3,5 % Fett", 1, 150},
-            {6, "Kernobst", "Apfel, roh", 1, 125},
-            {7, "Brot", "Vollkornbrot", 1, 50}};
-        for (const auto& [bereich, gruppe, name, menge, gramm] : zutaten) {
-            kind<QToolButton>(*k, ("Bereich_" + std::to_string(bereich - 1)).c_str())->click();
-            QVERIFY2(zeileWaehlen(kind<QListWidget>(*k, "Gruppen"), gruppe), gruppe);
-            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*k, "Nahrungswahl"), "Gruppen_Click"));
-            QVERIFY2(zeileWaehlen(kind<QListWidget>(*k, "Nahrungsmittel"), name), name);
-            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*k, "Nahrungswahl"), "Nahrungsmittel_Click"));
-            kind<QLineEdit>(*k, "Menge")->setText(QString::number(menge));
-            kind<QLineEdit>(*k, "Einheit")->setText(QString::number(gramm));
-            kind<QPushButton>(*k, "Einfuegen")->click();
-            quelle.gerichte["Annas Müsli"].emplace_back(bereich, name, menge, gramm);
+        const std::vector<Wahl> zutaten = {{"", 3, "Joghurt und Sauermilchprodukte", "Joghurt 3,5 % Fett", "1", "150"},
+                                           {"", 6, "Kernobst", "Apfel, roh", "1", "125"},
+                                           {"", 7, "Brot", "Vollkornbrot", "1", "50"}};
+        for (const Wahl& z : zutaten) {
+            einfuegen(*k, z);
+            quelle.gerichte["Annas Müsli"].emplace_back(z.bereich, z.name, zahl(z.menge), zahl(z.gramm));
         }
         kind<QPushButton>(*k, "GerichtSpeichern")->click();
         KEINE_MELDUNG(u);
