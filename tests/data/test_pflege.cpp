@@ -9,6 +9,7 @@
 #include "data/anmeldung.h"
 #include "data/gerichte.h"
 #include "data/nahrungsmittel.h"
+#include "data/persdb.h"
 #include "data/pflege.h"
 #include "data/profile.h"
 #include "engine/common/pruefung.h"
@@ -373,6 +374,38 @@ TEST_F(Pflege, DishRefusals) {
     }
     EXPECT_EQ(zeilen(db::BLSKatalog().Bereich[db::KombinationBereich].Tabelle, {2}), vorher);
     EXPECT_FALSE(fs::exists(pv.blsii(db::NAHRUNG_JOURNAL)));
+}
+
+// A food taken over into the person's own database: once only (a second time asks), and an own food
+// taken over stays while the database refers to it.
+TEST_F(Pflege, TakingAFoodOverIntoAPersonalDatabase) {
+    ASSERT_EQ(db::add_persdb(2, "00000001", "Meine", db::PERSDB_LEER), 0);
+    ASSERT_TRUE(db::InitPersDBNamen(2, db::PersKatalog()));
+    ASSERT_EQ(db::NeueGruppe("Brote", 7, false), 1);
+    ASSERT_TRUE(db::NeuesNahrungsmittelSpeichern(eigenes("Hausbrot"), 7, lib::Erfassungsangaben()));
+    ASSERT_TRUE(db::UebernehmeNa("Vollkornbrot", 7, 7, 1));
+    ASSERT_TRUE(db::UebernehmeNa("Hausbrot ***", 7, 7, 1));
+    const auto& p = db::PersKatalog().Bereich[7];
+    EXPECT_EQ(zeilen(p.Tabelle, {1, 2, 3, 4}),
+              (std::vector<std::string>{"B101000 1 Vollkornbrot 7", "0000042 1 Hausbrot *** 7"}));
+    EXPECT_TRUE(e::DB_Pruefen({p.Tabelle, {{p.NamenIndex, "NAMEN"}, {p.GruppenIndex, "GRUPPE"}, {p.SchluesselIndex, "INDEX"}}, {}}).empty());
+    platform::FakeMaske maske{db::TAG_PERSDB};
+    platform::FakeListe liste;
+    db::LeseNahrungsmittel(maske, liste, 1, 7, false);
+    EXPECT_EQ(liste.anzahl(), 2);
+
+    pv.plattform.meldung.antworten = {2};
+    EXPECT_TRUE(db::UebernehmeNa("Vollkornbrot", 7, 7, 1));  // cancelled: the caller stops
+    EXPECT_EQ(pv.meldungen().back(), "Das Nahrungsmittel ist bereits vorhanden!");
+    EXPECT_FALSE(db::UebernehmeNa("Brezel", 7, 7, 1));
+    EXPECT_EQ(pv.meldungen().back(), "Schlüssel wurde nicht gefunden!");
+    EXPECT_EQ(zeilen(p.Tabelle, {1}).size(), 2u);
+
+    db::OffeneMasken offen;
+    EXPECT_FALSE(db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, 7, "Hausbrot ***", true, offen));
+    EXPECT_EQ(pv.meldungen().back(),
+              "Das Nahrungsmittel ist in die persönliche Datenbank \"Meine\" übernommen.\nLöschen ist nicht möglich!");
+    EXPECT_EQ(nahrung(7).back(), "0000042 2 Hausbrot ***");
 }
 
 TEST_F(Pflege, TakingOverAndDeletingWithoutChecks) {
