@@ -80,7 +80,7 @@ std::string ndxPfad(bool numerisch) {
 // Builds the index through a deferred-write handle, as re-indexing does.
 void ndxBauen(bool numerisch) {
     const Daten& d = daten();
-    int h = 0, fehler = 0, typ = 0, eindeutig = 0, laenge = 10, num = numerisch ? 1 : 0;
+    int h = 0, fehler = 0, typ = 0, eindeutig = 0, laenge = numerisch ? 8 : 10, num = numerisch ? 1 : 0;
     std::string ausdruck = numerisch ? "DATUM" : "NAME";
     NDX_Oeffnen(h, fehler, ndxPfad(numerisch), typ, eindeutig, ausdruck, laenge, num, 2 + 4);
     if (fehler) std::abort();

@@ -1,4 +1,4 @@
-// Figures for the diary on real files in a temporary program directory. With VITANOR_BENCH_SMOKE set,
+// Figures for the diary and its evaluations on real files in a temporary program directory. With VITANOR_BENCH_SMOKE set,
 // the diary holds 30 days instead of ten years.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/tagesauswertung.h"
+#include "nutrition/zeitraumauswertung.h"
 #include "platform/plattform.h"
 #include "shell/zustand.h"
 
@@ -191,6 +192,38 @@ void BM_JahrLeseAuswertungsdaten(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 366);
 }
 BENCHMARK(BM_JahrLeseAuswertungsdaten)->Unit(benchmark::kMillisecond);
+
+// The trend curve of a user-defined year: 30 points of 12 days, 360 days read.
+void BM_TrendkurveJahr(benchmark::State& state) {
+    bestand();
+    lib::Stoffwerte soll{};
+    soll[14] = 15;
+    const auto periode = lib::Periode(lib::Auswertungsart::Benutzerdefiniert, HEUTE, HEUTE - 365, HEUTE - 1);
+    for (auto _ : state) {
+        lib::Periodengrafik g;
+        g.periode = *periode;
+        if (!g.hinzufuegen("Eisen", soll, lib::TagesreiheDesTagebuchs()) || g.kurven[0].punkte.size() != 30)
+            state.SkipWithError("Trendkurve gescheitert");
+        benchmark::DoNotOptimize(lib::Bild(g, lib::Legendenstifte()));
+    }
+    state.SetItemsProcessed(state.iterations() * 360);
+}
+BENCHMARK(BM_TrendkurveJahr)->Unit(benchmark::kMillisecond);
+
+// The distribution of one nutrient over a month (`Verteilung`, "&Monat") and over a year.
+void BM_Verteilung(benchmark::State& state) {
+    bestand();
+    const lib::Tagesbereich bereich{HEUTE - static_cast<std::int32_t>(state.range(0)), HEUTE};
+    std::size_t zeilen = 0;
+    for (auto _ : state) {
+        const auto v = lib::Verteilung("Eisen", bereich);
+        if (v.empty()) state.SkipWithError("Verteilung leer");
+        zeilen = v.size();
+    }
+    state.counters["Zeilen"] = static_cast<double>(zeilen);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * ZEILEN_JE_TAG);
+}
+BENCHMARK(BM_Verteilung)->Arg(31)->Arg(365)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "data/persdb.h"
 #include "data/pflege.h"
 #include "data/reorganisation.h"
+#include "data/tagebuch.h"
 #include "data/schale.h"
 #include "shell/start.h"
 
@@ -40,7 +41,8 @@ void DatenHooksAnmelden() {
     h.tagebuchReorganisieren = [] {
         if (Reorganisation().tagebuch) Reorganisation().tagebuch();
     };
-    h.persoenlicheDatenbankenReorganisieren = [] { ReorgPersDBKatalog(); };
+    h.persoenlicheDatenbankenReorganisieren = [] { return ReorgPersDBKatalog(); };
+    h.tagebuchPruefen = [] { TagebuchPruefen(); };
 }
 
 }  // namespace db

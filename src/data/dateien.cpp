@@ -19,7 +19,16 @@ void KopiereDatei(const std::string& von, const std::string& nach) {
     std::unique_ptr<e::Datei> quelle, ziel;
     if (int f = fs.oeffnen(von, e::Zugriff::Lesen, e::Teilen::Standard, false, quelle); f != 0)
         throw schale::Laufzeitfehler(f, von);
-    if (int f = fs.oeffnen(nach, e::Zugriff::LesenSchreiben, e::Teilen::Standard, true, ziel); f != 0)
+    // The same file under another spelling: copying it would empty it before it is read.
+    if (fs.existiert(nach)) {
+        std::unique_ptr<e::Datei> alt;
+        if (fs.oeffnen(nach, e::Zugriff::Lesen, e::Teilen::Standard, false, alt) == 0 &&
+            alt->kennung() == quelle->kennung())
+            throw schale::Laufzeitfehler(e::F_ZUGRIFF, von + " -> " + nach);
+    }
+    // Written beside the target and renamed over it: a failed copy leaves the old target.
+    const std::string neu = nach + KOPIE_ENDUNG;
+    if (int f = fs.oeffnen(neu, e::Zugriff::LesenSchreiben, e::Teilen::Standard, true, ziel); f != 0)
         throw schale::Laufzeitfehler(f, nach);
     std::vector<char> puffer(64 * 1024);
     std::uint64_t pos = 0;
@@ -31,11 +40,13 @@ void KopiereDatei(const std::string& von, const std::string& nach) {
         pos += n;
     }
     if (f == 0) f = ziel->festschreiben();
+    ziel.reset();
+    if (f == 0) f = fs.umbenennen(neu, nach);
     if (f != 0) {
-        ziel.reset();
-        fs.loeschen(nach);
+        fs.loeschen(neu);
         throw schale::Laufzeitfehler(f, nach);
     }
+    fs.festschreiben(nach);
 }
 
 void SchreibeTextdatei(const std::string& pfad, const std::vector<std::string>& zeilen) {

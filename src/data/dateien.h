@@ -10,8 +10,10 @@ namespace db {
 // True when the file (or a file matching a pattern with "*" and "?") exists.
 bool DateiVorhanden(const std::string& pfad);
 
-// Copies a file, replacing the target. Throws Laufzeitfehler with 53 (source missing), 61 (disk
-// full) or the file system's error; a partly written target is removed.
+// Copies a file, replacing the target: the copy is written to the target's name + KOPIE_ENDUNG and
+// renamed over it, so a failed copy leaves the old target. Throws Laufzeitfehler with 53 (source
+// missing), 61 (disk full), 75 (source and target are one file) or the file system's error.
+inline constexpr const char* KOPIE_ENDUNG = ".$$$";
 void KopiereDatei(const std::string& von, const std::string& nach);
 
 // Deletes one file; false when it did not exist.

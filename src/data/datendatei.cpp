@@ -120,7 +120,7 @@ std::vector<std::string> DatendateiZeilen(const Personendaten& p, const std::str
             "[******]"};
 }
 
-int DB_ERSTELLEN(const std::string& datendatei, long& persDB) {
+int DB_ERSTELLEN(const std::string& datendatei, long& persDB, long vorhandeneDB) {
     platform::Sanduhr sanduhr;
     persDB = 0;
     try {
@@ -143,6 +143,12 @@ int DB_ERSTELLEN(const std::string& datendatei, long& persDB) {
         ErstelleTabelle(tage + ".DBF", tagesFelder());
         ErstelleIndex(tage + ".NDX", "DATUM", DATUM_SCHLUESSEL, false);
         ErstelleMemo(tage + ".DBT");
+        if (vorhandeneDB != 0) {
+            persDB = vorhandeneDB;
+            if (!InitPersDBNamen(persDB, PersKatalog())) return ERSTELLEN_GEMELDET;
+            AktuellePersDB = "Standard";
+            return 0;
+        }
         persDB = FreiePersDBNr();
         if (persDB == 0) return ERSTELLEN_GEMELDET;
         // add_persdb has shown its own messages, disk full included.
@@ -160,13 +166,17 @@ int DB_ERSTELLEN(const std::string& datendatei, long& persDB) {
 }
 
 bool NeueDatendatei(platform::Maske& maske, const std::string& pfad, const Personendaten& person) {
+    // Replacing a file another program has loaded would pull its diary from under it.
+    if (schale::DatendateiAnderswoOffen(pfad)) return false;
     const std::string ini = schale::INI_DATEI;
     int anzahl = schale::ReadProfileInt("Datenbanken", "Anzahl", 1, ini);
     std::string name;
+    bool ersetztesTagebuch = false;
     bool ok = Datenroutine("NeueDatendatei", pfad, false, [&] {
         // A file being replaced keeps the diary name recorded in it, and only that diary is removed.
         // Without one it is treated as a new file: a name "in use" may be another person's diary.
         if (DateiVorhanden(pfad)) name = tagebuchNameAus(pfad);
+        ersetztesTagebuch = !name.empty();
         if (name.empty())
             name = MitNullen(anzahl++, 8);
         else
@@ -175,10 +185,12 @@ bool NeueDatendatei(platform::Maske& maske, const std::string& pfad, const Perso
     });
     if (!ok) return false;
     AktuelleDatenbank() = name;
+    // A replaced file keeps its diary's personal databases: one "Standard" per person.
+    const long vorhandeneDB = ersetztesTagebuch ? PersDBNummer("Standard") : 0;
 
     schale::ShowStatusText(maske, 17, "");
     long persDB = 0;
-    int ergebnis = DB_ERSTELLEN(pfad, persDB);
+    int ergebnis = DB_ERSTELLEN(pfad, persDB, vorhandeneDB);
     ok = ergebnis == 0 && Datenroutine("NeueDatendatei", pfad, false, [&] {
              try {
                  SchreibeTextdatei(pfad, DatendateiZeilen(person, AktuelleDatenbank(), persDB,
@@ -197,11 +209,15 @@ bool NeueDatendatei(platform::Maske& maske, const std::string& pfad, const Perso
         Datenroutine("NeueDatendatei", pfad, false, [&] {
             LoescheDatei(pfad);
             loescheTagebuchDateien(AktuelleDatenbank());
+            // What this creation registered goes with it; a kept database of a replaced file stays.
+            if (persDB != vorhandeneDB) EntfernePersDB(persDB);
             return true;
         });
         if (ergebnis == schale::FEHLER_DATENTRAEGER_VOLL) schale::ShowErrorMessage(48, 15);
         return false;
     }
+    // The new file is the one loaded from now on.
+    schale::DatendateiSperren(pfad);
     if (!schale::WriteProfileString("Datenbanken", "Anzahl", std::to_string(anzahl), ini) ||
         !schale::WriteProfileString("Aktuelle Datei", "Dateipfad", pfad, ini) ||
         !schale::WriteProfileString("Aktuelle Datei", "Datei", dateiname(pfad), ini)) {
@@ -224,8 +240,12 @@ bool LoeschePerson(const std::string& pfad) {
         schale::ShowErrorMessage(48, 60);
         return false;
     }
+    if (schale::DatendateiAnderswoOffen(pfad)) return false;
+    // The data file goes last: after a failure it is still there and names what is left to delete.
     return Datenroutine("LoeschePerson", pfad, false, [&] {
-        LoescheDatei(pfad);
+        // Marked first: whatever a failure leaves in the catalogue is compacted at the next start.
+        if (!schale::WriteProfileString("Datenbanken", "PersReorg", "1", schale::INI_DATEI))
+            schale::ShowErrorMessage(48, 20);
         loescheTagebuchDateien(name);
         // Rows first, then removal: removing keys invalidates the walk over the person index.
         std::vector<std::pair<long, std::string>> zeilen;
@@ -243,12 +263,12 @@ bool LoeschePerson(const std::string& pfad) {
                     zeilen.emplace_back(satz, nr5);
             }
         }
+        // Files before their row: a row left by a failure still names what a retry removes.
         for (const auto& [satz, nr5] : zeilen) {
-            EntfernePersDBZeile(satz);
             LoescheDateien(daten(), nr5 + "*.*");
+            EntfernePersDBZeile(satz);
         }
-        if (!schale::WriteProfileString("Datenbanken", "PersReorg", "1", schale::INI_DATEI))
-            schale::ShowErrorMessage(48, 20);
+        LoescheDatei(pfad);
         return true;
     });
 }

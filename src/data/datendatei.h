@@ -31,8 +31,9 @@ std::vector<std::string> DatendateiZeilen(const Personendaten& p, const std::str
 
 // Creates the diary and day tables for AktuelleDatenbank (another free name when it is taken, noted
 // in `datendatei`) and personal database "Standard" from the template; `persDB` receives its number.
+// With `vorhandeneDB` set, that database of the diary is used instead and nothing is registered.
 // Returns 0, 61 (disk full) or one of the results above.
-int DB_ERSTELLEN(const std::string& datendatei, long& persDB);
+int DB_ERSTELLEN(const std::string& datendatei, long& persDB, long vorhandeneDB = 0);
 
 // The whole sequence of a new data file at `pfad`: diary name, tables, "Anzahl", the file itself
 // and "Aktuelle Datei". True when the file exists afterwards; on failure nothing of it is left.

@@ -117,7 +117,9 @@ void registriere(long nr, const std::string& person, const std::string& name) {
 long FreiePersDBNr() {
     return Datenroutine("FreiePersDBNr", "", 0L, [] {
         IndexOffen nr(BLSKatalog().PersDBNrIndex);
-        for (long n = 1; n <= MaxPersDBNr; ++n)
+        // The template's number is never free, whatever the index says: a catalogue whose index lost
+        // its key would otherwise have the template copied onto itself.
+        for (long n = VorlagePersDB + 1; n <= MaxPersDBNr; ++n)
             if (SucheGenau(nr.h(), MitNullen(n, 5)) == 0) return n;
         return 0L;
     });
@@ -127,7 +129,8 @@ int add_persdb(long nr, const std::string& person, const std::string& name, int 
     const std::string nr5 = MitNullen(nr, 5);
     // A number outside 1..99999 or a diary name that is not eight digits would register a row no
     // file set belongs to (or name files elsewhere): refused before anything is created.
-    if (nr < 1 || nr > MaxPersDBNr || !NurZiffern(person, 8)) {
+    // The template 00001 is the source of every new database and never becomes one itself.
+    if (nr <= VorlagePersDB || nr > MaxPersDBNr || !NurZiffern(person, 8)) {
         schale::LogFile("DB", "add_persdb", nr5 + " " + person, schale::AlreadyReported);
         schale::ShowErrorMessage(48, 5);
         return schale::AlreadyReported;
@@ -169,6 +172,17 @@ int add_persdb(long nr, const std::string& person, const std::string& name, int 
     });
     if (ergebnis == 0 && modus != PERSDB_LEER) AktuellePersDB = name;
     return ergebnis;
+}
+
+long PersDBNummer(const std::string& name) {
+    return Datenroutine("PersDBNummer", name, 0L, [&] {
+        KatalogOffen k;
+        const long satz = findeNamePerson(k, name);
+        if (satz == 0) return 0L;
+        const std::string roh = LeseDS(k.tabelle.h(), satz);
+        if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+        return ZahlWert(feld(k, roh, F_NR));
+    });
 }
 
 bool persdb_exist(const std::string& name) {
@@ -250,6 +264,24 @@ void EntfernePersDBZeile(long satz) {
     SchluesselLoeschen(k.namePerson, namePersonSchluessel(k.namePerson, name, person), satz);
 }
 
+void EntfernePersDB(long nr) {
+    if (nr <= VorlagePersDB || nr > MaxPersDBNr) return;
+    const std::string nr5 = MitNullen(nr, 5);
+    // A registration cut short may have written the row without all of its keys: the rows are
+    // looked through, not the number index.
+    std::vector<long> saetze;
+    {
+        KatalogOffen k;
+        for (long satz = 1, n = AnzahlDS(k.tabelle.h()); satz <= n; ++satz) {
+            const std::string roh = LeseDS(k.tabelle.h(), satz);
+            if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+            if (roh[0] != '*' && feld(k, roh, F_NR) == nr5) saetze.push_back(satz);
+        }
+    }
+    for (long satz : saetze) EntfernePersDBZeile(satz);
+    LoescheDateien(Programmpfad() + "/" + DATEN_VERZEICHNIS, nr5 + "*.*");
+}
+
 bool persdb_delete(const std::string& name) {
     return Datenroutine("persdb_delete", name, false, [&] {
         long satz = 0;
@@ -280,8 +312,8 @@ bool ImportPersDB(const std::string& name) {
     return add_persdb(nr, AktuelleDatenbank(), name, PERSDB_IMPORT) == 0;
 }
 
-void ReorgPersDBKatalog() {
-    Datenroutine("ReorgPersDBKatalog", "", false, [] {
+bool ReorgPersDBKatalog() {
+    return Datenroutine("ReorgPersDBKatalog", "", false, [] {
         KatalogOffen k(IndexOffen::Geleert);
         const int h = k.tabelle.h();
         const long n = AnzahlDS(h);

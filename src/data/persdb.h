@@ -24,12 +24,15 @@ long FreiePersDBNr();
 // Returns 0, or the failure number after everything was shown (61 disk full: the files are gone).
 int add_persdb(long nr, const std::string& person, const std::string& name, int modus);
 bool persdb_exist(const std::string& name);
+// The number of the current diary's database `name`, 0 when it has none (no message).
+long PersDBNummer(const std::string& name);
 long persdb_nr_zu_name(const std::string& name);
 std::string persdb_name_zu_nr(long nr);
 bool persdb_change_name(const std::string& neu, const std::string& alt);
 bool persdb_delete(const std::string& name);
 bool ImportPersDB(const std::string& name);
-void ReorgPersDBKatalog();
+// False when the compaction failed (reported): the catalogue is then to be compacted again.
+bool ReorgPersDBKatalog();
 void ListePersDB(platform::Maske& maske, platform::Liste& liste);
 
 // The six files of an area of a personal database, in copy order: letter and extension.
@@ -42,5 +45,8 @@ inline constexpr PersDBDatei PERSDB_DATEIEN[] = {{'d', ".DBF"}, {'n', ".NDX"}, {
 
 // Removes the catalogue row `satz` (already read as `roh`) with its four keys; used by LoeschePerson.
 void EntfernePersDBZeile(long satz);
+// Removes personal database `nr` (never the template): its catalogue row, as far as registered, and
+// its files. Throws Laufzeitfehler.
+void EntfernePersDB(long nr);
 
 }  // namespace db

@@ -8,11 +8,14 @@
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/profil.h"
+#include "shell/sperre.h"
 #include "shell/zustand.h"
 
 namespace db::schale {
 
 using shell::AlreadyReported;
+using shell::DatendateiAnderswoOffen;
+using shell::DatendateiSperren;
 using shell::AskMessage;
 using shell::Laufzeitfehler;
 using shell::LogFile;

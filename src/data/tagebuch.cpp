@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <set>
 
 #include "data/dateien.h"
 #include "data/db.h"
@@ -167,7 +169,6 @@ namespace {
 namespace e = dbf_engine;
 
 constexpr std::size_t ZEILEN_JE_TAG = 80;
-constexpr std::size_t SAETZE_ZEITRAUM = 2000;
 constexpr int F_DATUM = 1, F_MAHLZEIT = 2, F_INDEX1 = 3, F_INDEX2 = 4, F_MENGE = 5, F_EINHEIT = 6;
 constexpr int T_DATUM = 1, T_GEWICHT = 2, T_BEMERKUNG = 3;
 constexpr double GEWICHT_MIN = 8.0, GEWICHT_MAX = 220.0;
@@ -221,6 +222,35 @@ int Feldnummer(int h, std::string_view name) {
     return 0;
 }
 
+// A numeric field `nr` that holds no number is damage: told once per file, never used as a value.
+void MeldeZahlschaden(int h, int nr, const std::string& text) {
+    static std::set<std::string> gemeldet;
+    const auto* daten = e::DBF_HandleDaten(h);
+    const std::string datei = daten ? daten->name : "";
+    if (!gemeldet.insert(datei).second) return;
+    std::string feld =
+        daten && nr > 0 && nr <= daten->anzahlFelder ? daten->felder[static_cast<std::size_t>(nr)].name : "";
+    feld = RechtsTrimmen(feld.substr(0, feld.find('\0')));
+    schale::LogFile("DB", "Zahlfeld", datei + " " + feld + " \"" + text + "\"", schale::AlreadyReported);
+    schale::MsgBox("Die Datei \"" + datei + "\" ist beschädigt: das Feld " + feld + " enthält \"" +
+                       ZuANSI(Trimmen(text)) + "\" statt einer Zahl.\nDer Wert wird nicht verwendet.",
+                   48);
+}
+
+// The value of numeric field `nr`; 0 for a blank field and for damage (reported).
+double Zahlfeld(int h, int nr, const std::string& roh) {
+    const std::string text = DatenFeld_Lesen(h, nr, "", roh);
+    if (e::IstZahlfeld(text)) return Zahlwert(text);
+    MeldeZahlschaden(h, nr, text);
+    return 0;
+}
+
+int Feldlaenge(int h, int nr) {
+    const auto* daten = e::DBF_HandleDaten(h);
+    return daten && nr > 0 && nr <= daten->anzahlFelder ? daten->felder[static_cast<std::size_t>(nr)].laenge
+                                                         : 0;
+}
+
 int Dezimalen(int h, int nr) {
     const auto* daten = e::DBF_HandleDaten(h);
     return daten && nr > 0 && nr <= daten->anzahlFelder
@@ -239,6 +269,11 @@ FeldSatz GanzerSatz(int h, long satz) {
     for (std::size_t i = 1; daten && i < werte.size() && i <= static_cast<std::size_t>(daten->anzahlFelder);
          ++i) {
         std::string n = daten->felder[i].name;
+        const char typ = daten->felder[i].typ;
+        if ((typ == 'N' || typ == 'F') && !e::IstZahlfeld(werte[i])) {
+            MeldeZahlschaden(h, static_cast<int>(i), werte[i]);
+            werte[i].clear();
+        }
         s.setze(RechtsTrimmen(n.substr(0, n.find('\0'))), werte[i]);
     }
     return s;
@@ -270,9 +305,11 @@ void SaetzeDatum(int index, const std::string& schluessel, std::vector<long>& sa
 }
 
 void SucheSaetzeZuDatum(int index, std::int32_t von, std::int32_t bis, std::vector<long>& saetze) {
+    // Every row of the range: a year of full days is far more than a fixed capacity would hold, and
+    // a distribution that silently left out the last months would be wrong.
     saetze.clear();
-    for (std::int32_t d = von; d <= bis && saetze.size() < SAETZE_ZEITRAUM; ++d)
-        SaetzeDatum(index, TagesSchluessel(d), saetze, SAETZE_ZEITRAUM);
+    for (std::int32_t d = von; d <= bis; ++d)
+        SaetzeDatum(index, TagesSchluessel(d), saetze, std::numeric_limits<std::size_t>::max());
 }
 
 struct BLSNahrungsmittel::Bereich {
@@ -334,6 +371,140 @@ NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachSchluessel(int nr, cons
 
 void SetzeTagessummen(Tagessummen rechner) { summenRechner() = std::move(rechner); }
 
+namespace {
+
+// Result of looking at one table with its index.
+struct TabellenBefund {
+    bool lesbar = false;        // the table opens as it is
+    long gezaehlt = 0;          // records the header counts
+    long vollstaendig = 0;      // complete records the file holds
+};
+
+// Opens the table without the checks of a normal open, as the engine allows for a rescue.
+TabellenBefund SieheTabelle(const std::string& pfad) {
+    TabellenBefund b;
+    int h = 0, fehler = 0, version = 0;
+    e::DBF_Oeffnen(h, fehler, pfad, version, 0);
+    b.lesbar = fehler == 0;
+    if (!b.lesbar) e::DBF_Oeffnen(h, fehler, pfad, version, 3);
+    if (fehler == 0) {
+        const auto* d = e::DBF_HandleDaten(h);
+        std::uint64_t groesse = 0;
+        d->datei->groesse(groesse);
+        b.gezaehlt = d->kopf.anzahlSaetze;
+        b.vollstaendig = d->kopf.satzLaenge == 0 || groesse < d->kopf.kopfLaenge
+                             ? 0
+                             : static_cast<long>((groesse - d->kopf.kopfLaenge) / d->kopf.satzLaenge);
+        b.vollstaendig = std::min(b.vollstaendig, b.gezaehlt);
+    }
+    int f = 0;
+    if (h != 0) e::DBF_Schliessen(h, f, 2);
+    return b;
+}
+
+// Cuts the table to its complete records (opened for rescue).
+void KuerzeAufVollstaendige(const std::string& pfad, long anzahl) {
+    int h = 0, fehler = 0, version = 0;
+    e::DBF_Oeffnen(h, fehler, pfad, version, 3);
+    if (fehler == 0) e::DBF_Kuerzen(h, fehler, static_cast<std::int32_t>(anzahl));
+    int f = 0;
+    if (h != 0) e::DBF_Schliessen(h, f, fehler == 0 ? 0 : 1);
+    if (fehler == 0) fehler = f;
+    if (fehler != 0) throw schale::Laufzeitfehler(fehler, pfad);
+}
+
+// Keys in the index and live rows in the table; an index that does not open counts as holding none.
+std::pair<long, long> SchluesselUndZeilen(const std::string& tabelle, const std::string& index) {
+    long zeilen = 0, schluessel = -1;
+    {
+        TabelleOffen t(tabelle);
+        for (long r = 1, n = AnzahlDS(t.h()); r <= n; ++r) zeilen += Lesen(t.h(), r)[0] != '*';
+    }
+    int h = 0, fehler = 0, typ = 0, eindeutig = 0, laenge = 0, numerisch = 0;
+    std::string ausdruck;
+    e::NDX_Oeffnen(h, fehler, index, typ, eindeutig, ausdruck, laenge, numerisch, 8);
+    if (fehler == 0) {
+        schluessel = 0;
+        e::NDX_Durchlaufen(h, fehler, [&](const std::string&, std::int32_t) {
+            ++schluessel;
+            return true;
+        });
+        if (fehler != 0) schluessel = -1;
+        int f = 0;
+        e::NDX_Schliessen(h, f);
+    }
+    return {schluessel, zeilen};
+}
+
+// The index built anew from the live rows' DATUM; an index that does not open is made again with
+// the character keys new data files have.
+void BaueIndexNeu(const std::string& tabelle, const std::string& index) {
+    {
+        int h = 0, fehler = 0, typ = 0, eindeutig = 0, laenge = 0, numerisch = 0;
+        std::string ausdruck;
+        e::NDX_Oeffnen(h, fehler, index, typ, eindeutig, ausdruck, laenge, numerisch, 8);
+        int f = 0;
+        if (h != 0) e::NDX_Schliessen(h, f);
+        if (fehler != 0) ErstelleIndex(index, "DATUM", 5, false);
+    }
+    TabelleOffen t(tabelle);
+    IndexOffen i(index, IndexOffen::Geleert);
+    for (long r = 1, n = AnzahlDS(t.h()); r <= n; ++r) {
+        const std::string roh = Lesen(t.h(), r);
+        if (roh[0] != '*') SchluesselEinfuegen(i, Feld(t.h(), F_DATUM, roh), r);
+    }
+}
+
+std::string Eintraege(long n) { return std::to_string(n) + (n == 1 ? " Eintrag" : " Einträge"); }
+
+bool Frage(const std::string& text) {
+    return schale::MsgBox(text, platform::MB_JANEIN + platform::MB_AUSRUF) == platform::ID_JA;
+}
+
+// One table of the diary with its index: a count beyond the complete records and an index that has
+// lost keys are offered for repair, saying what goes.
+void PruefeTabelle(const std::string& tabelle, const std::string& index) {
+    if (!DateiVorhanden(tabelle)) return;
+    const TabellenBefund b = SieheTabelle(tabelle);
+    if (!b.lesbar) {
+        if (b.gezaehlt <= b.vollstaendig) return;  // damaged otherwise: nothing this repair can mend
+        const long verloren = b.gezaehlt - b.vollstaendig;
+        if (!Frage("Die Tagebuchdatei \"" + tabelle + "\" ist beschädigt: ihr Dateikopf zählt " +
+                   Eintraege(b.gezaehlt) + ", die Datei enthält aber nur " +
+                   std::to_string(b.vollstaendig) + " vollständige.\nSoll sie repariert werden? Dabei " +
+                   (verloren == 1 ? "geht der unvollständige Eintrag" : "gehen die " + std::to_string(verloren) +
+                                                                            " fehlenden Einträge") +
+                   " verloren, und der Index wird neu aufgebaut.\nOhne Reparatur kann kein Tag gelesen werden."))
+            return;
+        KuerzeAufVollstaendige(tabelle, b.vollstaendig);
+        BaueIndexNeu(tabelle, index);
+        return;
+    }
+    if (!DateiVorhanden(index)) return;
+    const auto [schluessel, zeilen] = SchluesselUndZeilen(tabelle, index);
+    if (schluessel == zeilen) return;
+    if (!Frage("Der Index \"" + index + "\" des Tagebuchs ist beschädigt: er enthält " +
+               std::to_string(std::max(0L, schluessel)) + " Schlüssel für " + Eintraege(zeilen) +
+               ", Tage erscheinen darum leer.\nSoll er neu aufgebaut werden? Dabei geht kein Eintrag "
+               "verloren."))
+        return;
+    BaueIndexNeu(tabelle, index);
+}
+
+}  // namespace
+
+bool TagebuchPruefen() {
+    if (!NurZiffern(AktuelleDatenbank(), 8)) return false;
+    TagebuchWiederherstellen();
+    return Datenroutine("TagebuchPruefen", AktuelleDatenbank(), false, [] {
+        platform::Sanduhr sanduhr;
+        const auto d = Dateien();
+        PruefeTabelle(d.tabelle, d.index);
+        PruefeTabelle(d.tage, d.tageIndex);
+        return true;
+    });
+}
+
 bool TagebuchWiederherstellen() {
     return Datenroutine("TagebuchWiederherstellen", AktuelleDatenbank(), false,
                         [] { return JournalZuruecknehmen(Dateien().journal); });
@@ -352,9 +523,9 @@ Tageszeile LeseZeile(int tabelle, int index, int memo, std::int32_t tag) {
     if (r == 0) return z;
     const std::string roh = Lesen(tabelle, r);
     z.vorhanden = true;
-    const double g = Zahlwert(Feld(tabelle, T_GEWICHT, roh));
+    const double g = Zahlfeld(tabelle, T_GEWICHT, roh);
     if (g > 0) z.gewicht = g;
-    const long block = ZahlWert(Feld(tabelle, T_BEMERKUNG, roh));
+    const long block = static_cast<long>(Zahlfeld(tabelle, T_BEMERKUNG, roh));
     if (block > 0 && memo != 0) z.bemerkung = MemoLesen(memo, block);
     return z;
 }
@@ -386,10 +557,10 @@ bool ErzeugeListenEintragAusDB(int tabelle, const IndexOffen& index, std::int32_
         if (roh[0] == '*') continue;
         TagesEintrag e;
         e.Mahlzeit = Feld(tabelle, F_MAHLZEIT, roh);
-        e.Bereich = static_cast<int>(ZahlWert(Feld(tabelle, F_INDEX1, roh)));
+        e.Bereich = static_cast<int>(Zahlfeld(tabelle, F_INDEX1, roh));
         const std::string schluessel = Feld(tabelle, F_INDEX2, roh);
-        e.Menge = static_cast<int>(ZahlWert(Feld(tabelle, F_MENGE, roh)));
-        e.Einheit = Zahlwert(Feld(tabelle, F_EINHEIT, roh));
+        e.Menge = static_cast<int>(Zahlfeld(tabelle, F_MENGE, roh));
+        e.Einheit = Zahlfeld(tabelle, F_EINHEIT, roh);
         e.SatzNr = static_cast<std::int32_t>(r);
         const auto treffer = speisen.sucheNachSchluessel(e.Bereich, schluessel);
         if (treffer.status != NahrungsmittelSuche::Status::Gefunden) {
@@ -494,6 +665,19 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         IndexOffen i(d.index);
         TabelleOffen tt(d.tage);
         IndexOffen ti(d.tageIndex);
+        // A total wider than its field would be cut to its leftmost digits: refused as well.
+        for (int s = 1; s <= 37; ++s) {
+            const int nr = Feldnummer(tt.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
+            if (nr <= 0) continue;
+            const std::string text = ZahlText(summen[static_cast<std::size_t>(s)], Dezimalen(tt.h(), nr));
+            if (text.size() > static_cast<std::size_t>(Feldlaenge(tt.h(), nr))) {
+                schale::MsgBox(std::string("Die Tagessumme ") + TAGESFELDER[static_cast<std::size_t>(s)] +
+                                   " (" + text + ") ist zu groß für das Tagebuch.\nBitte prüfen Sie die "
+                                   "Mengen. Der Tag wurde nicht gespeichert.",
+                               48);
+                return false;
+            }
+        }
 
         // 2. The journal.
         Journal j(d.journal);
@@ -686,7 +870,7 @@ std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
         std::array<double, 38> werte{};
         for (int s = 1; s <= 37; ++s) {
             const int nr = Feldnummer(t.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
-            if (nr > 0) werte[static_cast<std::size_t>(s)] = Zahlwert(Feld(t.h(), nr, roh));
+            if (nr > 0) werte[static_cast<std::size_t>(s)] = Zahlfeld(t.h(), nr, roh);
         }
         return werte;
     });
@@ -720,9 +904,9 @@ bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, doub
                     return false;
                 }
                 if (LeseStatus != 0) Gemeldet();
-                const double wert = nr > 0 ? Zahlwert(Feld(t.h(), nr, roh)) : 0;
+                const double wert = nr > 0 ? Zahlfeld(t.h(), nr, roh) : 0;
                 p.wert = sollwert == 0 ? (wert == 0 ? 0 : 400) : wert / sollwert * 100;
-                const long block = ZahlWert(Feld(t.h(), T_BEMERKUNG, roh));
+                const long block = static_cast<long>(Zahlfeld(t.h(), T_BEMERKUNG, roh));
                 // A remark emptied later keeps its block: only a text counts.
                 bemerkung = block > 0 && m && !MemoLesen(m->h(), block).empty();
             }
@@ -760,7 +944,7 @@ std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divi
             const auto it = tageswert.find(tag);
             if (it != tageswert.end()) return it->second;
             const long r = SucheGenau(ti.h(), TagesSchluessel(tag));
-            const double w = r > 0 && tagesFeld > 0 ? Zahlwert(Feld(tt.h(), tagesFeld, Lesen(tt.h(), r))) : 0;
+            const double w = r > 0 && tagesFeld > 0 ? Zahlfeld(tt.h(), tagesFeld, Lesen(tt.h(), r)) : 0;
             return tageswert[tag] = w;
         };
         BLSNahrungsmittel speisen;
@@ -773,11 +957,11 @@ std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divi
             if (wertDesTages(tag) == 0) continue;
             const std::string schluessel = Feld(t.h(), F_INDEX2, roh);
             const auto treffer = speisen.sucheNachSchluessel(
-                static_cast<int>(ZahlWert(Feld(t.h(), F_INDEX1, roh))), schluessel);
+                static_cast<int>(Zahlfeld(t.h(), F_INDEX1, roh)), schluessel);
             if (treffer.status != NahrungsmittelSuche::Status::Gefunden) continue;
             const double je100 = Zahlwert(treffer.satz.feld(feld).value_or("")) / divisor;
             if (je100 < 0.0001) continue;
-            const double gramm = ZahlWert(Feld(t.h(), F_MENGE, roh)) * Zahlwert(Feld(t.h(), F_EINHEIT, roh));
+            const double gramm = Zahlfeld(t.h(), F_MENGE, roh) * Zahlfeld(t.h(), F_EINHEIT, roh);
             // Grouped by the food found, so that rows written under a former key join the others.
             auto [it, neu] = nachSchluessel.try_emplace(
                 Trimmen(treffer.satz.feld("INDEX").value_or(schluessel)), gruppen.size());

@@ -251,7 +251,7 @@ std::int32_t DatumZuZahl(const std::string& text);
 
 // Record numbers of all rows whose key is `schluessel` (exact), at most `kapazitaet`.
 void SaetzeDatum(int index, const std::string& schluessel, std::vector<long>& saetze, std::size_t kapazitaet);
-// Record numbers of the rows of every day from `von` to `bis`, in day order, at most 2000.
+// Record numbers of the rows of every day from `von` to `bis`, in day order.
 void SucheSaetzeZuDatum(int index, std::int32_t von, std::int32_t bis, std::vector<long>& saetze);
 
 // The food database as the diary reads it (the BLS catalogue), opened lazily per area and closed with
@@ -304,6 +304,11 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
 // LoescheTagesEintraege: every entry of the day list goes to the removed entries, whose rows the next
 // save marks deleted (the diary changes only when a day is saved).
 void LoescheTagesEintraege(Tagesliste& liste, std::int32_t tag);
+
+// Checks the diary and day tables of the current data file with their indexes (when it is loaded):
+// a header counting more records than the file holds and an index that lacks keys are offered for
+// repair with a question that says what will be lost. False when the check itself failed (reported).
+bool TagebuchPruefen();
 
 // Undoes a save that was interrupted (the journal beside the diary); true when nothing is pending.
 bool TagebuchWiederherstellen();

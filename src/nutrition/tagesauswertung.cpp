@@ -8,6 +8,7 @@
 #include "nutrition/meldung.h"
 #include "nutrition/sollwerte.h"
 #include "shell/fehler.h"
+#include "shell/zustand.h"
 
 namespace lib {
 
@@ -72,13 +73,9 @@ bool WerteBerechnen(const std::vector<db::TagesEintrag>& eintraege, db::Nahrungs
 
 void TagebuchAnbinden() { db::SetzeTagessummen(&WerteBerechnen); }
 
-namespace {
-
-std::string Legende(const std::string& name) {
+std::string LegendenName(const std::string& name) {
     return name == Katalog[7].name ? std::string{Katalog[7].kurzname} : name;
 }
-
-}  // namespace
 
 void Tagesgrafik::setzeWert(int slot, int n, double v, const Stoffwerte& soll,
                             const std::function<void(const std::string&)>& zuHoch) {
@@ -113,7 +110,7 @@ Tagesgrafik::Ergebnis Tagesgrafik::hinzufuegen(const std::string& name, const St
         throw;
     }
     auto& b = balken[static_cast<std::size_t>(slot)];
-    b.legende = Legende(name);
+    b.legende = LegendenName(name);
     if (!v) {
         b.menge.clear();
         b.wert = 0;
@@ -165,18 +162,45 @@ void Tagesgrafik::leeren() {
     voll = false;
 }
 
-std::optional<std::array<std::string, 8>> StandardLegende(Profil& profil) {
+std::array<std::string, 8> LeseStandardLegende(Profil& profil) {
     std::array<std::string, 8> namen;
     for (int k = 0; k < 8; ++k) {
-        std::string n = profil.lesen("Standard-Legende", std::to_string(k));
+        std::string n = profil.lesen("Standard-Legende", shell::legendenSchluessel(k));
         n.erase(0, n.find_first_not_of(' '));
         namen[static_cast<std::size_t>(k)] = n;
     }
+    return namen;
+}
+
+std::optional<std::array<std::string, 8>> StandardLegende(Profil& profil) {
+    auto namen = LeseStandardLegende(profil);
     if (namen[0].empty()) {
         ZeigeFrage(33, platform::MB_INFORMATION);
         return std::nullopt;
     }
     return namen;
+}
+
+bool StandardLegendeSpeichern(const std::array<std::string, 8>& namen, Profil& profil) {
+    for (int k = 0; k < 8; ++k) {
+        std::string n = namen[static_cast<std::size_t>(k)];
+        n.erase(0, n.find_first_not_of(' '));
+        if (!profil.schreiben("Standard-Legende", shell::legendenSchluessel(k), n)) {
+            ZeigeFehler(26, platform::MB_AUSRUF);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Legendenauswahl::hinzufuegen(const std::string& name) {
+    if (naechstes >= 8) naechstes = 0;
+    panels[static_cast<std::size_t>(naechstes++)] = LegendenName(name);
+}
+
+void Legendenauswahl::leeren() {
+    panels = {};
+    naechstes = 0;
 }
 
 Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag) {
@@ -187,6 +211,12 @@ Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag) {
         if (!werte) return std::nullopt;
         return (*werte)[static_cast<std::size_t>(n)];
     };
+}
+
+std::optional<std::int32_t> Tagesdatum(const std::string& text) {
+    const auto zahl = db::LeseDatum(text);
+    if (!zahl || *zahl < 0 || *zahl > 99999) return std::nullopt;
+    return zahl;
 }
 
 std::optional<std::string> AendereDatum(const std::string& datum, int tage) {

@@ -91,9 +91,28 @@ class Profil;
 
 // Keys "0" to "7" of section "Standard-Legende"; nullopt when key "0" cannot be read (message 33 shown).
 std::optional<std::array<std::string, 8>> StandardLegende(Profil& profil);
+// The same keys as they are (leading blanks removed), for the dialog that maintains them.
+std::array<std::string, 8> LeseStandardLegende(Profil& profil);
+// Writes all eight keys; false after a failed write (error 26 shown).
+bool StandardLegendeSpeichern(const std::array<std::string, 8>& namen, Profil& profil);
+
+// The name a legend panel shows: "mehrfach ungesättigte Fettsäuren" as "m. u. Fettsäuren".
+std::string LegendenName(const std::string& name);
+
+// The standard-legend dialog's eight panels: a click fills the next one, after the eighth the first.
+struct Legendenauswahl {
+    std::array<std::string, 8> panels;
+    int naechstes = 0;
+    void hinzufuegen(const std::string& name);
+    void leeren();  // "&Legende leer"
+};
 
 // The day's totals as the chart reads them: the day table is read once, on the first question.
 Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag);
+
+// Day number of a date text as the evaluations take it: nullopt when it cannot be converted or lies
+// outside the day numbers 0..99999 (error 19).
+std::optional<std::int32_t> Tagesdatum(const std::string& text);
 
 // The date text moved by `tage` days, "DD.MM.YYYY"; nullopt for an invalid date.
 std::optional<std::string> AendereDatum(const std::string& datum, int tage);

@@ -175,12 +175,7 @@ void Bemerkungen::Loeschen_Click() {
     });
 }
 
-void Bemerkungen::Schliessen_Click() {
-    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        rahmen->close();
-    else
-        close();
-}
+void Bemerkungen::Schliessen_Click() { maskeSchliessen(this); }
 
 void Bemerkungen::closeEvent(QCloseEvent* ereignis) {
     // A wanted save that failed keeps the screen open with its text.

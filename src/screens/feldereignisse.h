@@ -19,14 +19,14 @@ class Feldereignisse : public QObject {
 
 public:
     struct Regeln {
-        std::function<void()> fokus;        // GotFocus
-        std::function<void()> verlassen;    // LostFocus: the user went to another control of the screen
-        std::function<void(int&)> taste;    // KeyPress with the code of tastenCode; set it to 0 to drop the key
-        std::function<void()> mausDarauf;   // the mouse entered the control (status hints)
-        std::function<void()> mausWeg;
+        std::function<void()> fokus{};        // GotFocus
+        std::function<void()> verlassen{};    // LostFocus: the user went to another control of the screen
+        std::function<void(int&)> taste{};    // KeyPress with the code of tastenCode; set it to 0 to drop the key
+        std::function<void()> mausDarauf{};   // the mouse entered the control (status hints)
+        std::function<void()> mausWeg{};
         // The user was going to this control when a refused field took the focus back; its leave rule
         // does not run, so it restores what its focus rule changed.
-        std::function<void()> uebergangen;
+        std::function<void()> uebergangen{};
         // Leaving also counts when the focus goes to another window or a message box.
         bool auchFensterwechsel = false;
     };

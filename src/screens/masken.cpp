@@ -222,6 +222,13 @@ QMdiSubWindow* unterfensterAnlegen(QMdiArea* flaeche, QWidget* maske) {
     return fenster;
 }
 
+void maskeSchliessen(QWidget* maske) {
+    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(maske->parentWidget()))
+        rahmen->close();
+    else
+        maske->close();
+}
+
 Tageszeile tageszeile(QWidget* eltern, const QString& beschriftung, const QString& name) {
     Tageszeile t{new QHBoxLayout, new QLineEdit(eltern), new QToolButton(eltern), new QToolButton(eltern)};
     auto* label = new QLabel(beschriftung, eltern);

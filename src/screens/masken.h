@@ -32,6 +32,8 @@ inline std::string u(const QString& s) { return s.toUtf8().toStdString(); }
 // The one place where a screen gets its child window of the main window's client area (deleted on
 // close). The caller places and shows it.
 QMdiSubWindow* unterfensterAnlegen(QMdiArea* flaeche, QWidget* maske);
+// "&Schließen" of a screen: its child window closes (the screen itself when it has none).
+void maskeSchliessen(QWidget* maske);
 
 // A row with a date field under `name` (its mask "99.99.9999") and the buttons for the day before
 // and after ("SpinButton1_Runter", "SpinButton1_Hoch"), the label `beschriftung` its buddy.

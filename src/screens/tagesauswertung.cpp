@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,7 +23,9 @@
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/sollwerte.h"
 #include "screens/feldereignisse.h"
+#include "screens/auswertungsteile.h"
 #include "screens/masken.h"
+#include "screens/stoffauswahl.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/zustand.h"
@@ -77,21 +78,13 @@ QString heute() { return q(db::DatumText(db::Tageszahl(platform::plattform().uhr
 }  // namespace
 
 Balkenflaeche::Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern)
-    : QWidget(eltern), grafik_(grafik) {
-    setObjectName(QStringLiteral("Picture1"));
-    // Without the picture the chart still has its own scale.
-    hintergrund_.load(q(shell::global().unterProgramm("bmp", "Auswert2.bmp")));
-    setMinimumSize(geometrie_.breite, geometrie_.hoehe);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-}
+    : Diagrammflaeche("Auswert2.bmp", logik::TagesgrafikGeometrie{}.breite, logik::TagesgrafikGeometrie{}.hoehe,
+                      eltern),
+      grafik_(grafik) {}
 
 void Balkenflaeche::paintEvent(QPaintEvent*) {
     QPainter maler(this);
-    if (!hintergrund_.isNull()) maler.drawPixmap(rect(), hintergrund_);
+    if (!hintergrund().isNull()) maler.drawPixmap(rect(), hintergrund());
     QtZeichenflaeche flaeche(maler, rect(), geometrie_.breite, geometrie_.hoehe);
     ZeilenStift zeilen(flaeche, static_cast<double>(height()) / geometrie_.hoehe);
     logik::Zeichne(grafik_, geometrie_, zeilen);
@@ -111,49 +104,21 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
     datum_->setText(heute());
     ereignisse_.an(datum_, {.verlassen = [this] { Datum_LostFocus(); }});
 
-    auto* gruppen = new QVBoxLayout;
-    const std::pair<lib::Gruppe, const char*> knoepfe[] = {
-        {lib::Gruppe::FettloeslicheVitamine, "Fettloesliche_Vitamine"},
-        {lib::Gruppe::WasserloeslicheVitamine, "Wasserloesliche_Vitamine"},
-        {lib::Gruppe::Mineralstoffe, "Mineralstoffe"},
-        {lib::Gruppe::Spurenelemente, "Spurenelemente"},
-        {lib::Gruppe::Sonstige, "Sonstige_Inhaltsstoffe"}};
-    for (const auto& [gruppe, name] : knoepfe) {
-        auto* k = new QPushButton(q(std::string{lib::PanelTitel(gruppe)}), this);
-        k->setObjectName(QString::fromLatin1(name));
-        connect(k, &QPushButton::clicked, this, [this, g = gruppe] { gruppeZeigen(g); });
-        gruppen->addWidget(k);
-    }
-    listenTitel_ = new QLabel(QStringLiteral("Inhaltsstoffe"), this);
-    listenTitel_->setObjectName(QStringLiteral("Listentitel"));
-    liste_ = new QListWidget(this);
-    liste_->setObjectName(QStringLiteral("List4"));
-    listenfarbeAnwenden(liste_);
-    // Enter or Space on the list adds the current nutrient, as a click does.
-    ereignisse_.an(liste_, {.taste = [this](int& taste) {
-                                     if (taste != 13 && taste != ' ') return;
-                                     List4_Click(liste_->currentItem());
-                                     taste = 0;
-                                 }});
-    listenTitel_->setBuddy(liste_);
+    stoffe_ = new Stoffauswahl({}, this);
+    connect(stoffe_, &Stoffauswahl::gewaehlt, this, &Tagesauswertung::List4_Click);
 
     auto* links = new QVBoxLayout;
     links->addLayout(datumZeile);
-    links->addLayout(gruppen);
-    links->addWidget(listenTitel_);
-    links->addWidget(liste_, 1);
+    links->addWidget(stoffe_, 1);
 
     flaeche_ = new Balkenflaeche(grafik_, this);
     auto* mengen = new QHBoxLayout;
-    auto* legendeRahmen = new QGroupBox(QStringLiteral("Legende"), this);
-    auto* legendeRaster = new QGridLayout(legendeRahmen);
-    // Equal panels whatever they hold: room for a four-digit amount and for the longest usual name.
+    // Equal amount panels whatever they hold: room for a four-digit amount.
     const QFontMetrics schrift(font());
     const int mengeBreite = std::max({schrift.horizontalAdvance(QStringLiteral("8888 kcal")),
                                       schrift.horizontalAdvance(QStringLiteral("888,88 mg")),
                                       schrift.horizontalAdvance(QStringLiteral("888,88 µg"))}) +
                             2 * (MENGE_RAND + MENGE_ABSTAND);
-    const int legendeBreite = schrift.horizontalAdvance(QStringLiteral("Energie (Kalorien)")) + 8;
     for (int i = 0; i < 8; ++i) {
         const QColor c = farbe(lib::BalkenFarben[static_cast<std::size_t>(i)]);
         menge_[i] = new QLabel(this);
@@ -167,36 +132,23 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
         menge_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         menge_[i]->setMinimumWidth(mengeBreite);
         mengen->addWidget(menge_[i], 1);
-        auto* muster = new QLabel(legendeRahmen);
+    }
+    auto* legendeRahmen = legendenRahmen(this, legende_, [](int slot) {
+        auto* muster = new QLabel;
         muster->setFixedSize(14, 14);
-        muster->setStyleSheet(QStringLiteral("background: %1;").arg(c.name()));
-        legende_[i] = new QLabel(legendeRahmen);
-        legende_[i]->setObjectName(QStringLiteral("Legende%1").arg(i));
-        legende_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        legende_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        legendeRaster->addWidget(muster, i / 4, (i % 4) * 2);
-        legendeRaster->addWidget(legende_[i], i / 4, (i % 4) * 2 + 1);
-    }
-    for (int spalte = 1; spalte < 8; spalte += 2) {
-        legendeRaster->setColumnStretch(spalte, 1);
-        legendeRaster->setColumnMinimumWidth(spalte, legendeBreite);
-    }
+        muster->setStyleSheet(
+            QStringLiteral("background: %1;").arg(farbe(lib::BalkenFarben[static_cast<std::size_t>(slot)]).name()));
+        return muster;
+    });
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(flaeche_, 1);
     rechts->addLayout(mengen);
     rechts->addWidget(legendeRahmen);
 
-    standard_ = new QPushButton(QStringLiteral("S&tandard"), this);
-    standard_->setObjectName(QStringLiteral("Standard"));
-    graphNeu_ = new QPushButton(QStringLiteral("&Graph neu"), this);
-    graphNeu_->setObjectName(QStringLiteral("Graph_neu"));
-    schliessen_ = new QPushButton(QStringLiteral("&Schließen"), this);
-    schliessen_->setObjectName(QStringLiteral("Schliessen"));
-    auto* befehle = new QHBoxLayout;
-    befehle->addStretch();
-    befehle->addWidget(standard_);
-    befehle->addWidget(graphNeu_);
-    befehle->addWidget(schliessen_);
+    const Grafikbefehle befehle = grafikbefehle(this);
+    standard_ = befehle.standard;
+    graphNeu_ = befehle.graphNeu;
+    schliessen_ = befehle.schliessen;
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("Statuszeile"));
@@ -207,16 +159,14 @@ Tagesauswertung::Tagesauswertung(logik::Tagessummen* summen, QWidget* eltern) : 
     oben->addLayout(rechts, 1);
     auto* gesamt = new QVBoxLayout(this);
     gesamt->addLayout(oben, 1);
-    gesamt->addLayout(befehle);
+    gesamt->addLayout(befehle.zeile);
     gesamt->addWidget(status_);
 
-    connect(liste_, &QListWidget::itemClicked, this, &Tagesauswertung::List4_Click);
     connect(spinRunter_, &QToolButton::clicked, this, &Tagesauswertung::SpinButton1_SpinDown);
     connect(spinHoch_, &QToolButton::clicked, this, &Tagesauswertung::SpinButton1_SpinUp);
     connect(standard_, &QPushButton::clicked, this, &Tagesauswertung::Standard_Click);
     connect(graphNeu_, &QPushButton::clicked, this, &Tagesauswertung::Graph_neu_Click);
     connect(schliessen_, &QPushButton::clicked, this, &Tagesauswertung::Schliessen_Click);
-    gruppeZeigen(lib::Gruppe::Sonstige);
 }
 
 Tagesauswertung::~Tagesauswertung() = default;
@@ -226,13 +176,6 @@ QString Tagesauswertung::titel(bool minimiert) {
     return QStringLiteral("Tagesauswertung für ") + q(shell::global().person.Name);
 }
 
-
-void Tagesauswertung::gruppeZeigen(lib::Gruppe gruppe) {
-    liste_->clear();
-    for (int n : lib::PanelMitglieder(gruppe))
-        liste_->addItem(q(std::string{lib::Katalog[static_cast<std::size_t>(n)].name}));
-    listenTitel_->setText(q(std::string{lib::PanelTitel(gruppe)}));
-}
 
 // The day is read once per command, whatever number of bars asks for it.
 lib::Tagesgrafik::Tageswert Tagesauswertung::tageswerte(std::int32_t tag) {
@@ -259,8 +202,7 @@ void zuHoch(const std::string& name) { shell::AskMessage(2, platform::MB_AUSRUF,
 
 }  // namespace
 
-void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
-    if (!eintrag) return;
+void Tagesauswertung::List4_Click(const QString& name) {
     ausfuehren("LIST4_CLICK", [&] {
         platform::Sanduhr sanduhr;
         const auto tag = logik::VerwaltbaresDatum(u(datum_->text()));
@@ -271,7 +213,7 @@ void Tagesauswertung::List4_Click(QListWidgetItem* eintrag) {
         }
         const lib::Tagesgrafik vorher = grafik_;
         try {
-            const auto ergebnis = grafik_.hinzufuegen(u(eintrag->text()), lib::AktuelleSollwerte().Sollwert,
+            const auto ergebnis = grafik_.hinzufuegen(u(name), lib::AktuelleSollwerte().Sollwert,
                                                       tageswerte(*tag), zuHoch);
             QtMaske maske(this, status_, "Tagesauswertung");
             if (ergebnis == lib::Tagesgrafik::Ergebnis::KeinEintrag)
@@ -350,11 +292,6 @@ void Tagesauswertung::Graph_neu_Click() {
     anzeigen();
 }
 
-void Tagesauswertung::Schliessen_Click() {
-    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        rahmen->close();
-    else
-        close();
-}
+void Tagesauswertung::Schliessen_Click() { maskeSchliessen(this); }
 
 }  // namespace screens

@@ -7,21 +7,22 @@
 #include <memory>
 
 #include "nutrition/tagesauswertung.h"
+#include "screens/auswertungsteile.h"
 #include "screens/feldereignisse.h"
 #include "screens/auswertung/tagessummen.h"
 #include "screens/auswertung/tagesgrafik_geometrie.h"
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 class QToolButton;
 
 namespace screens {
 
+class Stoffauswahl;
+
 // The bar area: paints the chart in its own pixels scaled to the widget.
-class Balkenflaeche : public QWidget {
+class Balkenflaeche : public Diagrammflaeche {
     Q_OBJECT
 public:
     Balkenflaeche(const lib::Tagesgrafik& grafik, QWidget* eltern);
@@ -33,7 +34,6 @@ protected:
 private:
     const lib::Tagesgrafik& grafik_;
     logik::TagesgrafikGeometrie geometrie_;
-    QPixmap hintergrund_;
 };
 
 class Tagesauswertung : public QWidget {
@@ -49,7 +49,7 @@ public:
 protected:
 
 private slots:
-    void List4_Click(QListWidgetItem* eintrag);
+    void List4_Click(const QString& name);
     void Datum_LostFocus();
     void SpinButton1_SpinDown();
     void SpinButton1_SpinUp();
@@ -58,7 +58,6 @@ private slots:
     void Schliessen_Click();
 
 private:
-    void gruppeZeigen(lib::Gruppe gruppe);
     void neuBerechnen();
     void datumAendern(int tage);
     void anzeigen();
@@ -71,8 +70,7 @@ private:
     QLineEdit* datum_;
     QToolButton* spinRunter_;
     QToolButton* spinHoch_;
-    QLabel* listenTitel_;
-    QListWidget* liste_;
+    Stoffauswahl* stoffe_;
     Balkenflaeche* flaeche_;
     QLabel* menge_[8];
     QLabel* legende_[8];

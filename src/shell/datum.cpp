@@ -58,7 +58,9 @@ std::optional<platform::Datum> DatumLesen(std::string_view text) {
     const auto t = zahl(text.substr(0, p1)), m = zahl(text.substr(p1 + 1, p2 - p1 - 1)),
                j = zahl(text.substr(p2 + 1));
     if (!t || !m || !j) return std::nullopt;
-    const int jahr = *j < 100 ? *j + 1900 : *j;
+    // Only a two-digit year is completed; "0001" is the year 1, as written.
+    const std::string_view jahrText = text.substr(p2 + 1);
+    const int jahr = jahrText.size() <= 2 ? *j + 1900 : *j;
     if (*m < 1 || *m > 12 || jahr < 1 || jahr > 3000) return std::nullopt;
     static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int letzter = *m == 2 && schaltjahr(jahr) ? 29 : tage[*m - 1];

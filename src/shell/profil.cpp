@@ -1,6 +1,7 @@
 #include "shell/profil.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,10 +154,34 @@ bool schreibbar(std::string_view sektion, std::string_view schluessel, std::stri
            k.front() != '[' && k.front() != ';';
 }
 
+// Temporary files are named "<target>.vtmp-<pid>-XXXXXX": a program killed while writing leaves one
+// behind, and the next write of that target removes those whose writer no longer runs.
+constexpr std::string_view TEMP_ZEICHEN = ".vtmp-";
+
+void verwaisteTempdateienEntfernen(const fs::path& ziel) {
+    const std::string praefix = ziel.filename().string() + std::string(TEMP_ZEICHEN);
+    std::error_code ec;
+    const fs::path ort = ziel.has_parent_path() ? ziel.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(ort, ec), ende; !ec && it != ende; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(praefix)) continue;
+        const std::string rest = name.substr(praefix.size());
+        const auto strich = rest.find('-');
+        if (strich == 0 || strich == std::string::npos || rest.size() - strich != 7) continue;
+        if (rest.find_first_not_of("0123456789") != strich) continue;
+        const long pid = std::strtol(rest.c_str(), nullptr, 10);
+        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
+            std::error_code weg;
+            fs::remove(it->path(), weg);
+        }
+    }
+}
+
 // Writes `inhalt` beside `ziel` and renames it over the target: readers see the old or the new file,
 // never a part of one.
 bool atomarSchreiben(const fs::path& ziel, const std::string& inhalt) {
-    std::string vorlage = ziel.string() + ".XXXXXX";
+    verwaisteTempdateienEntfernen(ziel);
+    std::string vorlage = ziel.string() + std::string(TEMP_ZEICHEN) + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkstemp(vorlage.data());
     if (fd < 0) return false;
     // mkstemp creates 0600; keep the old file's mode, or give a new one the usual umask mode.

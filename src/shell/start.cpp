@@ -8,6 +8,7 @@
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/profil.h"
+#include "shell/sperre.h"
 #include "shell/text.h"
 #include "shell/zustand.h"
 
@@ -24,6 +25,8 @@ void aufrufen(const F& hook, A&&... argumente) {
 
 // A required key of the personal data file is missing (error 38 recovery).
 struct PflichtschluesselFehlt {};
+// Another program has the personal data file loaded (reported; recovery as for error 38).
+struct AnderswoGeoeffnet {};
 
 std::string lesen(Profildatei art, std::string_view sektion, std::string_view schluessel,
                   const std::string& datei) {
@@ -109,6 +112,20 @@ std::string dateiname(const std::string& pfad) {
     return trenner == std::string::npos ? pfad : pfad.substr(trenner + 1);
 }
 
+// A directory holding "BLSII" and "DATEN" (found without regard to letter case).
+bool istProgrammverzeichnis(const std::string& pfad) {
+    bool bls = false, daten = false;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(pfad, ec), ende; !ec && it != ende; it.increment(ec)) {
+        std::error_code f;
+        if (!it->is_directory(f)) continue;
+        const std::string name = it->path().filename().string();
+        bls = bls || gleichOhneFall(name, "BLSII");
+        daten = daten || gleichOhneFall(name, "DATEN");
+    }
+    return bls && daten;
+}
+
 void tagebuchZaehlerPruefen() {
     if (!ueberSchwelle(fodLesen("Datenbank", "GeloeschteSaetze"))) return;
     aufrufen(startHooks().daten.tagebuchReorganisieren);
@@ -119,6 +136,14 @@ void dateiLesen() {
     platform::Sanduhr sanduhr;
     Global& g = global();
     const StartHooks& hooks = startHooks();
+
+    // Two programs saving one person's diary would corrupt it: the second loads nothing of it.
+    if (!DatendateiSperren(g.Dateipfad)) {
+        platform::plattform().zeiger->zuruecksetzen();
+        platform::plattform().meldung->zeigen(AnderswoOffenText(g.Dateipfad), std::string(PRODUKTTITEL),
+                                              MB_AUSRUF);
+        throw AnderswoGeoeffnet{};
+    }
 
     Person p;
     p.Vorname = fodPflicht("Personendaten", "Vorname");
@@ -151,6 +176,7 @@ void dateiLesen() {
     v.AktuelleDatenbank = tag.substr(ersteZeichen(tag, 1).size());
     v.PersDB = fodPflicht("Datenbank", "PersDB");
     aufrufen(hooks.daten.persDbKatalogFuellen, v.PersDB);
+    aufrufen(hooks.daten.tagebuchPruefen);
     fodPflicht("Datenbank", "GeloeschteSaetze");
     tagebuchZaehlerPruefen();
 
@@ -202,12 +228,13 @@ auto abgesichert(std::string_view prozedur, F&& schritt) -> decltype(schritt()) 
 }
 
 // Error 38: offer another file. Only a file that loads becomes the settings file's current file.
-bool ladenFehler() {
-    return abgesichert("Laden_Fehler", [] {
+// A file open in another program has had its own message instead.
+bool ladenFehler(bool meldung38 = true) {
+    return abgesichert("Laden_Fehler", [meldung38] {
         Global& g = global();
         g.vorgaben.Kalorienautomatik = false;
         g.menue.setzeHaken("mnu_kal", false);
-        ShowErrorMessage(MB_STOP, 38);
+        if (meldung38) ShowErrorMessage(MB_STOP, 38);
         g.hauptfenster().setzeTitel(std::string(PRODUKTTITEL));
         const std::optional<std::string> wahl = platform::plattform().dateiDialog->oeffnen(oeffnenDialog());
         if (!wahl) {
@@ -243,6 +270,13 @@ void starten() {
     if (g.Dateizaehler > MAX_DATEIEN) g.menue.setzeAktiv("mnu_neu", false);
 
     g.Programmverzeichnis = ohneEndtrenner(iniPflicht("Programmverzeichnis", "Programm"));
+    // Any other directory would receive the error log and the program's files: error 7 with the path.
+    if (!istProgrammverzeichnis(g.Programmverzeichnis)) {
+        platform::plattform().meldung->zeigen(
+            Meldungstext(Katalog::Fehler, 7, {}) + "\n" + g.Programmverzeichnis, std::string(PRODUKTTITEL),
+            MB_STOP);
+        programmBeenden();
+    }
     g.FehlerLogPfad = g.Programmverzeichnis + "/" + std::string(FEHLERLOG);
 
     g.Sound = FuehrendeZahl16(iniLesen("Einstellungen", "Sound"));
@@ -279,10 +313,11 @@ void starten() {
             aufrufen(hooks.daten.bereichReorganisieren, bereich);
             zaehlerZuruecksetzen(Profildatei::INI, "Geloeschte Saetze", schluessel);
         }
-        if (FuehrendeZahl(iniLesen("Datenbanken", "PersReorg")) == 1) {
-            aufrufen(hooks.daten.persoenlicheDatenbankenReorganisieren);
+        // A compaction that failed keeps its mark, so the next start tries again.
+        if (FuehrendeZahl(iniLesen("Datenbanken", "PersReorg")) == 1 &&
+            (!hooks.daten.persoenlicheDatenbankenReorganisieren ||
+             hooks.daten.persoenlicheDatenbankenReorganisieren()))
             zaehlerZuruecksetzen(Profildatei::INI, "Datenbanken", "PersReorg");
-        }
 
         f.hintergrundZeigen();
         DATEI_LADEN();
@@ -312,6 +347,7 @@ platform::DateiDialogAnfrage importDialog() {
 }
 
 void setzeOhneDatei(bool an) {
+    if (an) DatendateiFreigeben();
     global().ohneDatei = an;
     global().menue.setzeOhneDatei(an);
 }
@@ -323,6 +359,8 @@ bool DATEI_LADEN() {
         abgesichert("DATEI_LADEN", [] { dateiLesen(); });
         return true;
     } catch (const PflichtschluesselFehlt&) {
+    } catch (const AnderswoGeoeffnet&) {
+        return ladenFehler(false);
     }
     return ladenFehler();
 }

@@ -21,10 +21,12 @@ struct DatenHooks {
     std::function<void(const std::string& persDbNummer)> persDbKatalogFuellen;
     // Reorganises food area 1..11 of the standard database with its group tables.
     std::function<void(int bereich)> bereichReorganisieren;
-    // Compacts the catalogue of personal databases ("PersReorg").
-    std::function<void()> persoenlicheDatenbankenReorganisieren;
+    // Compacts the catalogue of personal databases ("PersReorg"); false when it failed (reported).
+    std::function<bool()> persoenlicheDatenbankenReorganisieren;
     // Reorganises the diary table of the current personal data file.
     std::function<void()> tagebuchReorganisieren;
+    // Checks the diary's files of the data file being loaded and offers the repair of damage.
+    std::function<void()> tagebuchPruefen;
 };
 
 // Registered by the nutrition layer.

@@ -47,7 +47,28 @@ inline void legePersDBKatalogAn() {
     db::ErstelleIndex(k.PersDBNameIndex, "NAME", 20, false);
     db::ErstelleIndex(k.PersDBPersonIndex, "PERSON", 8, false);
     db::ErstelleIndex(k.PersDBNamePersonIndex, "NAME+PERSON", 28, false);
-    ASSERT_EQ(db::add_persdb(1, "00000000", "Vorlage", db::PERSDB_LEER), 0);
+    // The template is shipped, never registered by the program: its row and empty areas are made here.
+    db::Katalog vorlage;
+    ASSERT_TRUE(db::InitPersDBNamen(db::VorlagePersDB, vorlage));
+    for (int a = 1; a <= db::AnzahlBereiche; ++a) {
+        const db::Bereichspfade& b = vorlage.Bereich[static_cast<std::size_t>(a)];
+        db::ErstelleTabelle(b.Tabelle, {"CHARACTER(7,INDEX)", "CHARACTER(2,GRUPPE)", "CHARACTER(60,NAMEN)",
+                                        "CHARACTER(2,BLSINDEX)"});
+        db::ErstelleTabelle(b.GruppenTabelle,
+                            {"CHARACTER(2,HAUPTGRU)", "CHARACTER(35,UNTERGRU)", "CHARACTER(20,SUCHSCHL)"});
+        db::ErstelleIndex(b.NamenIndex, "NAMEN", 60, false);
+        db::ErstelleIndex(b.GruppenIndex, "GRUPPE", 2, false);
+        db::ErstelleIndex(b.SchluesselIndex, "INDEX", 7, true);
+        db::ErstelleIndex(b.GruppenTabellenIndex, "HAUPTGRU", 2, false);
+    }
+    db::TabelleOffen t(k.PersDBTabelle);
+    db::IndexOffen nr(k.PersDBNrIndex), name(k.PersDBNameIndex), person(k.PersDBPersonIndex),
+        namePerson(k.PersDBNamePersonIndex);
+    const long satz = zeile(t.h(), {"00001", "Vorlage", "00000000", "0", ""});
+    db::SchluesselEinfuegen(nr, "00001", satz);
+    db::SchluesselEinfuegen(name, "Vorlage", satz);
+    db::SchluesselEinfuegen(person, "00000000", satz);
+    db::SchluesselEinfuegen(namePerson, db::Auffuellen("Vorlage", 20) + "00000000", satz);
 }
 
 inline std::vector<std::string> blsFelder() {

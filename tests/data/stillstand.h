@@ -55,6 +55,9 @@ public:
     int loeschen(const std::string& name) override {
         return s_.aus() ? dbf_engine::F_GERAET : dbf_engine::echtesDateisystem().loeschen(name);
     }
+    int umbenennen(const std::string& von, const std::string& nach) override {
+        return s_.aus() ? dbf_engine::F_GERAET : dbf_engine::echtesDateisystem().umbenennen(von, nach);
+    }
     std::vector<std::string> suchen(const std::string& m) override {
         return dbf_engine::echtesDateisystem().suchen(m);
     }

@@ -1,6 +1,12 @@
 // New data files, opening one and deleting a person.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+
 #include "bestand.h"
 #include "data/anmeldung.h"
 #include "data/datendatei.h"
@@ -8,6 +14,7 @@
 #include "data/reorganisation.h"
 #include "programmverzeichnis.h"
 #include "shell/fake_hauptfenster.h"
+#include "shell/sperre.h"
 #include "shell/start.h"
 
 namespace {
@@ -126,6 +133,102 @@ TEST_F(Datendatei, VollerDatentraegerEntferntAllesAngelegte) {
     EXPECT_EQ(pv.meldungen().back().rfind("Auf Ihrem Laufwerk ist nicht mehr genügend Platz", 0), 0u);
 }
 
+// Creating a data file over an existing one keeps that person's databases: one "Standard".
+TEST_F(Datendatei, ErsetzteDateiBehaeltIhreDatenbanken) {
+    ASSERT_TRUE(neu("erika.fod"));
+    ASSERT_EQ(db::add_persdb(3, "00000001", "Sport", db::PERSDB_LEER), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(neu("erika.fod"));
+    EXPECT_EQ(db::AktuelleDatenbank(), "00000001");
+    EXPECT_EQ(db::PersDBNummer("Standard"), 2);
+    EXPECT_EQ(db::PersDBNummer("Sport"), 3);
+    EXPECT_EQ(db::FreiePersDBNr(), 4) << "no further database registered";
+    EXPECT_EQ(db::AktuellePersDB, "Standard");
+    EXPECT_EQ(db::schale::ReadProfileString("Datenbank", "PersDB", "", (pv.wurzel / "erika.fod").string()),
+              "00002");
+}
+
+// The template's files and the catalogue as bytes, for comparing before and after a failure.
+std::map<std::string, std::string> bestand(const Programmverzeichnis& pv) {
+    std::map<std::string, std::string> b;
+    for (const char* ort : {"BLSII", "DATEN"})
+        for (const auto& e : test::fs::directory_iterator(pv.wurzel / ort)) {
+            const std::string name = e.path().filename();
+            if (std::string(ort) == "BLSII" || name.rfind("00001", 0) == 0) b[name] = test::lies(e.path());
+        }
+    return b;
+}
+
+// A creation failing at any step leaves nothing of itself: no data file, no diary, no catalogue row
+// and no database files; the template and the catalogue are as before.
+TEST_F(Datendatei, FehlgeschlageneErstellungEntferntAllesRegistrierte) {
+    const auto vorher = bestand(pv);
+    bool fertig = false;
+    for (long n = 1; !fertig && n < 2000; n += 7) {
+        dbf_engine::FehlerPlan plan;
+        plan.ausloeser = n;
+        {
+            dbf_engine::FehlerDateisystem fehlerhaft(dbf_engine::echtesDateisystem(), plan);
+            dbf_engine::DateisystemSicherung sicherung(fehlerhaft);
+            fertig = neu("neu.fod");
+        }
+        if (fertig) break;
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(plan.ausgeloest);
+        EXPECT_FALSE(test::fs::exists(pv.wurzel / "neu.fod"));
+        for (const auto& e : test::fs::directory_iterator(pv.wurzel / "DATEN"))
+            EXPECT_EQ(e.path().filename().string().rfind("00001", 0), 0u) << e.path();
+        // Deleted rows may stay until the next compaction; what counts is what a lookup sees.
+        db::ReorgPersDBKatalog();
+        EXPECT_EQ(bestand(pv), vorher);
+    }
+    EXPECT_TRUE(fertig);
+    // The file that finally was created, with its diary's database: the template's copy.
+    EXPECT_EQ(test::lies(pv.daten("00002d01.DBF")), vorher.at("00001d01.DBF"));
+}
+
+// Deleting a person fails at any step: the data file is still there while anything of the person
+// is, so deleting again finishes the work.
+TEST_F(Datendatei, FehlgeschlagenesLoeschenLaesstSichWiederholen) {
+    ASSERT_TRUE(neu("erika.fod"));
+    ASSERT_EQ(db::add_persdb(3, "00000001", "Sport", db::PERSDB_LEER), 0);
+    const std::string pfad = (pv.wurzel / "erika.fod").string();
+    const test::fs::path sicherung = pv.wurzel.string() + "-sicherung";
+    test::fs::remove_all(sicherung);
+    test::fs::copy(pv.wurzel, sicherung, test::fs::copy_options::recursive);
+    bool fertig = false;
+    for (long n = 1; !fertig && n < 500; ++n) {
+        dbf_engine::FehlerPlan plan;
+        plan.ausloeser = n;
+        {
+            dbf_engine::FehlerDateisystem fehlerhaft(dbf_engine::echtesDateisystem(), plan);
+            dbf_engine::DateisystemSicherung s(fehlerhaft);
+            fertig = db::LoeschePerson(pfad);
+        }
+        SCOPED_TRACE(n);
+        if (!fertig) {
+            ASSERT_TRUE(plan.ausgeloest);
+            ASSERT_TRUE(test::fs::exists(pfad)) << "the data file goes last";
+            ASSERT_TRUE(db::LoeschePerson(pfad));
+        }
+        EXPECT_FALSE(test::fs::exists(pfad));
+        for (const char* d : {"00000001.DBF", "10000001.DBT", "00002d01.DBF", "00003r10.NDX"})
+            EXPECT_FALSE(vorhanden(d)) << d;
+        // The next start compacts the catalogue, as the deletion asked.
+        EXPECT_EQ(ini("Datenbanken", "PersReorg"), "1");
+        EXPECT_TRUE(db::ReorgPersDBKatalog());
+        EXPECT_EQ(db::FreiePersDBNr(), 2);
+        if (!fertig) {
+            for (const char* ort : {"BLSII", "DATEN"}) {
+                test::fs::remove_all(pv.wurzel / ort);
+                test::fs::copy(sicherung / ort, pv.wurzel / ort, test::fs::copy_options::recursive);
+            }
+            test::fs::copy_file(sicherung / "erika.fod", pfad);
+        }
+    }
+    EXPECT_TRUE(fertig);
+    test::fs::remove_all(sicherung);
+}
+
 // Loading goes through the shell's loader with the data layer's hooks.
 class Laden : public Datendatei {
 protected:
@@ -184,6 +287,81 @@ TEST_F(Laden, FremdeNamenWerdenNichtZuPfaden) {
         EXPECT_EQ(db::PersKatalog().Bereich[1].Tabelle, "");
         EXPECT_EQ(pv.meldungen().back(), "Datei kann nicht geladen werden");
     }
+}
+
+// Loading a data file checks its diary: rows the index lost are offered for a rebuilt index.
+TEST_F(Laden, LadenPrueftDasTagebuch) {
+    ASSERT_TRUE(neu("erika.fod"));
+    {
+        db::TabelleOffen t(pv.daten("00000001.DBF").string());
+        std::vector<std::string> werte{"", "46377", "F", "1", "B100000", "2", "50"};
+        db::SchreibeDS_Vektor(t.h(), 6, werte, 0);  // a row whose key never reached the index
+    }
+    pv.plattform.meldung.meldungen.clear();
+    pv.plattform.meldung.antworten = {platform::ID_JA};
+    ASSERT_TRUE(laden("erika.fod"));
+    ASSERT_FALSE(pv.meldungen().empty());
+    EXPECT_NE(pv.meldungen()[0].find("enthält 0 Schlüssel für 1 Eintrag, Tage erscheinen darum leer."), std::string::npos) << pv.meldungen()[0];
+    db::IndexOffen i(pv.daten("00000001.NDX").string());
+    EXPECT_EQ(db::SucheGenau(i.h(), "46377"), 1);
+}
+
+// Two programs on one data file, as two windows started by a user: the second is told and loads,
+// replaces and deletes nothing of that person; once the first has died, the file loads again.
+TEST_F(Laden, ZweitesProgrammOeffnetEineGeladeneDateiNicht) {
+    ASSERT_TRUE(neu("erika.fod"));
+    shell::DatendateiFreigeben();
+    const std::string pfad = (pv.wurzel / "erika.fod").string();
+    int kanal[2];
+    ASSERT_EQ(::pipe(kanal), 0);
+    const pid_t erstes = ::fork();
+    ASSERT_GE(erstes, 0);
+    if (erstes == 0) {
+        const char geladen = laden("erika.fod") ? '1' : '0';
+        (void)::write(kanal[1], &geladen, 1);
+        for (;;) ::pause();
+    }
+    // The first program ends with the test, whichever way the test ends.
+    struct Beenden {
+        pid_t pid;
+        ~Beenden() {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } beenden{erstes};
+    ::close(kanal[1]);
+    char antwort = 0;
+    ASSERT_EQ(::read(kanal[0], &antwort, 1), 1);
+    ASSERT_EQ(antwort, '1');
+    const auto vorher = test::lies(pv.daten("00000001.DBF"));
+    db::AktuellePersDB.clear();
+
+    EXPECT_FALSE(laden("erika.fod"));
+    const std::string meldung = "Die Datei \"" + pfad + "\" ist bereits in einem anderen Vitanor-Fenster "
+                                "geöffnet.\nSchließen Sie sie dort, bevor Sie sie hier öffnen, oder wählen Sie "
+                                "eine andere Datei.";
+    ASSERT_FALSE(pv.meldungen().empty());
+    EXPECT_EQ(pv.meldungen().front(), meldung);
+    EXPECT_EQ(pv.meldungen().size(), 1u) << "no error 38 on top";
+    EXPECT_TRUE(shell::global().ohneDatei);
+    EXPECT_EQ(db::AktuellePersDB, "");
+    EXPECT_EQ(shell::global().person.Vorname, "");
+    EXPECT_FALSE(neu("erika.fod"));
+    EXPECT_FALSE(db::LoeschePerson(pfad));
+    EXPECT_EQ(pv.meldungen().back(), meldung);
+    EXPECT_TRUE(test::fs::exists(pfad));
+    EXPECT_EQ(test::lies(pv.daten("00000001.DBF")), vorher);
+    EXPECT_EQ(db::FreiePersDBNr(), 3);
+
+    ::kill(erstes, SIGKILL);
+    ::waitpid(erstes, nullptr, 0);
+    beenden.pid = 0;
+    ::close(kanal[0]);
+    EXPECT_TRUE(laden("erika.fod")) << "the lock died with the program";
+    EXPECT_EQ(shell::global().person.Vorname, "Erika");
+    EXPECT_EQ(db::AktuellePersDB, "Standard");
 }
 
 TEST_F(Datendatei, LoeschePersonEntferntDateienUndDatenbanken) {

@@ -2,7 +2,10 @@
 // the compaction of the catalogue.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "bestand.h"
+#include "data/dateien.h"
 #include "data/persdb.h"
 #include "engine/dbf_engine.h"
 #include "programmverzeichnis.h"
@@ -219,6 +222,74 @@ TEST_F(PersDB, KatalogReorganisationSchliesstLueckenUndBautIndexeNeu) {
     EXPECT_EQ(db::persdb_nr_zu_name("Sport"), 4);
     EXPECT_EQ(liste(), (std::vector<std::string>{"Standard", "Sport"}));
     EXPECT_EQ(db::FreiePersDBNr(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Every byte of the template's sixty files.
+std::map<std::string, std::string> vorlage(const Programmverzeichnis& pv) {
+    std::map<std::string, std::string> b;
+    for (const auto& e : test::fs::directory_iterator(pv.wurzel / "DATEN"))
+        if (e.path().filename().string().rfind("00001", 0) == 0) b[e.path().filename()] = test::lies(e.path());
+    return b;
+}
+
+// A catalogue whose number index lost "00001" (a compaction cut short) never gets the template
+// copied onto itself.
+TEST_F(PersDB, VorlageWirdNieUeberschrieben) {
+    const auto vorher = vorlage(pv);
+    ASSERT_EQ(vorher.size(), 60u);
+    {
+        db::IndexOffen nr(db::BLSKatalog().PersDBNrIndex);
+        ASSERT_TRUE(db::SchluesselLoeschen(nr, "00001", 1));
+    }
+    EXPECT_EQ(db::FreiePersDBNr(), 2);
+    EXPECT_NE(db::add_persdb(1, "00000001", "Standard", db::PERSDB_VORLAGE), 0);
+    EXPECT_EQ(vorlage(pv), vorher);
+    ASSERT_EQ(db::add_persdb(2, "00000001", "Standard", db::PERSDB_VORLAGE), 0);
+    EXPECT_EQ(test::lies(pv.daten("00002d01.DBF")), vorher.at("00001d01.DBF"));
+    // One file under two spellings is never copied onto itself.
+    EXPECT_THROW(db::KopiereDatei(pv.daten("00001d01.DBF"), pv.daten("00001D01.dbf")), shell::Laufzeitfehler);
+    EXPECT_EQ(vorlage(pv), vorher);
+}
+
+// A copy fails at every step in turn: the target is then the old file or the complete new one, and
+// no partial file is left.
+TEST_F(PersDB, FehlgeschlageneKopieLaesstDasAlteZiel) {
+    test::schreibe(pv.daten("ziel.dbf"), "alt");
+    const std::string quelle = test::lies(pv.daten("00001d01.DBF"));
+    bool fertig = false;
+    for (long n = 1; !fertig && n < 100; ++n) {
+        dbf_engine::FehlerPlan plan;
+        plan.ausloeser = n;
+        plan.teilweise = true;
+        bool fehlgeschlagen = false;
+        try {
+            dbf_engine::FehlerDateisystem fehlerhaft(dbf_engine::echtesDateisystem(), plan);
+            dbf_engine::DateisystemSicherung sicherung(fehlerhaft);
+            db::KopiereDatei(pv.daten("00001d01.DBF"), pv.daten("ziel.dbf"));
+        } catch (const shell::Laufzeitfehler&) {
+            fehlgeschlagen = true;
+        }
+        fertig = !plan.ausgeloest;
+        EXPECT_EQ(test::lies(pv.daten("ziel.dbf")), fehlgeschlagen ? "alt" : quelle) << n;
+        EXPECT_FALSE(test::fs::exists(pv.daten(std::string("ziel.dbf") + db::KOPIE_ENDUNG))) << n;
+        test::schreibe(pv.daten("ziel.dbf"), "alt");
+    }
+    EXPECT_TRUE(fertig);
+}
+
+// A compaction that fails reports it, so the mark for the next start stays.
+TEST_F(PersDB, FehlgeschlageneKatalogReorganisationMeldetFehlschlag) {
+    ASSERT_EQ(db::add_persdb(2, "00000001", "Standard", db::PERSDB_VORLAGE), 0);
+    dbf_engine::FehlerPlan plan;
+    plan.ausloeser = 12;
+    dbf_engine::FehlerDateisystem fehlerhaft(dbf_engine::echtesDateisystem(), plan);
+    dbf_engine::DateisystemSicherung sicherung(fehlerhaft);
+    EXPECT_FALSE(db::ReorgPersDBKatalog());
+    EXPECT_TRUE(plan.ausgeloest);
 }
 
 }  // namespace

@@ -121,6 +121,28 @@ TEST_F(VitanorDb, CheckReportsDamagedRecords) {
     EXPECT_EQ(db({"check", t, "nur-ein-argument.ndx"}).status, 2);
 }
 
+// Other readers refuse a header with record length 0 and a memo version byte without a memo file.
+TEST_F(VitanorDb, CheckReportsHeadersOtherReadersRefuse) {
+    const std::string t = beispiel();
+    const auto setzen = [&](std::streamoff pos, std::initializer_list<char> bytes) {
+        std::fstream f(t, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(pos);
+        for (char b : bytes) f.put(b);
+    };
+    setzen(10, {0, 0});
+    Ergebnis e = db({"check", t});
+    EXPECT_EQ(e.status, 1);
+    EXPECT_NE(e.aus.find(t + ": Satzlänge 0 im Dateikopf, die Felder ergeben 27"), std::string::npos) << e.aus;
+    setzen(10, {27, 0});
+    setzen(0, {static_cast<char>(0x83)});
+    e = db({"check", t});
+    EXPECT_EQ(e.status, 1);
+    EXPECT_NE(e.aus.find("Versionsbyte 131 kündigt eine Memodatei an"), std::string::npos) << e.aus;
+    EXPECT_NE(e.aus.find("Memodatei " + datei("Lebensmittel.DBT") + " fehlt"), std::string::npos) << e.aus;
+    setzen(0, {3});
+    EXPECT_EQ(db({"check", t}).status, 0);
+}
+
 TEST_F(VitanorDb, IndexKeysSeekAndCheck) {
     const std::string t = beispiel();
     const std::string namen = datei("namen.ndx"), mengen = datei("mengen.ndx");

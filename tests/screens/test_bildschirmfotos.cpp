@@ -25,14 +25,17 @@
 #include <set>
 
 #include "data/anmeldung.h"
+#include "data/tagebuch.h"
 #include "nutrition/tabellen.h"
 #include "platform/fakes.h"
 #include "screens/befehle/befehle.h"
+#include "screens/zeitraumauswertung.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/nahrung_komb.h"
 #include "screens/personendaten.h"
 #include "screens/tagesauswertung.h"
+#include "screens/verteilung.h"
 #include "shell/profil.h"
 #include "shell/start.h"
 #include "shell/zustand.h"
@@ -342,6 +345,76 @@ private slots:
         QVERIFY(!screens::Personendaten::offen());
         sichern(fenster.get(), QStringLiteral("10_hauptfenster_naechster_start"));
         QVERIFY(tp->meldung.meldungen.empty());
+    }
+
+    // Three months of days before the first one, a few with a note, for the period evaluations.
+    void auswertungen() {
+        for (int d = 1; d <= 90; ++d) {
+            db::Tagesliste liste;
+            const std::tuple<const char*, int, int, double> speisen[] = {
+                {"Vollkornbrot", 7, 3 + d % 3, 50}, {"Butter", 3, 1, 10.0 + d % 4 * 5},
+                {"Apfel, roh", 6, 1 + d % 2, 125}, {"Kopfsalat", 5, 1 + d % 5 / 2, 80}};
+            for (const auto& [name, bereich, menge, gramm] : speisen) {
+                if (menge == 0) continue;
+                db::TagesEintrag e;
+                e.Mahlzeit = "F";
+                e.Name = name;
+                e.Bereich = bereich;
+                e.Menge = menge;
+                e.Einheit = gramm;
+                QVERIFY(liste.hinzufuegen(e));
+            }
+            QVERIFY(db::SpeichererDaten(liste, db::DatumText(db::Tageszahl(2026, 12, 21) - d), "61,5",
+                                        d % 9 == 4 ? "Besuch bei Freunden" : ""));
+        }
+        auto kurven = [this](const char* befehl, const QString& bild) {
+            menue(befehl)->trigger();
+            auto* a = fenster->findChild<screens::Auswertung*>();
+            QVERIFY(a);
+            const std::pair<const char*, const char*> stoffe[] = {{"Sonstige_Inhaltsstoffe", "Energie (Kalorien)"},
+                                                                  {"Sonstige_Inhaltsstoffe", "Fett"},
+                                                                  {"Sonstige_Inhaltsstoffe", "Ballaststoffe"},
+                                                                  {"Mineralstoffe", "Calcium"},
+                                                                  {"Spurenelemente", "Eisen"},
+                                                                  {"Wasserloesliche_Vitamine", "Folsäure"}};
+            auto* liste = kind<QListWidget>(*a, "List4");
+            for (const auto& [gruppe, name] : stoffe) {
+                kind<QPushButton>(*a, gruppe)->click();
+                const auto treffer = liste->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+                QVERIFY2(treffer.size() == 1, name);
+                emit liste->itemClicked(treffer.front());
+            }
+            sichern(fenster.get(), bild);
+            qobject_cast<QMdiSubWindow*>(a->parentWidget())->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        modalSichern(QStringLiteral("11a_standardlegende"), [this] { menue("mnu_stdleg")->trigger(); },
+                     [](QDialog& d) {
+                         for (const char* n : {"Energie (Kalorien)", "Fett", "Ballaststoffe"}) {
+                             auto* liste = kind<QListWidget>(d, "List4");
+                             emit liste->itemClicked(
+                                 liste->findItems(QString::fromUtf8(n), Qt::MatchExactly).front());
+                         }
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        modalSichern(QStringLiteral("11b_auswertungszeitraum"), [this] { menue("mnu_auswert_zeit")->trigger(); });
+        kurven("mnu_woche", QStringLiteral("11_auswertung_woche"));
+        kurven("mnu_monat", QStringLiteral("12_auswertung_monat"));
+        shell::global().vorgaben.AuswertungAb = "22.09.2026";
+        shell::global().vorgaben.AuswertungBis = "heute";
+        kurven("mnu_benutz", QStringLiteral("13_auswertung_trendkurve"));
+
+        menue("mnu_verteil")->trigger();
+        auto* v = fenster->findChild<screens::Verteilung*>();
+        QVERIFY(v);
+        kind<QAbstractButton>(*v, "Option_Monat")->click();
+        kind<QPushButton>(*v, "Sonstige_Inhaltsstoffe")->click();
+        auto* liste = kind<QListWidget>(*v, "List4");
+        emit liste->itemClicked(liste->findItems(QStringLiteral("Ballaststoffe"), Qt::MatchExactly).front());
+        QVERIFY(kind<QListWidget>(*v, "List1")->count() >= 3);
+        sichern(fenster.get(), QStringLiteral("14_verteilung"));
+        QVERIFY2(tp->meldung.meldungen.empty(),
+                 tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
     }
 };
 

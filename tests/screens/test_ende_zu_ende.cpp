@@ -32,12 +32,14 @@
 #include "nutrition/tagesauswertung.h"
 #include "platform/fakes.h"
 #include "screens/befehle/befehle.h"
+#include "screens/zeitraumauswertung.h"
 #include "screens/bemerkungen.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/nahrung_komb.h"
 #include "screens/personendaten.h"
 #include "screens/tagesauswertung.h"
+#include "screens/verteilung.h"
 #include "shell/profil.h"
 #include "shell/start.h"
 #include "shell/zustand.h"
@@ -322,6 +324,76 @@ void auswertungPruefen(Programm& p, const Quelldaten& quelle, const std::vector<
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void waehle(QWidget& w, const char* gruppe, const char* name) {
+    kind<QPushButton>(w, gruppe)->click();
+    auto* liste = kind<QListWidget>(w, "List4");
+    const auto treffer = liste->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+    QVERIFY2(treffer.size() == 1, name);
+    emit liste->itemClicked(treffer.front());
+}
+
+// The week curve of energy and the week's distribution of fat over two recorded days (the day before
+// today and today, which has a note), against the shipped food values.
+void zeitraumPruefen(Programm& p, const Quelldaten& quelle, const std::vector<Wahl>& gestern,
+                     const std::vector<Wahl>& heute) {
+    p.fenster.aktion("mnu_woche")->trigger();
+    auto* a = p.screen<screens::Auswertung>();
+    QVERIFY(a);
+    waehle(*a, "Sonstige_Inhaltsstoffe", "Energie (Kalorien)");
+    const auto& kurve = a->grafik().kurven[0];
+    QCOMPARE(kurve.punkte.size(), std::size_t{7});
+    const double soll = lib::AktuelleSollwerte().Sollwert[1];
+    for (std::size_t i = 0; i < 5; ++i) QCOMPARE(kurve.punkte[i].wert, 0.0);
+    QVERIFY(std::abs(kurve.punkte[5].wert - quelle.summe(gestern, "KALORIEN") / soll * 100) < 0.1);
+    QVERIFY(std::abs(kurve.punkte[6].wert - quelle.summe(heute, "KALORIEN") / soll * 100) < 0.1);
+    QCOMPARE(kurve.punkte[6].tag, std::string("21"));
+    QVERIFY(kurve.punkte[6].bemerkung && !kurve.punkte[5].bemerkung);
+    qobject_cast<QMdiSubWindow*>(a->parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // food -> count, grams, fat
+    std::map<std::string, std::tuple<int, double, double>> erwartet;
+    auto hinzu = [&](int bereich, const std::string& name, double gramm) {
+        if (quelle.werte.at(bereich).at(name).at("FETT") < 0.0001) return;
+        auto& [anzahl, g, fett] = erwartet[name];
+        ++anzahl;
+        g += gramm;
+        fett += quelle.menge(bereich, name, gramm, "FETT");
+    };
+    for (const auto* tag : {&gestern, &heute})
+        for (const Wahl& w : *tag) {
+            if (w.bereich != 11) {
+                hinzu(w.bereich, w.name, zahl(w.menge) * zahl(w.gramm));
+                continue;
+            }
+            for (const auto& [bereich, name, anzahl, gramm] : quelle.gerichte.at(w.name))
+                hinzu(bereich, name, anzahl * gramm);
+        }
+    p.fenster.aktion("mnu_verteil")->trigger();
+    auto* v = p.screen<screens::Verteilung>();
+    QVERIFY(v);
+    kind<QAbstractButton>(*v, "Option_Woche")->click();
+    waehle(*v, "Sonstige_Inhaltsstoffe", "Fett");
+    auto* zeilen = kind<QListWidget>(*v, "List1");
+    QCOMPARE(zeilen->count(), static_cast<int>(erwartet.size()));
+    double vorher = 1e9;
+    for (int i = 0; i < zeilen->count(); ++i) {
+        const QString z = zeilen->item(i)->text();
+        const std::string name = z.mid(8, 45).trimmed().toStdString();
+        QVERIFY2(erwartet.count(name), name.c_str());
+        const auto& [anzahl, gramm, fett] = erwartet[name];
+        QCOMPARE(z.mid(0, 4).trimmed().toInt(), anzahl);
+        QVERIFY2(std::abs(z.mid(55, 12).trimmed().toDouble() - gramm) <= 0.5, qPrintable(z));
+        const double menge = mengenzahl(z.mid(71).trimmed());
+        QVERIFY2(std::abs(menge - fett) < 0.01, qPrintable(z));
+        QVERIFY(menge <= vorher);  // largest contribution first
+        vorher = menge;
+    }
+    QVERIFY(std::get<0>(erwartet.at("Butter")) == 2);
+    qobject_cast<QMdiSubWindow*>(v->parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The built table checker's exit status, -1 when it did not run to its end.
 int pruefen(const QStringList& argumente, QString& ausgabe) {
     QProcess p;
@@ -429,6 +501,15 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(w, "SpinDatum_SpinDown"));
             QCOMPARE(eintraege(*w), gespeichert);
             auswertungPruefen(p, quelle, geaendert);
+
+            // The first day again on the day before: the week's curve and distribution see both.
+            QVERIFY(QMetaObject::invokeMethod(w, "SpinDatum_SpinDown"));
+            QCOMPARE(kind<QLineEdit>(*w, "Datum")->text(), QStringLiteral("20.12.2026"));
+            for (const Wahl& wahl : TAG) aufnehmen(*w, wahl);
+            kind<QPushButton>(*w, "Speichern")->click();
+            KEINE_MELDUNG(u);
+            zeitraumPruefen(p, quelle, TAG, geaendert);
+            KEINE_MELDUNG(u);
 
             // The notes screen reads the same note from the day table.
             p.fenster.aktion("mnu_bemerk")->trigger();

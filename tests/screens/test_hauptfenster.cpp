@@ -4,6 +4,7 @@
 
 #include "platform/fakes.h"
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -67,6 +68,7 @@ private slots:
     void ersterStartZeigtNurHilfe() {
         platform::TestPlattform tp;
         QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("BLSII")) && QDir(dir.path()).mkpath(QStringLiteral("DATEN")));
         const QString ini = dir.filePath(QStringLiteral("vitanor.ini"));
         QFile datei(ini);
         QVERIFY(datei.open(QIODevice::WriteOnly));

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "hilfen.h"
 #include "shell/profil.h"
@@ -182,6 +188,31 @@ TEST(ProfilSchreiben, FehlgeschlagenesSchreibenLaesstDateiUnversehrt) {
     EXPECT_EQ(WriteProfileString("S", "k", "2", dir / "fehlt/p.fod"), 0);
     EXPECT_EQ(WriteProfileString("S", "k", "2", dir.pfad().string()), 0);              // a directory
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.pfad()), {}), 1);  // no temporary left
+}
+
+// A writer killed between creating its temporary file and renaming it leaves that file; the next
+// write of the same file clears what dead writers left (their own naming only).
+TEST(ProfilSchreiben, AbgebrocheneSchreiberHinterlassenKeineTempdateien) {
+    TempVerzeichnis dir;
+    const std::string datei = dir / "eva.fod";
+    schreiben(datei, "[Gewicht]\nZeitraum=1\n");
+    schreiben(dir / "eva.fod.backup", "fremd");
+    for (int runde = 0; runde < 30; ++runde) {
+        const pid_t kind = ::fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            for (int i = 0;; ++i) WriteProfileString("Gewicht", "Zeitraum", std::to_string(i), datei);
+        }
+        ::usleep(static_cast<useconds_t>(2000 + 700 * runde));
+        ::kill(kind, SIGKILL);
+        ::waitpid(kind, nullptr, 0);
+    }
+    ASSERT_EQ(WriteProfileString("Gewicht", "Zeitraum", "7", datei), 1);
+    std::vector<std::string> namen;
+    for (const auto& e : std::filesystem::directory_iterator(dir.pfad())) namen.push_back(e.path().filename());
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(namen, (std::vector<std::string>{"eva.fod", "eva.fod.backup"}));
+    EXPECT_EQ(lesen(datei), "[Gewicht]\nZeitraum=7\n");
 }
 
 TEST(ProfilSchreiben, BehaeltDateirechte) {

@@ -3,6 +3,7 @@
 #include "hilfen.h"
 #include "platform/fakes.h"
 #include "shell/fake_hauptfenster.h"
+#include "shell/datum.h"
 #include "shell/fehler.h"
 #include "shell/profil.h"
 #include "shell/start.h"
@@ -29,6 +30,8 @@ protected:
         startHooks() = {};
         setzeIniDatei(ini);
         std::filesystem::create_directories(dir / "prog/wav");
+        std::filesystem::create_directories(dir / "prog/BLSII");
+        std::filesystem::create_directories(dir / "prog/daten");
         startHooks().daten.bereichReorganisieren = [this](int b) { reorganisiert.push_back(b); };
         startHooks().daten.persDbKatalogFuellen = [this](const std::string& nr) { persDb = nr; };
         startHooks().daten.tagebuchReorganisieren = [this] { ++tagebuch; };
@@ -211,7 +214,8 @@ TEST_F(Start, FehlendeEssentielleEinstellungZeigt25OhneProtokoll) {
 // written and the person data screen of a first start opens; without a known installation the start
 // ends with error 25 naming the missing file.
 TEST_F(Start, OhneEinstellungsdateiDieVorgabenDerInstallation) {
-    std::filesystem::create_directories(dir / "installiert/wav");
+    for (const char* unter : {"installiert/wav", "installiert/BLSII", "installiert/DATEN"})
+        std::filesystem::create_directories(dir / unter);
     setzeInstallation(dir / "installiert");
     MDIForm_Load(fenster);
     EXPECT_EQ(texte(), std::vector<std::string>{});
@@ -242,7 +246,7 @@ TEST_F(Start, ZaehlerJeBereichMitKombinationFuerBereich11) {
         "db0011=999\n[Datenbanken]\nPersReorg=1\n");
     schreiben(fod, personendatei());
     int persReorg = 0;
-    startHooks().daten.persoenlicheDatenbankenReorganisieren = [&] { ++persReorg; };
+    startHooks().daten.persoenlicheDatenbankenReorganisieren = [&] { return ++persReorg > 0; };
     MDIForm_Load(fenster);
     EXPECT_EQ(reorganisiert, (std::vector<int>{1, 5, 11}));
     EXPECT_EQ(iniWert("Geloeschte Saetze", "db0001"), "0");
@@ -263,7 +267,7 @@ TEST_F(Start, PersReorgUndTagebuchZaehler) {
     datei.replace(datei.find("GeloeschteSaetze = 0"), 20, "GeloeschteSaetze=0000201");
     schreiben(fod, datei);
     int persReorg = 0;
-    startHooks().daten.persoenlicheDatenbankenReorganisieren = [&] { ++persReorg; };
+    startHooks().daten.persoenlicheDatenbankenReorganisieren = [&] { return ++persReorg > 0; };
     MDIForm_Load(fenster);
     EXPECT_EQ(persReorg, 1);
     EXPECT_EQ(iniWert("Datenbanken", "PersReorg"), "0");
@@ -272,6 +276,50 @@ TEST_F(Start, PersReorgUndTagebuchZaehler) {
     ReadProfileString("Datenbank", "GeloeschteSaetze", "", wert, fod);
     EXPECT_EQ(wert, "0");
     EXPECT_NE(lesen(fod).find("[******]\n \n[Personendaten]\n"), std::string::npos);
+}
+
+// A failed compaction keeps its mark for the next start.
+TEST_F(Start, FehlgeschlageneKatalogverdichtungBleibtVorgemerkt) {
+    einstellungen("[Einstellungen]\nError=1\n", "Anzahl=2\nPersReorg=1\n");
+    schreiben(fod, personendatei());
+    startHooks().daten.persoenlicheDatenbankenReorganisieren = [] { return false; };
+    MDIForm_Load(fenster);
+    EXPECT_EQ(iniWert("Datenbanken", "PersReorg"), "1");
+    EXPECT_EQ(fenster.beendet, 0);
+}
+
+// Only a directory with "BLSII" and "DATEN" is a program directory: nothing is written elsewhere.
+TEST_F(Start, ProgrammverzeichnisOhneBlsUndDatenZeigt7MitDemPfad) {
+    std::filesystem::create_directories(dir / "system");
+    std::filesystem::create_directories(dir / "halb/BLSII");
+    for (const std::string ort : {dir / "system", dir / "halb", dir / "fehlt"}) {
+        SCOPED_TRACE(ort);
+        globalZuruecksetzen();
+        fenster = FakeHauptfenster{};
+        tp.meldung.meldungen.clear();
+        schreiben(ini, "[Programmverzeichnis]\nProgramm=" + ort + "\n[Datenbanken]\nAnzahl=2\n"
+                       "[Einstellungen]\nError=1\n[Aktuelle Datei]\nDateipfad=" + fod + "\nDatei=eva.fod\n");
+        schreiben(fod, personendatei());
+        MDIForm_Load(fenster);
+        EXPECT_EQ(texte(), std::vector<std::string>{
+                               "In der Datei 'VITANOR.INI' ist ein falscher Programmpfad eingetragen!\n" + ort});
+        EXPECT_EQ(fenster.beendet, 1);
+        EXPECT_FALSE(std::filesystem::exists(ort + "/error.log"));
+        EXPECT_EQ(persDb, "");
+    }
+}
+
+TEST(Datum, VierstelligeJahreGeltenWieGeschrieben) {
+    const struct {
+        const char* text;
+        int jahr;
+    } faelle[] = {{"01.01.0001", 1}, {"05.06.0099", 99}, {"05.06.99", 1999}, {"05.06.7", 1907}, {"29.02.2024", 2024}};
+    for (const auto& f : faelle) {
+        const auto d = DatumLesen(f.text);
+        ASSERT_TRUE(d) << f.text;
+        EXPECT_EQ(d->jahr, f.jahr) << f.text;
+    }
+    EXPECT_FALSE(DatumLesen("29.02.0100"));  // the year 100 is no leap year, 2000 would be
 }
 
 TEST_F(Start, KlangAusBeruehrtKeineDatei) {

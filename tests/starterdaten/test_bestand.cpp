@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -494,4 +495,34 @@ TEST_F(Bestand, ExportvorlagenUndArbeitstabellenSindLeer) {
         EXPECT_EQ(t.anzahl(), 0) << fall.datei;
         EXPECT_EQ(t.felder(), fall.felder) << fall.datei;
     }
+}
+
+// The Perl XBase module (Debian libdbd-xbase-perl) stands for the other xBase programs: every shipped
+// table must open there, memo file included.
+TEST(BestandAndereLeser, JedeMitgelieferteTabelleOeffnetInXBase) {
+    if (std::system("perl -MXBase -e1 2>/dev/null") != 0) GTEST_SKIP() << "Perl XBase not installed";
+    std::vector<std::string> tabellen;
+    for (const auto& e : fs::recursive_directory_iterator(stufe())) {
+        std::string endung = e.path().extension().string();
+        for (char& c : endung) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (endung == ".dbf") tabellen.push_back(e.path().string());
+    }
+    ASSERT_GT(tabellen.size(), 40u);
+    const std::string skript = std::string(VITANOR_BINARY_DIR) + "/xbase-oeffnen.pl";
+    {
+        std::ofstream s(skript);
+        s << "use XBase;\nfor my $f (@ARGV) {\n"
+             "  my $t = new XBase $f or do { print \"$f: \", XBase->errstr, \"\\n\"; next };\n"
+             "  for my $i (0 .. $t->last_record) { my @r = $t->get_record($i) or print \"$f: Satz $i\\n\" }\n"
+             "  $t->close;\n}\n";
+    }
+    std::string befehl = "perl '" + skript + "'";
+    for (const auto& t : tabellen) befehl += " '" + t + "'";
+    FILE* p = ::popen(befehl.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string aus;
+    char puffer[4096];
+    for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, p)) > 0;) aus.append(puffer, n);
+    EXPECT_EQ(::pclose(p), 0);
+    EXPECT_EQ(aus, "");
 }

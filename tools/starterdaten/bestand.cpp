@@ -243,9 +243,12 @@ std::vector<Tabelle> bestand(const Quellen& q) {
     for (const auto& e : q.einheiten) tabellen.back().saetze.push_back({"", e.code, e.name});
     tabellen.push_back(katalog());
     vorlage(q, tabellen);
-    // Empty templates: the combination export's work tables and the export file set.
-    for (const char* datei : {"DATEN/dbcopy.dbf", "DATEN/komb.dbf", "BLSII/Komb.dbf"}) {
-        tabellen.push_back({{datei, KOMBINATION_FELDER, {}, "", 0}, {}});
+    // Empty templates: the combination export's work tables and the export file set. Their memo field
+    // makes the header announce a memo file, so each gets an empty one: other readers refuse the
+    // table without it.
+    for (const char* datei : {"DATEN/dbcopy", "DATEN/komb", "BLSII/Komb"}) {
+        const int memoFeld = static_cast<int>(KOMBINATION_FELDER.size());
+        tabellen.push_back({{std::string(datei) + ".dbf", KOMBINATION_FELDER, {}, std::string(datei) + ".dbt", memoFeld}, {}});
     }
     tabellen.push_back({{"BLSII/Gruppe.dbf", BLS_GRUPPEN_FELDER, {}, "", 0}, {}});
     // Former starter keys and the keys they became: diaries, dishes and personal databases written

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -302,6 +303,11 @@ public:
         if (!p) return F_NICHT_GEFUNDEN;
         return ::unlink(p->c_str()) == 0 ? F_KEIN : errnoCode(errno);
     }
+    int umbenennen(const std::string& von, const std::string& nach) override {
+        auto quelle = aufloesen(von);
+        if (!quelle) return F_NICHT_GEFUNDEN;
+        return ::rename(quelle->c_str(), anlageName(nach).c_str()) == 0 ? F_KEIN : errnoCode(errno);
+    }
     std::vector<std::string> suchen(const std::string& muster) override {
         std::string verzeichnis, basis;
         teilen(muster, verzeichnis, basis);
@@ -480,6 +486,17 @@ int SpeicherDateisystem::loeschen(const std::string& name) {
     return dateien_.erase(gefaltet(name)) ? F_KEIN : F_NICHT_GEFUNDEN;
 }
 
+int SpeicherDateisystem::umbenennen(const std::string& von, const std::string& nach) {
+    auto it = dateien_.find(gefaltet(von));
+    if (it == dateien_.end()) return F_NICHT_GEFUNDEN;
+    std::shared_ptr<Knoten> k = it->second;
+    dateien_.erase(it);
+    auto alt = dateien_.find(gefaltet(nach));
+    k->name = alt != dateien_.end() ? alt->second->name : nach;
+    dateien_[gefaltet(nach)] = std::move(k);
+    return F_KEIN;
+}
+
 std::vector<std::string> SpeicherDateisystem::suchen(const std::string& muster) {
     std::string mv, mb;
     teilen(muster, mv, mb);
@@ -545,6 +562,10 @@ int FehlerDateisystem::oeffnen(const std::string& name, Zugriff zugriff, Teilen 
 
 int FehlerDateisystem::loeschen(const std::string& name) {
     return plan_.jetztFehler() ? plan_.code : innen_.loeschen(name);
+}
+
+int FehlerDateisystem::umbenennen(const std::string& von, const std::string& nach) {
+    return plan_.jetztFehler() ? plan_.code : innen_.umbenennen(von, nach);
 }
 
 }  // namespace dbf_engine

@@ -68,6 +68,8 @@ public:
                         std::unique_ptr<Datei>& datei) = 0;
     virtual bool existiert(const std::string& name) = 0;
     virtual int loeschen(const std::string& name) = 0;
+    // Replaces `nach` (created when missing) by the file `von` in one step.
+    virtual int umbenennen(const std::string& von, const std::string& nach) = 0;
     // Files matching a pattern with "*" and "?" in its last component, as full names (sorted).
     virtual std::vector<std::string> suchen(const std::string& muster) = 0;
     // Flushes the file and its directory entry; errors are ignored.
@@ -108,6 +110,7 @@ public:
                 std::unique_ptr<Datei>& datei) override;
     bool existiert(const std::string& name) override;
     int loeschen(const std::string& name) override;
+    int umbenennen(const std::string& von, const std::string& nach) override;
     std::vector<std::string> suchen(const std::string& muster) override;
     void festschreiben(const std::string&) override {}
     int handlesAnfordern(int anzahl) override {
@@ -170,6 +173,7 @@ public:
                 std::unique_ptr<Datei>& datei) override;
     bool existiert(const std::string& name) override { return innen_.existiert(name); }
     int loeschen(const std::string& name) override;
+    int umbenennen(const std::string& von, const std::string& nach) override;
     std::vector<std::string> suchen(const std::string& muster) override { return innen_.suchen(muster); }
     void festschreiben(const std::string& name) override { innen_.festschreiben(name); }
     int handlesAnfordern(int anzahl) override { return innen_.handlesAnfordern(anzahl); }

@@ -1,11 +1,14 @@
 #include "engine/common/pruefung.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 
+#include "engine/common/datei.h"
 #include "engine/common/zahlen.h"
 #include "engine/common/zeichensatz.h"
 #include "engine/dbf/datum.h"
@@ -17,25 +20,6 @@ namespace dbf_engine {
 namespace {
 
 constexpr int LESEN = 8;  // action 0, read only
-
-// Blank, or an optional sign, digits with at most one decimal point, right-aligned.
-bool istZahl(const std::string& feld) {
-    std::size_t i = feld.find_first_not_of(' ');
-    if (i == std::string::npos) return true;
-    if (feld[i] == '-' || feld[i] == '+') ++i;
-    bool ziffer = false, punkt = false;
-    for (; i < feld.size(); ++i) {
-        const char c = feld[i];
-        if (c >= '0' && c <= '9') {
-            ziffer = true;
-        } else if (c == '.' && !punkt) {
-            punkt = true;
-        } else {
-            return false;
-        }
-    }
-    return ziffer;
-}
 
 bool istDatum(const std::string& feld) {
     return feld.find_first_not_of(' ') == std::string::npos ||
@@ -230,9 +214,46 @@ void memoPruefen(int tabelle, const MemoPruefung& auftrag, std::vector<std::stri
     for (const auto& zeile : DBT_Pruefen(m.h(), fehler, verweise)) melden(zeile);
 }
 
+// Header facts other xBase readers rely on even where this engine copes without them.
+void kopfPruefen(const DBF_Handle& d, const std::string& name, Befunde& melden) {
+    int summe = 1;
+    bool memoFeld = false;
+    for (int i = 1; i <= d.anzahlFelder; ++i) {
+        summe += d.felder[static_cast<std::size_t>(i)].laenge;
+        memoFeld = memoFeld || d.felder[static_cast<std::size_t>(i)].typ == 'M';
+    }
+    // The handle holds the record length computed from the fields; the file's own bytes are checked.
+    std::array<std::uint8_t, 12> roh{};
+    std::unique_ptr<Datei> datei;
+    if (dateisystem().oeffnen(d.name, Zugriff::Lesen, Teilen::Standard, false, datei) != F_KEIN ||
+        datei->lesenGenau(0, roh.data(), roh.size(), F_DBF_KOPF) != F_KEIN) {
+        melden("Dateikopf nicht lesbar");
+        return;
+    }
+    const int version = roh[0], satzLaenge = roh[10] | (roh[11] << 8);
+    if (satzLaenge != summe)
+        melden("Satzlänge " + std::to_string(satzLaenge) + " im Dateikopf, die Felder ergeben " +
+               std::to_string(summe));
+    const bool memoKennung = (version & 0x80) != 0;
+    if (memoKennung && !memoFeld)
+        melden("Versionsbyte " + std::to_string(version) + " kündigt eine Memodatei an, die Tabelle hat aber "
+               "kein Memofeld");
+    if (memoFeld && !memoKennung)
+        melden("Versionsbyte " + std::to_string(version) + " ohne Memokennung, die Tabelle hat aber ein "
+               "Memofeld");
+    if (memoKennung) {
+        const std::size_t punkt = name.rfind('.');
+        const std::size_t trenner = name.find_last_of("/\\");
+        const bool mitEndung = punkt != std::string::npos && (trenner == std::string::npos || punkt > trenner);
+        const std::string memo = (mitEndung ? name.substr(0, punkt) : name) + ".DBT";
+        if (!dateisystem().existiert(memo)) melden("Memodatei " + memo + " fehlt");
+    }
+}
+
 void tabellePruefen(int h, const std::string& name, std::vector<std::string>& befund) {
     Befunde melden(befund, name);
     const DBF_Handle* d = DBF_HandleDaten(h);
+    kopfPruefen(*d, d->name, melden);
     for (std::int32_t nr = 1; nr <= d->kopf.anzahlSaetze; ++nr) {
         std::string satz;
         int fehler = 0;
@@ -248,7 +269,7 @@ void tabellePruefen(int h, const std::string& name, std::vector<std::string>& be
             const std::string wert =
                 satz.substr(static_cast<std::size_t>(f.position - 1), static_cast<std::size_t>(f.laenge));
             const bool gut = f.typ == 'D'                                   ? istDatum(wert)
-                             : f.typ == 'N' || f.typ == 'F' || f.typ == 'M' ? istZahl(wert)
+                             : f.typ == 'N' || f.typ == 'F' || f.typ == 'M' ? IstZahlfeld(wert)
                              : f.typ == 'L'                                 ? istLogisch(wert)
                                                                             : true;
             if (!gut) melden(ort + "Feld " + feldName(f) + " enthält \"" + nachUtf8(wert) + "\"");
@@ -257,6 +278,24 @@ void tabellePruefen(int h, const std::string& name, std::vector<std::string>& be
 }
 
 }  // namespace
+
+bool IstZahlfeld(const std::string& feld) {
+    std::size_t i = feld.find_first_not_of(' ');
+    if (i == std::string::npos) return true;
+    if (feld[i] == '-' || feld[i] == '+') ++i;
+    bool ziffer = false, punkt = false;
+    for (; i < feld.size(); ++i) {
+        const char c = feld[i];
+        if (c >= '0' && c <= '9') {
+            ziffer = true;
+        } else if (c == '.' && !punkt) {
+            punkt = true;
+        } else {
+            return false;
+        }
+    }
+    return ziffer;
+}
 
 std::vector<std::string> DB_Pruefen(const PruefAuftrag& auftrag) {
     std::vector<std::string> befund;

@@ -31,4 +31,8 @@ struct PruefAuftrag {
 // is not marked deleted is found exactly once; every memo reference can be read.
 std::vector<std::string> DB_Pruefen(const PruefAuftrag& auftrag);
 
+// A numeric field's text as the format stores it: blank, or an optional sign, digits and at most one
+// decimal point, blank padded.
+bool IstZahlfeld(const std::string& feld);
+
 }  // namespace dbf_engine

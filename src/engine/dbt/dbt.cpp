@@ -227,6 +227,13 @@ std::uint64_t belegteBloecke(const DbtHandle& d) {
 // ---------------------------------------------------------------------------------------------
 // Writing.
 
+// A dBASE III next block of 0 or past the end of the file is a damaged header: appending there would
+// overwrite other memos or leave a gap, so nothing is written through it.
+bool naechsterGueltig(const DbtHandle& d) {
+    return d.typ == 4 ||
+           (d.naechster() >= 1 && d.naechster() <= std::max<std::uint64_t>(1, aufrunden(d.dateiGroesse, BLOCK)));
+}
+
 int schreibeIII(DbtHandle& d, std::string& blocknr, const std::string& text) {
     const std::uint64_t n = aufrunden(text.size() + 1, BLOCK);
     std::uint64_t start = 0;
@@ -239,9 +246,8 @@ int schreibeIII(DbtHandle& d, std::string& blocknr, const std::string& text) {
     }
     const bool anhaengen = start == 0;
     if (anhaengen) {
-        const std::uint64_t g = d.dateiGroesse;
-        // After the used blocks, but never over the header or past the end of the file.
-        start = std::clamp<std::uint64_t>(d.naechster(), 1, std::max<std::uint64_t>(1, aufrunden(g, BLOCK)));
+        if (!naechsterGueltig(d)) return F_SATZNR;
+        start = d.naechster();
         if (start + n > 0xFFFFFFFFu) return F_SATZNR;
     }
     std::string puffer(static_cast<std::size_t>(n * BLOCK), ' ');
@@ -472,6 +478,9 @@ std::vector<std::string> DBT_Pruefen(int h, int& fehler, const std::vector<std::
         std::vector<std::string> probleme;
         if (d->sperren)
             if (int f = kopfLesen(*d)) return {"Kopf nicht lesbar: " + fehlerText(f)};
+        if (!naechsterGueltig(*d))
+            probleme.push_back("Kopf: nächster Block " + std::to_string(d->naechster()) +
+                               " liegt nicht hinter den belegten Blöcken der Datei");
         std::map<std::uint64_t, std::pair<std::uint64_t, std::string>> belegt;  // start -> (end, reference)
         std::string text;
         for (const std::string& v : verweise) {

@@ -627,8 +627,9 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
     } else {
         // The arguments are checked before anything on disk changes.
         if (a.ausdruck.size() > ndx::MAX_AUSDRUCK) return F_AUSDRUCK;
-        if (a.numerisch != 0) a.laenge = 8;
-        if (a.laenge < 1 || a.laenge > ndx::MAX_LAENGE) return F_SCHLUESSEL_LAENGE;
+        // A numeric key is always stored as an 8-byte double; any other length is the caller's error.
+        if (a.laenge < 1 || a.laenge > ndx::MAX_LAENGE || (a.numerisch != 0 && a.laenge != 8))
+            return F_SCHLUESSEL_LAENGE;
         if (fs.existiert(datei)) {
             if (m.aktion == 1) return F_DATEIMODUS;
             if (int f = mitWiederholung([&] { return fs.loeschen(datei); })) return f;

@@ -1,4 +1,7 @@
+#include <QMdiSubWindow>
+
 #include "nutrition/tabellen.h"
+#include "screens/auswertungszeitraum.h"
 #include "screens/befehle/befehle.h"
 #include "screens/gewichtsbeobachtung.h"
 #include "screens/hauptfenster.h"
@@ -23,6 +26,16 @@ void dialog(Hauptfenster& f) {
 // The bookkeeping commands live in the shell and run their own failure path.
 const Befehl OPTIONEN[] = {
     {"mnu_gewicht", "mnu_gewicht_Click", dialog<Gewichtsbeobachtung>},
+    {"mnu_auswert_zeit", "mnu_auswert_zeit_Click",
+     [](Hauptfenster& f) {
+         platform::Sanduhr sanduhr;
+         Auswertungszeitraum d(&f);
+         platform::plattform().zeiger->zuruecksetzen();
+         // The evaluation takes the new period when it is opened again.
+         if (d.exec() == QDialog::Accepted)
+             if (QMdiSubWindow* a = f.screen(shell::Bildschirm::Auswertung)) a->close();
+     }},
+    {"mnu_stdleg", "mnu_stdleg_Click", dialog<Standardlegende>},
     {"mnu_soll", "mnu_soll_Click",
      [](Hauptfenster& f) {
          platform::Sanduhr sanduhr;

@@ -4,6 +4,7 @@
 
 #include "data/tagebuch.h"
 #include "engine/common/zahlen.h"
+#include "nutrition/tagesauswertung.h"
 
 namespace logik {
 namespace {
@@ -47,11 +48,7 @@ std::string NachTaste(const Taste& t) {
 
 bool DatumTasteErlaubt(char zeichen) { return Ziffer(zeichen) || zeichen == '.' || zeichen == '\b'; }
 
-std::optional<std::int32_t> VerwaltbaresDatum(const std::string& text) {
-    const auto zahl = db::LeseDatum(text);
-    if (!zahl || *zahl < 0 || *zahl > 99999) return std::nullopt;
-    return zahl;
-}
+std::optional<std::int32_t> VerwaltbaresDatum(const std::string& text) { return lib::Tagesdatum(text); }
 
 std::optional<std::string> DatumVerschieben(const std::string& text, int tage) {
     const auto zahl = VerwaltbaresDatum(text);

@@ -1,6 +1,9 @@
 // Loading and saving days of the diary on real files, including saves that fail at every step.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "../bestand.h"
 #include "../programmverzeichnis.h"
 #include "data/db.h"
@@ -225,6 +228,135 @@ TEST_F(Tagebuch, RefusalsWriteNothing) {
     EXPECT_TRUE(pruefen().empty());
 }
 
+// 99 x 999 g of cheese is more energy than the day table's field holds: refused before anything is
+// written, never cut to its leftmost digits.
+TEST_F(Tagebuch, DayTotalWiderThanItsFieldIsRefused) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "alt"));
+    const auto vorher = test::lies(db::DatenPfad("10000001.DBF"));
+    const long zeilen = anzahl("00000001.DBF");
+    db::Tagesliste zuViel = liste;
+    zuViel.hinzufuegen(eintrag("A", "Gouda", 99, 999, 3));
+    pv.plattform.meldung.meldungen.clear();
+    EXPECT_FALSE(db::SpeichererDaten(zuViel, datum, "70", "neu"));
+    ASSERT_EQ(pv.meldungen().size(), 1u);
+    EXPECT_NE(pv.meldungen()[0].find("KALORIEN (346354) ist zu groß"), std::string::npos) << pv.meldungen()[0];
+    EXPECT_EQ(anzahl("00000001.DBF"), zeilen);
+    EXPECT_EQ(test::lies(db::DatenPfad("10000001.DBF")), vorher);
+    EXPECT_FALSE(std::filesystem::exists(db::DatenPfad("00000001.SPJ")));
+}
+
+// Garbage in a numeric field of a day row or a diary row is told as damage of the named file, once,
+// instead of passing for a value.
+TEST_F(Tagebuch, GarbageInNumericFieldsIsToldAsDamage) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "Notiz"));
+    // The bytes of record 1's field, as another program or a bad sector would leave them.
+    const auto ueberschreiben = [](const std::string& pfad, int feld, const std::string& wert) {
+        std::size_t pos = 0;
+        {
+            db::TabelleOffen t(pfad);
+            const auto* d = e::DBF_HandleDaten(t.h());
+            const auto& f = d->felder[static_cast<std::size_t>(feld)];
+            pos = d->kopf.kopfLaenge + static_cast<std::size_t>(f.position - 1) + static_cast<std::size_t>(f.laenge) -
+                  wert.size();
+        }
+        std::fstream datei(pfad, std::ios::in | std::ios::out | std::ios::binary);
+        datei.seekp(static_cast<std::streamoff>(pos));
+        datei.write(wert.data(), static_cast<std::streamsize>(wert.size()));
+    };
+    ueberschreiben(db::DatenPfad("10000001.DBF"), 2, "7x.5");  // GEWICHT
+    ueberschreiben(db::DatenPfad("00000001.DBF"), 5, "?2");    // MENGE
+    pv.plattform.meldung.meldungen.clear();
+    db::Tagesliste neu;
+    laden(neu);
+    const auto zeile = db::LeseBemerkungGewicht(tag);
+    db::LeseBemerkungGewicht(tag);
+    const auto m = pv.meldungen();
+    ASSERT_EQ(m.size(), 2u) << "one message per damaged file";
+    EXPECT_NE(m[0].find(db::DatenPfad("00000001.DBF")), std::string::npos) << m[0];
+    EXPECT_NE(m[0].find("das Feld MENGE enthält \"?2\""), std::string::npos) << m[0];
+    EXPECT_NE(m[1].find(db::DatenPfad("10000001.DBF")), std::string::npos) << m[1];
+    EXPECT_NE(m[1].find("GEWICHT enthält \"7x.5\""), std::string::npos) << m[1];
+    EXPECT_EQ(zeile.bemerkung, "Notiz");
+
+    // A food row: its energy "2x0" is no 2 in the day's totals.
+    const std::string nahrung = db::BLSKatalog().Bereich[1].Tabelle;
+    ueberschreiben(nahrung, 6, "2x0");  // KALORIEN of Vollkornbrot
+    pv.plattform.meldung.meldungen.clear();
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "Notiz"));
+    ASSERT_EQ(pv.meldungen().size(), 1u);
+    EXPECT_NE(pv.meldungen()[0].find(nahrung), std::string::npos) << pv.meldungen()[0];
+    EXPECT_NE(pv.meldungen()[0].find("KALORIEN enthält \"2x0\""), std::string::npos) << pv.meldungen()[0];
+    EXPECT_DOUBLE_EQ(db::LeseTageswerte(tag).value()[1], 0);
+}
+
+// Damage that made every day unreadable or empty: the check at loading offers the repair, says what
+// goes, and only with the user's yes cuts the table to its complete records and rebuilds the index.
+TEST_F(Tagebuch, DamagedDiaryIsOfferedForRepair) {
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+    liste.hinzufuegen(eintrag("M", "Gouda", 1, 30, 3));
+    liste.hinzufuegen(eintrag("A", "Brötchen", 1, 45));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "Notiz"));
+    const auto daten = pv.wurzel / "DATEN";
+    const auto sicherung = pv.wurzel / "DATEN.heil";
+    std::filesystem::copy(daten, sicherung);
+    const auto tagebuch = daten / "00000001.DBF";
+    const auto groesse = std::filesystem::file_size(tagebuch);
+    struct Fall {
+        const char* name;
+        std::function<void()> beschaedigen;
+        std::string frage;
+        std::vector<std::string> danach;
+    } faelle[] = {
+        {"incomplete last record", [&] { std::filesystem::resize_file(tagebuch, groesse - 10); },
+         "zählt 3 Einträge, die Datei enthält aber nur 2 vollständige.\nSoll sie repariert werden? Dabei geht "
+         "der unvollständige Eintrag verloren",
+         {"F Vollkornbrot 2x50", "M Gouda 1x30"}},
+        {"header counts more records",
+         [&] {
+             std::fstream f(tagebuch, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4);
+             f.put(9);
+         },
+         "zählt 9 Einträge, die Datei enthält aber nur 3 vollständige.\nSoll sie repariert werden? Dabei gehen "
+         "die 6 fehlenden Einträge verloren",
+         {"A Brötchen 1x45", "F Vollkornbrot 2x50", "M Gouda 1x30"}},
+        {"index cut back to its header", [&] { std::filesystem::resize_file(daten / "00000001.NDX", 512); },
+         "enthält 0 Schlüssel für 3 Einträge, Tage erscheinen darum leer.\nSoll er neu aufgebaut werden? Dabei "
+         "geht kein Eintrag verloren.",
+         {"A Brötchen 1x45", "F Vollkornbrot 2x50", "M Gouda 1x30"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const auto antwort : {platform::ID_NEIN, platform::ID_JA}) {
+            std::filesystem::remove_all(daten);
+            std::filesystem::copy(sicherung, daten);
+            f.beschaedigen();
+            const auto beschaedigt = test::lies(tagebuch);
+            pv.plattform.meldung.meldungen.clear();
+            pv.plattform.meldung.antworten = {antwort};
+            EXPECT_TRUE(db::TagebuchPruefen());
+            ASSERT_FALSE(pv.meldungen().empty());
+            EXPECT_NE(pv.meldungen()[0].find(f.frage), std::string::npos) << pv.meldungen()[0];
+            if (antwort == platform::ID_NEIN) {
+                EXPECT_EQ(test::lies(tagebuch), beschaedigt) << "nothing changes without a yes";
+                continue;
+            }
+            EXPECT_TRUE(pruefen().empty()) << pruefen().front();
+            db::Tagesliste neu;
+            EXPECT_EQ(laden(neu), f.danach);
+            EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "Notiz");
+            pv.plattform.meldung.meldungen.clear();
+            EXPECT_TRUE(db::TagebuchPruefen());
+            EXPECT_TRUE(pv.meldungen().empty()) << "a sound diary asks nothing";
+        }
+    }
+}
+
 TEST_F(Tagebuch, RowOfAVanishedFoodIsAskedAbout) {
     db::Tagesliste liste;
     liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
@@ -306,6 +438,9 @@ TEST_F(Tagebuch, SaveFailingAtEveryStepLosesNothing) {
         // Success means the new day, failure the old one: never a mixture, never a lost row.
         ASSERT_EQ(zeilen, ok ? neueZeilen : alteZeilen)
             << "failing operation " << n << (ok ? " (saved)" : "");
+        const auto zeile = db::LeseBemerkungGewicht(tag);
+        EXPECT_DOUBLE_EQ(zeile.gewicht, ok ? 70 : 72) << n;
+        EXPECT_EQ(zeile.bemerkung, ok ? "neue Bemerkung" : "alte Bemerkung") << n;
     }
     ASSERT_TRUE(geschafft);
     db::Tagesliste ende;
@@ -347,6 +482,24 @@ TEST_F(Tagebuch, NutrientOccurrenceGroupsByFood) {
     EXPECT_EQ(zeilen[0],
               "   2    Vollkornbrot" + std::string(33, ' ') + "  " + "         150 g       3,00 mg");
     EXPECT_TRUE(db::VorkommenInhaltsstoff("EISEN", 1000, "mg", tag - 5, tag - 2).empty());
+}
+
+// A long period holds more rows than any fixed capacity: the last day still counts.
+TEST_F(Tagebuch, NutrientOccurrenceOverMoreThan2000Rows) {
+    for (int d = 26; d >= 1; --d) {
+        db::Tagesliste voll;
+        for (int i = 0; i < 80; ++i) voll.hinzufuegen(eintrag("F", "Vollkornbrot", 1, 10));
+        ASSERT_TRUE(db::SpeichererDaten(voll, db::DatumText(tag - d), "", ""));
+    }
+    db::Tagesliste letzter;
+    letzter.hinzufuegen(eintrag("M", "Vollkornbrot", 1, 50));
+    letzter.hinzufuegen(eintrag("M", "Brötchen", 1, 50));
+    setzeWert(1, "B200000", "EISEN", "1000");
+    ASSERT_TRUE(db::SpeichererDaten(letzter, datum, "", ""));
+    const auto zeilen = db::VorkommenInhaltsstoff("EISEN", 1000, "mg", tag - 26, tag);
+    ASSERT_EQ(zeilen.size(), 2u);
+    EXPECT_EQ(zeilen[0].substr(0, 20), "2081    Vollkornbrot");
+    EXPECT_EQ(zeilen[1].substr(0, 17), "   1    Brötchen");
 }
 
 }  // namespace
@@ -451,48 +604,134 @@ TEST_F(Tagebuch, RemarkFailingAtEveryStep) {
 
 namespace {
 
-// The program dies after every possible number of changes of a save: the next load finds the journal
-// and brings the day back to where it was.
-TEST_F(Tagebuch, SaveKilledAfterEveryChangeIsRepairedByTheNextLoad) {
-    db::Tagesliste alt;
-    alt.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
-    alt.hinzufuegen(eintrag("A", "Brötchen", 1, 45));
-    ASSERT_TRUE(db::SpeichererDaten(alt, datum, "72", "alt"));
-    db::Tagesliste vorher;
-    const auto alteZeilen = laden(vorher);
-    const auto daten = pv.wurzel / "DATEN";
-    const auto sicherung = pv.wurzel / "DATEN.vorher";
-    std::filesystem::copy(daten, sicherung);
-    bool durch = false;
-    int mitJournal = 0;
-    for (long n = 0; n < 2000 && !durch; ++n) {
+using test::Stillstand;
+using test::StillstandDateisystem;
+
+// The states a killed save leaves: for every number of changes before the death, the DATEN folder
+// with its journal (only those that left one).
+class TagebuchNachTod : public Tagebuch {
+protected:
+    std::vector<std::string> alteZeilen;
+    std::filesystem::path daten, heil;
+
+    void SetUp() override {
+        Tagebuch::SetUp();
+        db::Tagesliste alt;
+        alt.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
+        alt.hinzufuegen(eintrag("M", "Gouda", 1, 30, 3));
+        alt.hinzufuegen(eintrag("A", "Brötchen", 1, 45));
+        ASSERT_TRUE(db::SpeichererDaten(alt, datum, "72", "alt"));
+        // Another day after it, so that cutting the tables short would lose rows.
+        db::Tagesliste morgen;
+        morgen.hinzufuegen(eintrag("F", "Gouda", 2, 30, 3));
+        ASSERT_TRUE(db::SpeichererDaten(morgen, "22.12.2026", "71", "morgen"));
+        db::Tagesliste vorher;
+        alteZeilen = laden(vorher);
+        daten = pv.wurzel / "DATEN";
+        heil = pv.wurzel / "DATEN.heil";
+        std::filesystem::copy(daten, heil);
+    }
+    void zuruecksetzen() {
         std::filesystem::remove_all(daten);
-        std::filesystem::copy(sicherung, daten);
+        std::filesystem::copy(heil, daten);
+    }
+    struct Tod {
+        bool journal = false;  // the death left the repair to the next load
+        bool gespeichert = false;
+        bool durch = false;    // the save made fewer changes than it was allowed: nothing was killed
+    };
+    // Runs the save of new entries and kills it after `n` changes.
+    Tod toeteSpeichern(long n) {
+        zuruecksetzen();
         db::Tagesliste l;
         laden(l);
         l.entfernen(0, tag);
         l.hinzufuegen(eintrag("Z", "Gouda", 3, 30, 3));
-        test::Stillstand s{n, 0};
-        test::StillstandDateisystem tot(s);
-        bool ok = false;
+        Stillstand s{n, 0};
+        Tod t;
         {
+            StillstandDateisystem tot(s);
             e::DateisystemSicherung mitStillstand(tot);
-            ok = db::SpeichererDaten(l, datum, "70", "neu");
+            t.gespeichert = db::SpeichererDaten(l, datum, "70", "neu");
         }
-        durch = s.gesehen <= n;
-        if (std::filesystem::exists(daten / "00000001.SPJ")) ++mitJournal;
+        t.durch = s.gesehen <= n;
+        t.journal = std::filesystem::exists(daten / "00000001.SPJ");
+        return t;
+    }
+    void erwarteAltenTag(const std::string& wo) {
         db::Tagesliste danach;
-        const auto zeilen = laden(danach);
-        ASSERT_TRUE(pruefen().empty()) << "killed after " << n << " changes: " << pruefen().front();
-        if (ok) {
-            ASSERT_EQ(zeilen, (std::vector<std::string>{"A Brötchen 1x45", "Z Gouda 3x30"})) << n;
-        } else {
-            ASSERT_EQ(zeilen, alteZeilen) << "killed after " << n << " changes";
-            EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "alt") << n;
+        EXPECT_EQ(laden(danach), alteZeilen) << wo;
+        ASSERT_TRUE(pruefen().empty()) << wo << ": " << pruefen().front();
+        const auto zeile = db::LeseBemerkungGewicht(tag);
+        EXPECT_DOUBLE_EQ(zeile.gewicht, 72) << wo;
+        EXPECT_EQ(zeile.bemerkung, "alt") << wo;
+        EXPECT_EQ(db::LeseBemerkungGewicht(tag + 1).bemerkung, "morgen") << wo;
+        EXPECT_FALSE(std::filesystem::exists(daten / "00000001.SPJ")) << wo;
+    }
+};
+
+// The program dies after every possible number of changes of a save: the next load finds the journal
+// and brings the day back to where it was.
+TEST_F(TagebuchNachTod, SaveKilledAfterEveryChangeIsRepairedByTheNextLoad) {
+    bool durch = false;
+    int mitJournal = 0;
+    for (long n = 0; n < 2000 && !durch; ++n) {
+        const Tod t = toeteSpeichern(n);
+        durch = t.durch;
+        mitJournal += t.journal;
+        if (!t.gespeichert) {
+            erwarteAltenTag("killed after " + std::to_string(n) + " changes");
+            continue;
         }
+        db::Tagesliste danach;
+        ASSERT_EQ(laden(danach), (std::vector<std::string>{"A Brötchen 1x45", "M Gouda 1x30", "Z Gouda 3x30"}))
+            << n;
+        ASSERT_TRUE(pruefen().empty()) << "killed after " << n << " changes: " << pruefen().front();
     }
     EXPECT_TRUE(durch);
     EXPECT_GT(mitJournal, 0);  // some of the deaths left the repair to the next load
+}
+
+// A journal cut short anywhere (the program died while writing it, before any table changed) is
+// never trusted: the repair would otherwise cut the tables to whatever half a number says.
+TEST_F(TagebuchNachTod, HalfWrittenJournalIsNotTrusted) {
+    std::string journal;
+    for (long n = 0; n < 50 && journal.empty(); ++n)
+        if (toeteSpeichern(n).journal) journal = test::lies(daten / "00000001.SPJ");
+    ASSERT_NE(journal.find("Ende=1"), std::string::npos) << journal;
+    for (std::size_t laenge = 0; laenge < journal.find("Ende="); ++laenge) {
+        zuruecksetzen();
+        test::schreibe(daten / "00000001.SPJ", journal.substr(0, laenge));
+        erwarteAltenTag("journal cut at " + std::to_string(laenge));
+    }
+}
+
+// The repair itself dies after every number of its own changes; the next repair still brings the
+// day back to where it was before the save.
+TEST_F(TagebuchNachTod, KilledRepairIsRepairedByTheNext) {
+    int geprueft = 0;
+    for (long n = 0; n < 400; ++n) {
+        if (!toeteSpeichern(n).journal) continue;
+        const auto totesSpeichern = pv.wurzel / "DATEN.tot";
+        std::filesystem::remove_all(totesSpeichern);
+        std::filesystem::copy(daten, totesSpeichern);
+        bool durch = false;
+        for (long m = 0; m < 400 && !durch; ++m) {
+            std::filesystem::remove_all(daten);
+            std::filesystem::copy(totesSpeichern, daten);
+            Stillstand s{m, 0};
+            {
+                StillstandDateisystem tot(s);
+                e::DateisystemSicherung mitStillstand(tot);
+                db::TagebuchWiederherstellen();
+            }
+            durch = s.gesehen <= m;
+            erwarteAltenTag("save killed after " + std::to_string(n) + ", repair after " + std::to_string(m));
+            ++geprueft;
+        }
+        EXPECT_TRUE(durch);
+    }
+    EXPECT_GT(geprueft, 10);
 }
 
 }  // namespace

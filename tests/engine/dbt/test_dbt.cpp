@@ -140,6 +140,27 @@ TEST_F(DbtFormat, Dbase3ReadErrors) {
     schliessen(h);
 }
 
+// A header whose next block is 0 or beyond the file would send the next memo over another one.
+TEST_F(DbtFehler, Dbase3NextBlockOutsideTheFileIsDamage) {
+    for (std::uint32_t naechster : {0u, 9u}) {
+        std::vector<std::uint8_t> b(3 * 512, ' ');
+        std::fill(b.begin(), b.begin() + 512, 0);
+        setzeLe32(&b[0], naechster);
+        setzeLe32(&b[20], 512);
+        std::memcpy(&b[512], "Montag\x1a", 7);
+        std::memcpy(&b[1024], "Dienstag\x1a", 9);
+        fs_.ablegen("KAPUTT.DBT", b);
+        int fehler = -1;
+        int h = oeffnen("KAPUTT.DBT", fehler);
+        ASSERT_EQ(fehler, 0);
+        std::string blocknr;
+        EXPECT_EQ(schreiben(h, blocknr, "Mittwoch"), 113) << naechster;
+        EXPECT_FALSE(DBT_Pruefen(h, fehler, {}).empty()) << naechster;
+        schliessen(h);
+        EXPECT_EQ(bytes("KAPUTT.DBT"), b) << "nothing written through a damaged header";
+    }
+}
+
 TEST_F(DbtFormat, Dbase4Memos) {
     int h = anlegen("memo4.dbt", 4, 2);
     EXPECT_EQ(typ_, 4);

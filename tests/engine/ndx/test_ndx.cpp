@@ -21,7 +21,7 @@ TEST_F(NdxFormat, NewHeaderPerKeyLength) {
                   {8, false, 16, 31, 8},
                   {100, false, 108, 4, 100},
                   {1, false, 12, 42, 1},
-                  {3, true, 16, 31, 8}};
+                  {8, true, 16, 31, 8}};
     for (const auto& f : faelle) {
         const std::string name = "L" + std::to_string(f.laenge) + (f.numerisch ? "N" : "C") + ".NDX";
         int h = anlegen(name, f.laenge, f.numerisch, true, 1, "DATUM");
@@ -180,7 +180,7 @@ TEST_F(NdxSuche, EmptyIndexAndDeletingTheOnlyKey) {
 }
 
 TEST_F(NdxSuche, NumericKeys) {
-    int h = anlegen("TAGE", 5, true);
+    int h = anlegen("TAGE", 8, true);
     for (auto [s, n] : Eintraege{{"45000", 1}, {" 45002", 2}, {"-3.5", 3}, {"45001.5", 4}, {"45000", 5}})
         ASSERT_EQ(einfuegen(h, s, n), 0);
     EXPECT_TRUE(pruefen(h).empty());
@@ -265,6 +265,7 @@ TEST_F(NdxFehler, OpenAndCreateErrors) {
         int modus, laenge;
         std::string ausdruck;
         int fehler;
+        int numerisch = 0;
     } faelle[] = {
         {"missing", "FEHLT", 0, 10, "", 53},
         {"missing, emptying", "FEHLT", 3, 10, "", 53},
@@ -272,12 +273,14 @@ TEST_F(NdxFehler, OpenAndCreateErrors) {
         {"expression too long", "DA", 2, 10, std::string(221, 'X'), 121},
         {"key length 0", "DA", 2, 0, "", 125},
         {"key length 101", "DA", 2, 101, "", 125},
+        {"numeric key of length 5", "DA", 2, 5, "", 125, 1},
+        {"numeric key of length 10", "DA", 2, 10, "", 125, 1},
         {"read only with deferred writes", "DA", 12, 10, "", 117},
         {"shared with deferred writes", "DA", 20, 10, "", 117},
         {"create read only", "DA", 9, 10, "", 117},
     };
     for (const auto& f : faelle) {
-        int hh = 7, fehler = -1, typ = 0, einz = 0, l = f.laenge, num = 0;
+        int hh = 7, fehler = -1, typ = 0, einz = 0, l = f.laenge, num = f.numerisch;
         std::string a = f.ausdruck;
         NDX_Oeffnen(hh, fehler, f.datei, typ, einz, a, l, num, f.modus);
         EXPECT_EQ(fehler, f.fehler) << f.name;

@@ -1,0 +1,26 @@
+// The lock that keeps a personal data file to one running program. While a program has a data file
+// loaded it holds an open-file-description lock on a lock file beside it (".NAME.sperre"); the lock
+// dies with the process, so a crashed program never blocks the next start. A second program that
+// finds the lock taken loads nothing of that person.
+#pragma once
+
+#include <string>
+
+namespace shell {
+
+// Takes the lock of `datendatei` as the one this program holds, giving up the lock of the file held
+// before. True when taken or already held; false when another program holds it (the lock held
+// before is kept then). A lock file that cannot be created (read-only directory) counts as taken.
+bool DatendateiSperren(const std::string& datendatei);
+
+// Gives up the lock held, if any, and removes its lock file.
+void DatendateiFreigeben();
+
+// True when another program holds the lock of `datendatei`; then the message naming the file has
+// been shown.
+bool DatendateiAnderswoOffen(const std::string& datendatei);
+
+// "Die Datei ... ist bereits in einem anderen Vitanor-Fenster geöffnet. ..."
+std::string AnderswoOffenText(const std::string& datendatei);
+
+}  // namespace shell
