@@ -50,6 +50,7 @@ std::vector<std::string> Zeilen(const std::vector<Journal::Eintrag>& eintraege) 
         case 'D': z.push_back("Datei=" + x.datei + "\t" + x.sicherung); break;
         case 'A': z.push_back("Anzahl=" + x.datei + "\t" + std::to_string(x.satz)); break;
         case 'Z': z.push_back("Zeile=" + x.datei + "\t" + std::to_string(x.satz) + "\t" + Hex(x.wert)); break;
+        case 'T': z.push_back("Temporaer=" + x.datei); break;
         default:
             z.push_back(std::string(x.art == '+' ? "Neu=" : "Alt=") + x.datei + "\t" + std::to_string(x.satz) +
                         "\t" + Hex(x.wert));
@@ -89,7 +90,9 @@ std::optional<std::vector<Journal::Eintrag>> Lesen(const std::string& pfad) {
             ende = true;
             continue;
         }
-        if (k == "Datei" && t.size() == 2) {
+        if (k == "Temporaer") {
+            x.art = 'T';
+        } else if (k == "Datei" && t.size() == 2) {
             x.art = 'D';
             x.sicherung = t[1];
         } else if (k == "Anzahl" && t.size() == 2) {
@@ -146,9 +149,18 @@ void Zurueck(const std::vector<Journal::Eintrag>& eintraege) {
         }
 }
 
+// Before-images of a change that is over (or never began), also one a dead program left half copied.
+constexpr int MAX_SICHERUNGEN = 64;
+
 void SicherungenLoeschen(const std::string& journal) {
-    for (int n = 1; DateiVorhanden(journal + "." + std::to_string(n)); ++n)
-        LoescheDatei(journal + "." + std::to_string(n));
+    for (int n = 1; n <= MAX_SICHERUNGEN; ++n)
+        for (const std::string& s : {journal + "." + std::to_string(n), journal + "." + std::to_string(n) + KOPIE_ENDUNG})
+            if (DateiVorhanden(s)) LoescheDatei(s);
+}
+
+void TemporaereLoeschen(const std::vector<Journal::Eintrag>& eintraege) {
+    for (const auto& x : eintraege)
+        if (x.art == 'T') LoescheDatei(x.datei);
 }
 
 }  // namespace
@@ -172,6 +184,7 @@ void Journal::datei(const std::string& pfad) {
     if (DateiVorhanden(pfad)) {
         int n = 1;
         for (const auto& y : eintraege_) n += y.art == 'D' && !y.sicherung.empty();
+        if (n > MAX_SICHERUNGEN) throw schale::Laufzeitfehler(5, pfad);  // no change is that large
         x.sicherung = pfad_ + "." + std::to_string(n);
         KopiereDatei(pfad, x.sicherung);
     }
@@ -192,6 +205,8 @@ void Journal::alterSchluessel(const std::string& index, const std::string& schlu
     eintraege_.push_back({'-', index, "", schluessel, satz});
 }
 
+void Journal::temporaer(const std::string& pfad) { eintraege_.push_back({'T', pfad, "", "", 0}); }
+
 void Journal::beginnen() {
     try {
         SchreibeTextdatei(pfad_, Zeilen(eintraege_));
@@ -209,6 +224,7 @@ void Journal::abschliessen() {
     offen_ = false;
     try {
         SicherungenLoeschen(pfad_);
+        TemporaereLoeschen(eintraege_);
     } catch (...) {
         // Left for the next change, which overwrites them.
     }
@@ -220,14 +236,19 @@ void Journal::zuruecknehmen() {
     LoescheDatei(pfad_);
     offen_ = false;
     SicherungenLoeschen(pfad_);
+    TemporaereLoeschen(eintraege_);
 }
 
 bool JournalZuruecknehmen(const std::string& journal) {
     const auto eintraege = Lesen(journal);
-    if (!eintraege) return true;
+    if (!eintraege) {
+        SicherungenLoeschen(journal);
+        return true;
+    }
     Zurueck(*eintraege);
     LoescheDatei(journal);
     SicherungenLoeschen(journal);
+    TemporaereLoeschen(*eintraege);
     return true;
 }
 
@@ -252,14 +273,26 @@ bool MitJournal(const std::string& journal, const std::function<bool(Journal&)>&
     return ok;
 }
 
-void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz) {
+void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz,
+                     const std::function<void(int)>& nachSchritt) {
+    int schritt = 0;
+    auto weiter = [&] {
+        if (nachSchritt) nachSchritt(++schritt);
+    };
     MitJournal(journal, [&](Journal& j) {
-        for (const auto& x : ersatz) j.datei(x.ziel);
+        for (const auto& x : ersatz) {
+            j.datei(x.ziel);
+            j.temporaer(x.neu);
+            weiter();
+        }
         j.beginnen();
-        for (const auto& x : ersatz) KopiereDatei(x.neu, x.ziel);
+        weiter();
+        for (const auto& x : ersatz) {
+            KopiereDatei(x.neu, x.ziel);
+            weiter();
+        }
         return true;
     });
-    for (const auto& x : ersatz) LoescheDatei(x.neu);
 }
 
 }  // namespace db

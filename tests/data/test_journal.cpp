@@ -1,0 +1,73 @@
+// Whole files replaced through the journal: failing or killed at every step, the targets are all old
+// or all new afterwards, and no journal or before-image is left.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/journal.h"
+#include "engine/dbf_engine.h"
+#include "programmverzeichnis.h"
+#include "stillstand.h"
+
+namespace {
+
+namespace e = dbf_engine;
+namespace fs = std::filesystem;
+
+TEST(Journal, FilesReplacedAllOrNothing) {
+    test::Programmverzeichnis pv;
+    const fs::path d = pv.wurzel / "BLSII";
+    const std::string journal = (d / "tausch.SPJ").string();
+    auto anlegen = [&] {
+        for (const auto& p : fs::directory_iterator(d)) fs::remove(p.path());
+        test::schreibe(d / "a.dbf", "alt a");
+        test::schreibe(d / "b.ndx", "alt b");
+        test::schreibe(d / "a.neu", "neu a");
+        test::schreibe(d / "b.neu", "neu b");
+        test::schreibe(d / "c.neu", "neu c");  // c.dbf does not exist before
+    };
+    const std::vector<db::Dateiersatz> ersatz = {{(d / "a.dbf").string(), (d / "a.neu").string()},
+                                                 {(d / "b.ndx").string(), (d / "b.neu").string()},
+                                                 {(d / "c.dbf").string(), (d / "c.neu").string()}};
+    auto zustand = [&] {
+        std::string z;
+        for (const char* n : {"a.dbf", "b.ndx", "c.dbf"}) z += fs::exists(d / n) ? test::lies(d / n) + ";" : "-;";
+        return z;
+    };
+    const std::string alt = "alt a;alt b;-;", neu = "neu a;neu b;neu c;";
+    for (const bool getoetet : {false, true}) {
+        bool durch = false;
+        for (long n = 1; n < 500 && !durch; ++n) {
+            anlegen();
+            bool ok = false;
+            try {
+                if (getoetet) {
+                    test::Stillstand s{n, 0};
+                    test::StillstandDateisystem tot(s);
+                    e::DateisystemSicherung mit(tot);
+                    db::DateienErsetzen(journal, ersatz);
+                    durch = s.gesehen <= n;
+                } else {
+                    e::FehlerPlan plan;
+                    plan.ausloeser = n;
+                    plan.teilweise = true;
+                    e::FehlerDateisystem fehlerhaft(e::echtesDateisystem(), plan);
+                    e::DateisystemSicherung mit(fehlerhaft);
+                    db::DateienErsetzen(journal, ersatz);
+                    durch = !plan.ausgeloest;
+                }
+                ok = true;
+            } catch (const db::schale::Laufzeitfehler&) {
+            }
+            ASSERT_TRUE(db::JournalZuruecknehmen(journal));
+            const std::string wo = (getoetet ? "killed after " : "failing at ") + std::to_string(n);
+            ASSERT_EQ(zustand(), ok ? neu : alt) << wo;
+            // No journal or before-image is left; a working file only where removing it was what failed.
+            for (const auto& p : fs::directory_iterator(d))
+                EXPECT_FALSE(p.path().filename().string().starts_with("tausch.SPJ")) << wo << ": " << p.path();
+        }
+        EXPECT_TRUE(durch);
+    }
+}
+
+}  // namespace
