@@ -327,6 +327,11 @@ TEST_F(Pflege, DishOfThreeFoodsStoredAndDecoded) {
     EXPECT_EQ((*k)[2].menge, 2);
     EXPECT_TRUE((*k)[3].schluessel.empty());
     EXPECT_EQ(db::Komb_text_einlesen("Milchbrot"), "Brot in Milch tunken.");
+    // Texts are kept in code page 850, like the shipped ones.
+    EXPECT_EQ(db::Komb_text_einlesen("Käsebrot"),
+              "Vollkornbrot dünn mit Butter bestreichen und mit zwei Scheiben Gouda belegen.");
+    ASSERT_TRUE(db::Komb_Memo_speichern("Milchbrot", "Süß: mit Honig ☀"));
+    EXPECT_EQ(db::Komb_text_einlesen("Milchbrot"), "Süß: mit Honig ?");
     EXPECT_TRUE(pruefen(db::KombinationBereich).empty()) << pruefen(db::KombinationBereich).front();
 }
 
