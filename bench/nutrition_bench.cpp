@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int SPEISEN = 80;
+constexpr int BEREICHE = 10;
 constexpr int ZEILEN_JE_TAG = 8;
 const std::int32_t HEUTE = db::Tageszahl(2026, 12, 21);
 
@@ -40,9 +41,10 @@ std::vector<std::string> Felder(const std::vector<std::string>& vorne, const cha
 }
 
 std::string Speise(int i) { return "Speise " + std::to_string(1000 + i); }
+std::string Schluessel(int bereich, int i) { return "B" + std::to_string(100000 + bereich * 1000 + i); }
 
-// One program directory for the whole run: a food area of 80 foods and a diary of `tage` days with
-// eight entries each.
+// One program directory for the whole run: ten food areas of 80 foods each and a diary of `tage`
+// days with eight entries each, drawn from all ten areas.
 class Bestand {
 public:
     Bestand() {
@@ -66,23 +68,25 @@ public:
 
 private:
     void legeSpeisenAn() {
-        const auto& b = db::BLSKatalog().Bereich[1];
-        db::ErstelleTabelle(
-            b.Tabelle,
-            Felder({"CHARACTER(7,INDEX)", "CHARACTER(2,GRUPPE)", "CHARACTER(60,NAMEN)"}, "NUMERIC(8,", ")"));
-        db::ErstelleIndex(b.NamenIndex, "NAMEN", 60, false);
-        db::ErstelleIndex(b.SchluesselIndex, "INDEX", 7, true);
-        db::TabelleOffen t(b.Tabelle);
-        db::IndexOffen namen(b.NamenIndex), schluessel(b.SchluesselIndex);
-        for (int i = 0; i < SPEISEN; ++i) {
-            std::vector<std::string> w(41);
-            w[1] = "B" + std::to_string(100000 + i);
-            w[2] = "1";
-            w[3] = Speise(i);
-            for (int n = 4; n <= 40; ++n) w[static_cast<std::size_t>(n)] = std::to_string(100 + i + n);
-            const long r = db::SchreibeDS_Vektor(t.h(), 40, w, 0);
-            db::SchluesselEinfuegen(namen, w[3], r);
-            db::SchluesselEinfuegen(schluessel, w[1], r);
+        for (int bereich = 1; bereich <= BEREICHE; ++bereich) {
+            const auto& b = db::BLSKatalog().Bereich[static_cast<std::size_t>(bereich)];
+            db::ErstelleTabelle(b.Tabelle,
+                                Felder({"CHARACTER(7,INDEX)", "CHARACTER(2,GRUPPE)", "CHARACTER(60,NAMEN)"},
+                                       "NUMERIC(8,", ")"));
+            db::ErstelleIndex(b.NamenIndex, "NAMEN", 60, false);
+            db::ErstelleIndex(b.SchluesselIndex, "INDEX", 7, true);
+            db::TabelleOffen t(b.Tabelle);
+            db::IndexOffen namen(b.NamenIndex), schluessel(b.SchluesselIndex);
+            for (int i = 0; i < SPEISEN; ++i) {
+                std::vector<std::string> w(41);
+                w[1] = Schluessel(bereich, i);
+                w[2] = "1";
+                w[3] = Speise(i);
+                for (int n = 4; n <= 40; ++n) w[static_cast<std::size_t>(n)] = std::to_string(100 + i + n);
+                const long r = db::SchreibeDS_Vektor(t.h(), 40, w, 0);
+                db::SchluesselEinfuegen(namen, w[3], r);
+                db::SchluesselEinfuegen(schluessel, w[1], r);
+            }
         }
     }
 
@@ -102,8 +106,10 @@ private:
         for (int k = 0; k < tage; ++k) {
             const std::string tag = db::TagesSchluessel(HEUTE - tage + k);
             for (int z = 0; z < ZEILEN_JE_TAG; ++z) {
+                const int bereich = 1 + (k * ZEILEN_JE_TAG + z) % BEREICHE;
                 std::vector<std::string> w{
-                    "", tag, "F", "1", "B" + std::to_string(100000 + (k + z) % SPEISEN), "1", "100"};
+                    "",  tag,  "F", std::to_string(bereich), Schluessel(bereich, (k + z) % SPEISEN),
+                    "1", "100"};
                 db::SchluesselEinfuegen(ti, tag, db::SchreibeDS_Vektor(t.h(), 6, w, 0));
             }
             std::vector<std::string> w(41);
@@ -224,6 +230,18 @@ void BM_Verteilung(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * ZEILEN_JE_TAG);
 }
 BENCHMARK(BM_Verteilung)->Arg(31)->Arg(365)->Unit(benchmark::kMillisecond);
+
+// The distribution of one nutrient over the foods of a year: every diary row of the year looks up
+// its food in one of ten areas.
+void BM_JahrVorkommenInhaltsstoff(benchmark::State& state) {
+    bestand();
+    for (auto _ : state) {
+        const auto zeilen = db::VorkommenInhaltsstoff("EISEN", 1, "mg", HEUTE - 365, HEUTE - 1);
+        if (zeilen.empty()) state.SkipWithError("Verteilung leer");
+        benchmark::DoNotOptimize(zeilen.data());
+    }
+}
+BENCHMARK(BM_JahrVorkommenInhaltsstoff)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
-// Opens the input as a table (with and without validation), reads every record and field, checks
-// it, and appends and truncates through the lenient handle: nothing may crash, read out of bounds,
-// allocate without bound or hang, whatever the header claims. The input's lines are also taken as
-// field specifications and record values for a new table.
+// Opens the input as a table (with and without validation), reads every record and field in order
+// and out of order, checks it, and appends and truncates through the lenient handle (immediate and
+// deferred): nothing may crash, read out of bounds, allocate without bound or hang, whatever the
+// header claims. The input's lines are also taken as field specifications and record values for a
+// new table.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mfs.groessenGrenze = 1 << 16;
     mfs.ablegen("FUZZ.DBF", std::vector<std::uint8_t>(data, data + size));
 
-    for (int modus : {8, 3}) {
+    for (int modus : {8, 3, 7}) {
         int h = 0, fehler = 0, version = 0;
         DBF_Oeffnen(h, fehler, "FUZZ.DBF", version, modus);
         if (fehler) continue;
@@ -39,12 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 DBF_FeldEinsetzen(h, fehler, feldnr, name, "12.5", werte[0]);
             }
         }
-        if (modus == 3) {
+        // Backwards and in strides: reads outside the sequential window.
+        for (std::int32_t nr = grenze; nr >= 0; nr -= 3) {
+            std::string satz;
+            DBF_LeseRohsatz(h, fehler, nr, satz);
+        }
+        if (modus != 8) {
             std::int32_t nr = 0;
             DBF_SchreibeRohsatz(h, fehler, nr, std::string(static_cast<std::size_t>(satzlaenge), ' '));
             std::vector<std::string> werte{"*", "x", "21.12.2026", "T"};
             nr = 1;
             DBF_SchreibeSatz(h, fehler, 0, werte, nr);
+            std::string satz;
+            DBF_LeseRohsatz(h, fehler, anzahl + 1, satz);
             DBF_Kuerzen(h, fehler, anzahl > 0 ? anzahl - 1 : 0);
         }
         DBF_Schliessen(h, fehler, 1);

@@ -1,6 +1,6 @@
 // Opens the input as an index and walks it every way the engine can: the ordered walk, the check,
-// searches with every direction code, steps in both directions, then insertions and deletions
-// through a writable handle and the check again. Nothing may crash, read out of bounds, allocate
+// searches with every direction code, steps in both directions, then a bulk fill, insertions and
+// deletions through a writable handle and the check again. Nothing may crash, read out of bounds, allocate
 // without bound or hang, whatever the pages claim.
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int i = 0; i < 300 && fehler == 0; ++i) NDX_Positionieren(h, fehler, k, satz, richtung);
         }
         if (modus != 8) {
+            // A bulk fill: bottom up when the index is empty, else entry by entry.
+            int n = 0;
+            NDX_Aufbauen(h, fehler, [&](std::string& k, std::int32_t& satz) {
+                if (n == 60) return false;
+                k = schluessel[static_cast<std::size_t>(n) % schluessel.size()];
+                if (!numerisch) k.resize(static_cast<std::size_t>(laenge), static_cast<char>('a' + n % 26));
+                satz = ++n;
+                return true;
+            });
             for (int i = 0; i < 40; ++i) {
                 std::string k = schluessel[static_cast<std::size_t>(i) % schluessel.size()];
                 if (!numerisch) k.resize(static_cast<std::size_t>(laenge), static_cast<char>('0' + i % 10));

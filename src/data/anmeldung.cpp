@@ -1,5 +1,7 @@
 #include "data/anmeldung.h"
 
+#include "data/bls_import.h"
+#include "data/db.h"
 #include "data/katalog.h"
 #include "data/persdb.h"
 #include "data/pflege.h"
@@ -31,6 +33,11 @@ void DatenHooksAnmelden() {
     shell::DatenHooks& h = shell::startHooks().daten;
     h.datenbankPfadeFuellen = [] {
         InitBLSKatalog();
+        // A BLS import cut short puts the old food tables back before anything reads them.
+        Datenroutine("ImportWiederherstellen", BLSPfad(bls::JOURNAL), false, [] {
+            bls::ImportWiederherstellen();
+            return true;
+        });
         // A change of the food tables that a dead program left half done is undone before any use.
         NahrungWiederherstellen();
     };

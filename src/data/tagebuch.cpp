@@ -173,12 +173,6 @@ constexpr int F_DATUM = 1, F_MAHLZEIT = 2, F_INDEX1 = 3, F_INDEX2 = 4, F_MENGE =
 constexpr int T_DATUM = 1, T_GEWICHT = 2, T_BEMERKUNG = 3;
 constexpr double GEWICHT_MIN = 8.0, GEWICHT_MAX = 220.0;
 
-// Day-table fields of the 37 nutrients, in nutrient order.
-constexpr std::array<const char*, 38> TAGESFELDER = {
-    "",       "KALORIEN", "PROTEIN", "FETT",     "KOHLE",  "CHOLEST", "BALLAST", "FP",    "WASSER", "CALCIUM",
-    "MAGNES", "NATRIUM",  "KALIUM",  "PHOSPHOR", "EISEN",  "FLUOR",   "JOD",     "ZINK",  "SELEN",  "KUPFER",
-    "MANGAN", "CHROM",    "MOLY",    "VITA",     "VITD",   "VITE",    "VITK",    "VITB1", "VITB2",  "NIACIN",
-    "VITB6",  "FOLS",     "PANTOT",  "BIOTIN",   "VITB12", "VITC",    "BROTEIN", "PURIN"};
 
 [[noreturn]] void Gemeldet() { throw schale::Laufzeitfehler(schale::AlreadyReported); }
 
@@ -316,57 +310,82 @@ struct BLSNahrungsmittel::Bereich {
     bool da = false;
     std::unique_ptr<TabelleOffen> tabelle;
     std::unique_ptr<IndexOffen> namen, schluessel;
+    unsigned benutzt = 0;  // the lookup clock when last used
+    bool offen() const { return tabelle || namen || schluessel; }
+    void schliessen() {
+        schluessel.reset();
+        namen.reset();
+        tabelle.reset();
+    }
 };
 
-BLSNahrungsmittel::BLSNahrungsmittel() : bereiche_(KombinationBereich + 1) {}
+BLSNahrungsmittel::BLSNahrungsmittel(int frei) : bereiche_(KombinationBereich + 1), frei_(frei) {}
 BLSNahrungsmittel::~BLSNahrungsmittel() = default;
+
+// Closes the areas used least recently (never `behalten`) until `tabellen` table and `indexe` index
+// handles are free beyond those left to the operation. With none of ours left to close, the files
+// open all the same, as with one area at a time.
+void BLSNahrungsmittel::platzMachen(int tabellen, int indexe, const Bereich* behalten) {
+    while (dbf_engine::DBF_FreieHandles() < tabellen + frei_ ||
+           dbf_engine::NDX_FreieHandles() < indexe + frei_) {
+        Bereich* alt = nullptr;
+        for (auto& b : bereiche_)
+            if (b && b.get() != behalten && b->offen() && (!alt || b->benutzt < alt->benutzt)) alt = b.get();
+        if (!alt) return;
+        alt->schliessen();
+    }
+}
 
 BLSNahrungsmittel::Bereich* BLSNahrungsmittel::bereich(int nr) {
     if (nr < 1 || nr > KombinationBereich) return nullptr;
     auto& b = bereiche_[static_cast<std::size_t>(nr)];
-    const auto& p = Pfade(nr, true);
     if (!b) {
+        const auto& p = Pfade(nr, true);
         b = std::make_unique<Bereich>();
         b->da =
             DateiVorhanden(p.Tabelle) && DateiVorhanden(p.NamenIndex) && DateiVorhanden(p.SchluesselIndex);
     }
-    if (b->da && !b->tabelle) {
-        // One area at a time: the engine has ten index slots, and a save keeps the diary's two open
-        // while its entries may come from all eleven areas.
-        if (offen_ != 0) {
-            auto& alt = bereiche_[static_cast<std::size_t>(offen_)];
-            alt->schluessel.reset();
-            alt->namen.reset();
-            alt->tabelle.reset();
-        }
-        b->tabelle = std::make_unique<TabelleOffen>(p.Tabelle);
-        b->namen = std::make_unique<IndexOffen>(p.NamenIndex);
-        b->schluessel = std::make_unique<IndexOffen>(p.SchluesselIndex);
-        offen_ = nr;
-    }
+    b->benutzt = ++uhr_;
     return b.get();
 }
 
-NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachName(int nr, const std::string& name) {
+NahrungsmittelSuche::Treffer BLSNahrungsmittel::suche(int nr, bool nachName, const std::string& text) {
+    const auto schon = gefunden_.find({nr, nachName, text});
+    if (schon != gefunden_.end()) return schon->second;
     Bereich* b = bereich(nr);
     if (!b) return {Status::NichtGefunden, {}};
     if (!b->da) return {Status::DatenbankFehlt, {}};
-    const long r = SucheGenau(b->namen->h(), name);
-    if (r == 0) return {Status::NichtGefunden, {}};
-    return {Status::Gefunden, GanzerSatz(b->tabelle->h(), r)};
+    const auto& p = Pfade(nr, true);
+    auto& index = nachName ? b->namen : b->schluessel;
+    if (!index || !b->tabelle) {
+        platzMachen(b->tabelle ? 0 : 1, index ? 0 : 1, b);
+        if (!b->tabelle) b->tabelle = std::make_unique<TabelleOffen>(p.Tabelle);
+        if (!index) index = std::make_unique<IndexOffen>(nachName ? p.NamenIndex : p.SchluesselIndex);
+    }
+    long r = SucheGenau(index->h(), text);
+    if (r == 0 && !nachName) {
+        // A key written before the foods were keyed anew resolves through the translation table.
+        const std::string neu = AktuellerSchluessel(nr, text);
+        if (neu != Trimmen(text)) r = SucheGenau(index->h(), neu);
+    }
+    Treffer t{Status::NichtGefunden, {}};
+    if (r != 0) t = {Status::Gefunden, GanzerSatz(b->tabelle->h(), r)};
+    gefunden_.emplace(std::tuple{nr, nachName, text}, t);
+    return t;
+}
+
+NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachName(int nr, const std::string& name) {
+    return suche(nr, true, name);
 }
 
 NahrungsmittelSuche::Treffer BLSNahrungsmittel::sucheNachSchluessel(int nr, const std::string& schluessel) {
-    Bereich* b = bereich(nr);
-    if (!b) return {Status::NichtGefunden, {}};
-    if (!b->da) return {Status::DatenbankFehlt, {}};
-    long r = SucheGenau(b->schluessel->h(), schluessel);
-    if (r == 0) {
-        const std::string neu = AktuellerSchluessel(nr, schluessel);
-        if (neu != Trimmen(schluessel)) r = SucheGenau(b->schluessel->h(), neu);
-    }
-    if (r == 0) return {Status::NichtGefunden, {}};
-    return {Status::Gefunden, GanzerSatz(b->tabelle->h(), r)};
+    return suche(nr, false, schluessel);
+}
+
+void BLSNahrungsmittel::vorausSuchen(std::vector<std::pair<int, std::string>> schluessel) {
+    std::sort(schluessel.begin(), schluessel.end());
+    schluessel.erase(std::unique(schluessel.begin(), schluessel.end()), schluessel.end());
+    for (const auto& [nr, s] : schluessel) suche(nr, false, s);
 }
 
 void SetzeTagessummen(Tagessummen rechner) { summenRechner() = std::move(rechner); }
@@ -667,11 +686,11 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         IndexOffen ti(d.tageIndex);
         // A total wider than its field would be cut to its leftmost digits: refused as well.
         for (int s = 1; s <= 37; ++s) {
-            const int nr = Feldnummer(tt.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
+            const int nr = Feldnummer(tt.h(), NaehrstoffFelder[static_cast<std::size_t>(s)].name);
             if (nr <= 0) continue;
             const std::string text = ZahlText(summen[static_cast<std::size_t>(s)], Dezimalen(tt.h(), nr));
             if (text.size() > static_cast<std::size_t>(Feldlaenge(tt.h(), nr))) {
-                schale::MsgBox(std::string("Die Tagessumme ") + TAGESFELDER[static_cast<std::size_t>(s)] +
+                schale::MsgBox(std::string("Die Tagessumme ") + NaehrstoffFelder[static_cast<std::size_t>(s)].name +
                                    " (" + text + ") ist zu groß für das Tagebuch.\nBitte prüfen Sie die "
                                    "Mengen. Der Tag wurde nicht gespeichert.",
                                48);
@@ -743,7 +762,7 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
             Schreibe_Feld(tt.h(), T_BEMERKUNG, "", std::to_string(block), roh);
         }
         for (int s = 1; s <= 37; ++s) {
-            const int nr = Feldnummer(tt.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
+            const int nr = Feldnummer(tt.h(), NaehrstoffFelder[static_cast<std::size_t>(s)].name);
             if (nr > 0)
                 Schreibe_Feld(tt.h(), nr, "",
                               ZahlText(summen[static_cast<std::size_t>(s)], Dezimalen(tt.h(), nr)), roh);
@@ -869,7 +888,7 @@ std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
         const std::string roh = Lesen(t.h(), r);
         std::array<double, 38> werte{};
         for (int s = 1; s <= 37; ++s) {
-            const int nr = Feldnummer(t.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
+            const int nr = Feldnummer(t.h(), NaehrstoffFelder[static_cast<std::size_t>(s)].name);
             if (nr > 0) werte[static_cast<std::size_t>(s)] = Zahlfeld(t.h(), nr, roh);
         }
         return werte;
@@ -947,21 +966,36 @@ std::vector<std::string> VorkommenInhaltsstoff(const std::string& feld, int divi
             const double w = r > 0 && tagesFeld > 0 ? Zahlfeld(tt.h(), tagesFeld, Lesen(tt.h(), r)) : 0;
             return tageswert[tag] = w;
         };
-        BLSNahrungsmittel speisen;
-        std::vector<Vorkommen> gruppen;
-        std::map<std::string, std::size_t> nachSchluessel;
+        // The rows first, then their foods area by area: a year's rows draw on every area, more
+        // than the engine's slots can hold open at once.
+        struct Zeile {
+            int bereich;
+            std::string schluessel;
+            double gramm;
+        };
+        std::vector<Zeile> zeilen;
+        std::vector<std::pair<int, std::string>> speisenSchluessel;
         for (const long r : saetze) {
             const std::string roh = Lesen(t.h(), r);
             if (roh[0] == '*') continue;
             const auto tag = static_cast<std::int32_t>(ZahlWert(Feld(t.h(), F_DATUM, roh)));
             if (wertDesTages(tag) == 0) continue;
-            const std::string schluessel = Feld(t.h(), F_INDEX2, roh);
-            const auto treffer = speisen.sucheNachSchluessel(
-                static_cast<int>(Zahlfeld(t.h(), F_INDEX1, roh)), schluessel);
+            zeilen.push_back({static_cast<int>(Zahlfeld(t.h(), F_INDEX1, roh)), Feld(t.h(), F_INDEX2, roh),
+                              Zahlfeld(t.h(), F_MENGE, roh) * Zahlfeld(t.h(), F_EINHEIT, roh)});
+            speisenSchluessel.emplace_back(zeilen.back().bereich, zeilen.back().schluessel);
+        }
+        // The operation's own files are open already.
+        BLSNahrungsmittel speisen(1);
+        speisen.vorausSuchen(std::move(speisenSchluessel));
+        std::vector<Vorkommen> gruppen;
+        std::map<std::string, std::size_t> nachSchluessel;
+        for (const Zeile& z : zeilen) {
+            const std::string& schluessel = z.schluessel;
+            const auto treffer = speisen.sucheNachSchluessel(z.bereich, schluessel);
             if (treffer.status != NahrungsmittelSuche::Status::Gefunden) continue;
             const double je100 = Zahlwert(treffer.satz.feld(feld).value_or("")) / divisor;
             if (je100 < 0.0001) continue;
-            const double gramm = Zahlfeld(t.h(), F_MENGE, roh) * Zahlfeld(t.h(), F_EINHEIT, roh);
+            const double gramm = z.gramm;
             // Grouped by the food found, so that rows written under a former key join the others.
             auto [it, neu] = nachSchluessel.try_emplace(
                 Trimmen(treffer.satz.feld("INDEX").value_or(schluessel)), gruppen.size());

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -254,20 +256,29 @@ void SaetzeDatum(int index, const std::string& schluessel, std::vector<long>& sa
 // Record numbers of the rows of every day from `von` to `bis`, in day order.
 void SucheSaetzeZuDatum(int index, std::int32_t von, std::int32_t bis, std::vector<long>& saetze);
 
-// The food database as the diary reads it (the BLS catalogue), opened lazily per area and closed with
-// the object.
+// The food database as the diary reads it (the BLS catalogue) for one operation. An area's files
+// open when a lookup first needs them (its table and the one index asked for) and stay open while
+// the object lives, leaving `frei` handles of each kind to the operation's other files; when the
+// engine's slots run short, the area used least recently is closed. Each food is looked up once.
 class BLSNahrungsmittel final : public NahrungsmittelSuche {
 public:
-    BLSNahrungsmittel();
+    explicit BLSNahrungsmittel(int frei = 4);
     ~BLSNahrungsmittel() override;
     Treffer sucheNachName(int bereich, const std::string& name) override;
     Treffer sucheNachSchluessel(int bereich, const std::string& schluessel) override;
+    // Looks up foods by (area, key) area by area, so that an operation over more areas than the
+    // engine's slots hold opens each area once; the later lookups of these foods need no file.
+    void vorausSuchen(std::vector<std::pair<int, std::string>> schluessel);
 
 private:
     struct Bereich;
-    std::vector<std::unique_ptr<Bereich>> bereiche_;
-    int offen_ = 0;   // the one area whose files are open
+    Treffer suche(int bereich, bool nachName, const std::string& text);
     Bereich* bereich(int nr);
+    void platzMachen(int tabellen, int indexe, const Bereich* behalten);
+    std::vector<std::unique_ptr<Bereich>> bereiche_;
+    std::map<std::tuple<int, bool, std::string>, Treffer> gefunden_;
+    int frei_;
+    unsigned uhr_ = 0;
 };
 
 // The nutrition logic's day totals (WerteBerechnen), registered at start-up: adds the contents of the

@@ -276,7 +276,6 @@ platform::Maske& Nahrung_Auswahl::maske() const { return wahl_->maske(); }
 void Nahrung_Auswahl::Form_Load() {
     ausfuehren("Form_Load", [this] {
         platform::Sanduhr sanduhr;
-        auto& g = shell::global();
         liste_.eintraege.clear();
         wahl_->laden();
         listenfarbeAnwenden(Tagesliste_);

@@ -156,4 +156,15 @@ bool kalorienautomatikFaellig() {
     return Tagesnummer(platform::plattform().uhr->heute()) - Tagesnummer(*datum) > 14;
 }
 
+std::optional<Bildschirm> BLSImportVerhindert(const ScreenOpenFlags& offen) {
+    // Screens that list foods or hold entries naming them; the person data, remarks and evaluations
+    // read only stored days.
+    for (Bildschirm b : {Bildschirm::Nahrungsmittelauswahl, Bildschirm::Planung, Bildschirm::Nahrungsmittelkombinationen,
+                         Bildschirm::Nahrungsmittelsuche, Bildschirm::AbfrageInhaltsstoffe,
+                         Bildschirm::VerteilungInhaltsstoffe, Bildschirm::Nahrungsmittelerfassung,
+                         Bildschirm::PersoenlicheDatenbank})
+        if (offen.offen(b)) return b;
+    return std::nullopt;
+}
+
 }  // namespace shell

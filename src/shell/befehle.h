@@ -42,6 +42,10 @@ void mnu_kop_Click(const std::vector<Eintrag>& tabelle, const std::vector<Auswah
 // "2<x>name" = the file named from the third character on, anything else = none.
 std::optional<std::string> Hintergrundbild();
 
+// Import BLS 4.0: the first open screen that shows foods (the import rebuilds the food tables under
+// it), nullopt when none is open and the import may start.
+std::optional<Bildschirm> BLSImportVerhindert(const ScreenOpenFlags& offen);
+
 // The reminder timer fired: true when the calorie-automatic dialog is due (automatic on and its
 // reference date more than 14 days back).
 bool kalorienautomatikFaellig();

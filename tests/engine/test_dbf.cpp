@@ -50,9 +50,11 @@ TEST_F(Dbf, AppendCountsAtOnceOrAtCloseWhenDeferred) {
         EXPECT_EQ(anhaengen(h, {"eins"}), 1);
         EXPECT_EQ(anhaengen(h, {"zwei"}), 2);
         EXPECT_EQ(bytes(name)[4], modus == 5 ? 0 : 2) << modus;
-        EXPECT_EQ(bytes(name).size(), 65u + 2 * 5);
+        // Deferred appends are collected and written in one go, before the header that counts them.
+        EXPECT_EQ(bytes(name).size(), modus == 5 ? 65u : 65u + 2 * 5) << modus;
         schliessen(h);
         EXPECT_EQ(bytes(name)[4], 2) << modus;
+        EXPECT_EQ(bytes(name).size(), 65u + 2 * 5);
         h = oeffnen(name);
         std::vector<std::string> werte;
         int fehler = 0, anzahl = 0;
@@ -61,6 +63,34 @@ TEST_F(Dbf, AppendCountsAtOnceOrAtCloseWhenDeferred) {
         EXPECT_EQ(werte, (std::vector<std::string>{" zwei", "zwei"}));
         schliessen(h);
     }
+}
+
+// Collected appends beyond one write's worth, read back between appends: every record is where its
+// number says, and the count reaches the file only after the records.
+TEST_F(Dbf, DeferredAppendsAreReadBackAndWrittenBeforeTheCount) {
+    int h = anlegen("V.DBF", {"C(200,T)"}, 5);
+    for (int i = 1; i <= 1000; ++i) {
+        ASSERT_EQ(anhaengen(h, {std::to_string(i)}), i);
+        if (i % 333 == 0) {
+            std::vector<std::string> werte;
+            int fehler = 0, anzahl = 0;
+            DBF_LeseSatz(h, fehler, anzahl, werte, i - 1);
+            ASSERT_EQ(fehler, 0);
+            EXPECT_EQ(werte[1], std::to_string(i - 1));
+        }
+    }
+    EXPECT_EQ(bytes("V.DBF")[4], 0);
+    schliessen(h);
+    EXPECT_EQ(bytes("V.DBF").size(), 65u + 1000 * 201);
+    h = oeffnen("V.DBF");
+    std::vector<std::string> werte;
+    int fehler = 0, anzahl = 0;
+    for (std::int32_t nr : {1000, 1, 500, 501, 999}) {
+        DBF_LeseSatz(h, fehler, anzahl, werte, nr);
+        ASSERT_EQ(fehler, 0);
+        EXPECT_EQ(werte[1], std::to_string(nr));
+    }
+    schliessen(h);
 }
 
 TEST_F(Dbf, OpenModesAndTheirErrors) {

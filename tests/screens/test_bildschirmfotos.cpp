@@ -125,12 +125,7 @@ class TestBildschirmfotos : public QObject {
 
     // The main window as the program wires it at start.
     void starten() {
-        shell::startHooks() = {};
-        db::DatenHooksAnmelden();
-        lib::Anmelden();
-        fenster = std::make_unique<screens::Hauptfenster>();
-        shell::anmelden(*fenster);
-        screens::befehleAnmelden(*fenster);
+        fenster = programmfenster();
         fenster->resize(1280, 960);
         fenster->show();
         shell::MDIForm_Load(*fenster);

@@ -292,7 +292,7 @@ TEST_F(Start, FehlgeschlageneKatalogverdichtungBleibtVorgemerkt) {
 TEST_F(Start, ProgrammverzeichnisOhneBlsUndDatenZeigt7MitDemPfad) {
     std::filesystem::create_directories(dir / "system");
     std::filesystem::create_directories(dir / "halb/BLSII");
-    for (const std::string ort : {dir / "system", dir / "halb", dir / "fehlt"}) {
+    for (const std::string& ort : {dir / "system", dir / "halb", dir / "fehlt"}) {
         SCOPED_TRACE(ort);
         globalZuruecksetzen();
         fenster = FakeHauptfenster{};

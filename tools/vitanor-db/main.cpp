@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/dbf_engine.h"
+#include "import_bls.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr const char* kHilfe =
     "                                     Index ueber ein Feld aus allen Saetzen bauen\n"
     "  check TABELLE.DBF [INDEX.NDX FELD]... [--memo MEMO.DBT FELD]...\n"
     "                                     Tabelle, Indexe und Memos pruefen (Status 1: Befund)\n"
+    "  import-bls DATEI.xlsx PROGRAMMVERZEICHNIS\n"
+    "                                     BLS 4.0 (BLS_4_0_Daten_2025_DE.xlsx) in die zehn Bereiche\n"
+    "                                     importieren; eigene und verwendete Lebensmittel bleiben\n"
     "\n"
     "Status: 0 erledigt, 1 nichts gefunden oder Befund, 2 Aufruf- oder Dateifehler.\n";
 
@@ -185,14 +189,19 @@ int index(const std::vector<std::string>& arg) {
     if (int f =
             x.oeffnen(arg[2], 2, numerisch ? 8 : feld->laenge, numerisch, arg.size() == 4, feldName(*feld)))
         return melden(arg[2], f);
-    int fehler = 0;
-    for (std::int32_t nr = 1; nr <= d.kopf.anzahlSaetze && !fehler; ++nr) {
-        std::string satz, wert, name;
-        DBF_LeseRohsatz(t.h, fehler, nr, satz);
-        int feldnr = static_cast<int>(feld - &d.felder[0]);
-        if (!fehler) DBF_FeldHolen(t.h, fehler, feldnr, name, wert, satz);
-        if (!fehler) NDX_Einfuegen(x.h, fehler, wert, nr);
-    }
+    int fehler = 0, lesefehler = 0;
+    std::int32_t nr = 0;
+    std::string satz, name;
+    const int feldnr = static_cast<int>(feld - &d.felder[0]);
+    NDX_Aufbauen(x.h, fehler, [&](std::string& wert, std::int32_t& satznr) {
+        if (lesefehler || nr >= d.kopf.anzahlSaetze) return false;
+        DBF_LeseRohsatz(t.h, lesefehler, ++nr, satz);
+        int f = feldnr;
+        if (!lesefehler) DBF_FeldHolen(t.h, lesefehler, f, name, wert, satz);
+        satznr = nr;
+        return lesefehler == 0;
+    });
+    if (!fehler) fehler = lesefehler;
     if (!fehler) fehler = x.schliessen();
     if (fehler) {
         x.schliessen();
@@ -245,6 +254,7 @@ struct Befehl {
 constexpr Befehl kBefehle[] = {
     {"info", 1, 1, info}, {"dump", 1, 1, dump},   {"keys", 1, 1, keys},          {"seek", 2, 2, seek},
     {"memo", 2, 2, memo}, {"index", 3, 4, index}, {"check", 1, SIZE_MAX, check},
+    {"import-bls", 2, 2, importBls},
 };
 
 }  // namespace

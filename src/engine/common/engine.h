@@ -167,6 +167,15 @@ public:
         s = Handle{};
     }
     int groesse() const { return static_cast<int>(slots_.size()) - 1; }
+    // Free slots of the setting `max`, initialising the engine when needed (0 when that fails).
+    int freieSlots(int Einstellungen::*max) {
+        int fehler = 0;
+        if (!einstellungen().initialisiert && DB_Init(fehler)) return 0;
+        bereitstellen(einstellungen().*max);
+        int n = 0;
+        for (std::size_t i = 1; i < slots_.size(); ++i) n += slots_[i].dateinummer == -1;
+        return n;
+    }
     // Calls `f` with every open handle.
     template <class F>
     void fuerAlleOffenen(F&& f) {

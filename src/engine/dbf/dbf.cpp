@@ -81,8 +81,11 @@ constexpr std::uint8_t VERSION_IV_MEMO = 0x8B;
 constexpr std::uint8_t VERSION_IV_A = 0x63;
 constexpr std::uint8_t VERSION_IV_B = 0x43;
 constexpr std::size_t NAME_LAENGE = 10;
-// Read-ahead window of handles that do not lock.
+// Read-ahead window of handles that do not lock, used while reads are sequential; a random read
+// reads its record alone.
 constexpr std::size_t FENSTER = 64 * 1024;
+// Appended records a deferred handle collects before writing them in one go.
+constexpr std::size_t ANHANG = 64 * 1024;
 
 SlotTabelle<DBF_Handle>& slots() {
     static SlotTabelle<DBF_Handle> t;
@@ -95,6 +98,22 @@ void fensterVerwerfen(const DBF_Handle& d) {
     slots().fuerAlleOffenen([&](DBF_Handle& x) {
         if (x.datei && x.datei->kennung() == k) x.fensterGueltig = 0;
     });
+}
+
+// Writes the records a deferred handle collected, then counts them (write path invariant 2). Every
+// operation but an append starts with this, so the header that counts them always follows them.
+int anhangAusschreiben(DBF_Handle& d) {
+    if (d.anhangAnzahl == 0) return F_KEIN;
+    const std::int32_t anzahl = d.anhangAnzahl;
+    const std::uint64_t off = d.kopf.kopfLaenge + std::uint64_t{d.kopf.satzLaenge} *
+                                                      static_cast<std::uint64_t>(d.kopf.anzahlSaetze);
+    const int f = d.datei->schreiben(off, d.anhang.data(), d.anhang.size());
+    d.anhang.clear();
+    d.anhangAnzahl = 0;
+    if (f) return f;
+    d.kopf.anzahlSaetze += anzahl;
+    d.geaendert = true;
+    return F_KEIN;
 }
 
 DBF_Handle* handle(int h, int& fehler) {
@@ -423,15 +442,19 @@ int oeffnen(DBF_Handle& d, const std::string& name, const Modus& m, int& version
 // Records.
 
 int satzLesen(DBF_Handle& d, std::int32_t satznr, std::string& satz) {
+    if (int f = anhangAusschreiben(d)) return f;
     if (d.sperren)
         if (int f = kopfNeuLesen(d)) return f;
     if (satznr < 1 || satznr > d.kopf.anzahlSaetze) return F_SATZNR;
     const std::uint64_t off = satzOffset(d, satznr);
     const std::size_t laenge = d.kopf.satzLaenge;
     satz.resize(laenge);
-    if (d.sperren) return d.datei->lesenGenau(off, satz.data(), laenge, F_SATZNR);
+    const bool folgend = satznr == d.naechsterSatz;
+    d.naechsterSatz = satznr + 1;
+    const bool imFenster = off >= d.fensterStart && off + laenge <= d.fensterStart + d.fensterGueltig;
+    if (d.sperren || (!imFenster && !folgend)) return d.datei->lesenGenau(off, satz.data(), laenge, F_SATZNR);
 
-    if (off < d.fensterStart || off + laenge > d.fensterStart + d.fensterGueltig) {
+    if (!imFenster) {
         if (d.fenster.size() < std::max(FENSTER, laenge)) d.fenster.resize(std::max(FENSTER, laenge));
         std::size_t gelesen = 0;
         int f = d.datei->lesen(off, d.fenster.data(), d.fenster.size(), gelesen);
@@ -456,10 +479,21 @@ int rohsatzSchreiben(DBF_Handle& d, std::int32_t& satznr, const std::string& sat
     const bool anhaengen = satznr == 0;
     std::int32_t nr = satznr;
     if (anhaengen) {
-        if (d.kopf.anzahlSaetze == INT32_MAX) return F_SATZNR;
-        nr = d.kopf.anzahlSaetze + 1;
-    } else if (nr < 1 || nr > d.kopf.anzahlSaetze) {
-        return F_SATZNR;
+        if (d.kopf.anzahlSaetze > INT32_MAX - 1 - d.anhangAnzahl) return F_SATZNR;
+        nr = d.kopf.anzahlSaetze + d.anhangAnzahl + 1;
+        if (d.aufgeschoben && !d.sperren) {
+            if (d.anhang.size() + satz.size() > ANHANG)
+                if (int f = anhangAusschreiben(d)) return f;
+            if (d.anhangAnzahl == 0) fensterVerwerfen(d);
+            d.anhang += satz;
+            ++d.anhangAnzahl;
+            d.geaendert = true;
+            satznr = nr;
+            return F_KEIN;
+        }
+    } else {
+        if (int f = anhangAusschreiben(d)) return f;
+        if (nr < 1 || nr > d.kopf.anzahlSaetze) return F_SATZNR;
     }
     const std::uint64_t off = satzOffset(d, nr);
     if (anhaengen && d.sperren)
@@ -587,6 +621,7 @@ void DBF_FeldDefinieren(int h, int& fehler, int& feldnr, const std::string& name
 void DBF_StrukturSchreiben(int h, int& fehler) {
     DBF_Handle* d = handle(h, fehler);
     if (!d) return;
+    if ((fehler = anhangAusschreiben(*d)) != F_KEIN) return;
     if (d->nurLesen) {
         fehler = F_DATEIMODUS;
         return;
@@ -791,6 +826,7 @@ void DBF_SchreibeRohsatz(int h, int& fehler, std::int32_t& satznr, const std::st
 void DBF_Kuerzen(int h, int& fehler, std::int32_t anzahl) {
     DBF_Handle* d = handle(h, fehler);
     if (!d) return;
+    if ((fehler = anhangAusschreiben(*d)) != F_KEIN) return;
     if (d->sperren || d->nurLesen) {
         fehler = F_DATEIMODUS;
         return;
@@ -822,6 +858,7 @@ void DBF_Info(int h, int& fehler, int& version, bool& mitMemo, std::int32_t& anz
               int& satzlaenge, std::string& aenderung) {
     DBF_Handle* d = handle(h, fehler);
     if (!d) return;
+    if ((fehler = anhangAusschreiben(*d)) != F_KEIN) return;
     if (d->sperren)
         if ((fehler = kopfNeuLesen(*d)) != F_KEIN) return;
     version = d->version;
@@ -836,6 +873,9 @@ void DBF_Info(int h, int& fehler, int& version, bool& mitMemo, std::int32_t& anz
 void DBF_Schliessen(int& h, int& fehler, int modus) {
     DBF_Handle* d = handle(h, fehler);
     if (!d) return;
+    // Collected records reach the file even when the header is not to be updated (modus 2); when
+    // they cannot, the header still counts the records that are in the file.
+    const int fAnhang = anhangAusschreiben(*d);
     int f = F_KEIN;
     if (modus < 2 && d->geaendert && !d->nurLesen) {
         BereichsSperre sperre;
@@ -849,6 +889,7 @@ void DBF_Schliessen(int& h, int& fehler, int modus) {
         }
         if (!f && d->sperren) f = d->datei->festschreiben();
     }
+    if (fAnhang) f = fAnhang;
     if (f) {
         fehler = f;
         if (modus != 1) return;
@@ -858,6 +899,12 @@ void DBF_Schliessen(int& h, int& fehler, int modus) {
     fehler = f;
 }
 
-const DBF_Handle* DBF_HandleDaten(int h) { return slots().offen(h); }
+int DBF_FreieHandles() { return slots().freieSlots(&Einstellungen::MAXDBFS); }
+
+const DBF_Handle* DBF_HandleDaten(int h) {
+    DBF_Handle* d = slots().offen(h);
+    if (d && anhangAusschreiben(*d) != F_KEIN) return nullptr;
+    return d;
+}
 
 }  // namespace dbf_engine

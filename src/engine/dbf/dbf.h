@@ -59,6 +59,12 @@ struct DBF_Handle {
     std::vector<std::uint8_t> fenster;
     std::size_t fensterGueltig = 0;  // bytes of `fenster` read from the file at `fensterStart`
     std::uint64_t fensterStart = 0;
+    std::int32_t naechsterSatz =
+        0;  // the record after the one read last: reads that follow it are sequential
+    // Records a deferred handle appended but has not yet written: one write for many, always before
+    // the header that counts them. `kopf.anzahlSaetze` counts only records in the file.
+    std::string anhang;
+    std::int32_t anhangAnzahl = 0;
 };
 
 // Open (action 0, 3) or create (action 1, 2) a table; `version` in: 3 or 4 for a new table, out: 3
@@ -105,6 +111,9 @@ void DBF_Info(int h, int& fehler, int& version, bool& mitMemo, std::int32_t& anz
 
 // `modus` 0 normal, 1 close also after an error, 2 close without updating the header; `h` becomes 0.
 void DBF_Schliessen(int& h, int& fehler, int modus);
+
+// Table handles still free (of MAXDBFS), so that callers keeping tables open can stay within them.
+int DBF_FreieHandles();
 
 // The handle's data (fields, header) for tools and checks; nullptr when `h` is not open.
 const DBF_Handle* DBF_HandleDaten(int h);

@@ -37,6 +37,8 @@
 //      otherwise it goes after the last used block (never over the header, never into a gap past
 //      the end of the file). Blocks of a moved memo are not reused.
 //   3. Nothing is written through a read-only handle, not even the header at close.
+//   4. A deferred handle that does not lock collects appended memos and writes them in one go
+//      before any read, any other write and at close: the header still follows its blocks.
 #include "engine/dbt/dbt.h"
 
 #include <algorithm>
@@ -75,6 +77,18 @@ struct DbtHandle {
     std::uint32_t letzteLaenge = 0;
 
     std::unique_ptr<Datei> datei;
+    // A deferred handle that does not lock collects consecutive writes (appended memos) and writes
+    // them in one go before any read, before any other write (the header's above all) and at close.
+    std::string sammlung;
+    std::uint64_t sammlungPos = 0;
+    // A handle that does not lock and has read a few memos keeps the pieces of a small file it
+    // reads (at most the file, up to 8 MiB); any write of this program to the file drops them.
+    struct Stueck {
+        std::vector<std::uint8_t> daten;
+        std::size_t gueltig = 0;  // bytes read from the file; fewer than the piece at its end
+    };
+    std::map<std::uint64_t, Stueck> fenster;
+    unsigned lesungen = 0;
     std::uint32_t blockgroesse = BLOCK;  // dBASE IV: from the header, checked on opening
     std::uint64_t dateiGroesse = 0;      // as far as known: asked when opening and locking, own writes
 
@@ -90,22 +104,88 @@ SlotTabelle<DbtHandle>& handles() {
     return t;
 }
 
+constexpr std::size_t SAMMLUNG = 64 * 1024;
+constexpr std::size_t STUECK = 32 * 1024;
+constexpr std::uint64_t FENSTER_DATEI = 8 << 20;  // files up to this size are kept
+constexpr unsigned FENSTER_AB = 8;                // reads of a handle before it keeps pieces
+
+// Drops the pieces every handle of this program keeps of the file `d` writes.
+void fensterVerwerfen(DbtHandle& d) {
+    const std::uint64_t k = d.datei->kennung();
+    handles().fuerAlleOffenen([&](DbtHandle& x) {
+        if (x.datei && x.datei->kennung() == k) x.fenster.clear();
+    });
+    d.fenster.clear();  // also before the handle has its slot
+}
+
+// Writes what the handle collected. When that fails, the blocks are not in the file, so neither
+// the next block of the header nor the known size may count them (write path invariant 1).
+int sammlungSchreiben(DbtHandle& d) {
+    if (d.sammlung.empty()) return F_KEIN;
+    fensterVerwerfen(d);
+    const int f = mitWiederholung(
+        [&] { return d.datei->schreiben(d.sammlungPos, d.sammlung.data(), d.sammlung.size()); });
+    if (f) {
+        const std::uint64_t block = d.sammlungPos / (d.typ == 4 ? d.blockgroesse : BLOCK);
+        if (d.naechster() > block) d.setzeNaechster(static_cast<std::uint32_t>(block));
+        d.dateiGroesse = std::min(d.dateiGroesse, d.sammlungPos);
+    }
+    d.sammlung.clear();
+    return f;
+}
+
 int lesen(DbtHandle& d, std::uint64_t pos, void* ziel, std::size_t n, std::size_t& gelesen) {
-    return mitWiederholung([&] { return d.datei->lesen(pos, ziel, n, gelesen); });
+    if (int f = sammlungSchreiben(d)) return f;
+    if (d.sperren || d.dateiGroesse > FENSTER_DATEI || ++d.lesungen <= FENSTER_AB)
+        return mitWiederholung([&] { return d.datei->lesen(pos, ziel, n, gelesen); });
+    gelesen = 0;
+    while (gelesen < n) {
+        const std::uint64_t p = pos + gelesen;
+        auto it = d.fenster.find(p / STUECK);
+        if (it == d.fenster.end()) {
+            DbtHandle::Stueck st;
+            st.daten.resize(STUECK);
+            if (int f = mitWiederholung(
+                    [&] { return d.datei->lesen(p / STUECK * STUECK, st.daten.data(), STUECK, st.gueltig); }))
+                return f;
+            it = d.fenster.emplace(p / STUECK, std::move(st)).first;
+        }
+        const std::size_t versatz = static_cast<std::size_t>(p % STUECK);
+        const DbtHandle::Stueck& st = it->second;
+        if (versatz >= st.gueltig) break;  // the end of the file
+        const std::size_t m = std::min(n - gelesen, st.gueltig - versatz);
+        std::memcpy(static_cast<std::uint8_t*>(ziel) + gelesen, st.daten.data() + versatz, m);
+        gelesen += m;
+    }
+    return F_KEIN;
 }
 
 int lesenGenau(DbtHandle& d, std::uint64_t pos, void* ziel, std::size_t n) {
-    return mitWiederholung([&] { return d.datei->lesenGenau(pos, ziel, n, F_SATZNR); });
+    std::size_t gelesen = 0;
+    if (int f = lesen(d, pos, ziel, n, gelesen)) return f;
+    return gelesen < n ? F_SATZNR : F_KEIN;
 }
 
 int schreiben(DbtHandle& d, std::uint64_t pos, const void* quelle, std::size_t n) {
-    if (int f = mitWiederholung([&] { return d.datei->schreiben(pos, quelle, n); })) return f;
+    fensterVerwerfen(d);
+    const bool sammeln = d.aufgeschoben && !d.sperren && pos != 0 && n < SAMMLUNG;
+    const bool anschliessend =
+        !d.sammlung.empty() && pos == d.sammlungPos + d.sammlung.size() && d.sammlung.size() + n <= SAMMLUNG;
+    if (!(sammeln && anschliessend))
+        if (int f = sammlungSchreiben(d)) return f;
+    if (sammeln) {
+        if (d.sammlung.empty()) d.sammlungPos = pos;
+        d.sammlung.append(static_cast<const char*>(quelle), n);
+    } else if (int f = mitWiederholung([&] { return d.datei->schreiben(pos, quelle, n); })) {
+        return f;
+    }
     d.dateiGroesse = std::max<std::uint64_t>(d.dateiGroesse, pos + n);
     return F_KEIN;
 }
 
 // The file's size, asked of the file (another program may have appended).
 int groesse(DbtHandle& d, std::uint64_t& bytes) {
+    if (int f = sammlungSchreiben(d)) return f;
     if (int f = mitWiederholung([&] { return d.datei->groesse(bytes); })) return f;
     d.dateiGroesse = bytes;
     return F_KEIN;
@@ -454,8 +534,10 @@ void DBT_Schliessen(int& h, int& fehler, int modus) {
             fehler = F_DATEINUMMER;
             return;
         }
-        int f = F_KEIN;
-        if (modus < 2 && !d->sperren && !d->nurLesen && d->kopfGeaendert) f = kopfSchreiben(*d);
+        // Collected memos reach the file in every close mode; the header follows them.
+        int f = sammlungSchreiben(*d);
+        if (modus < 2 && !d->sperren && !d->nurLesen && d->kopfGeaendert)
+            if (const int k = kopfSchreiben(*d); f == F_KEIN) f = k;
         if (f != F_KEIN && modus != 1) {
             fehler = f;  // the handle stays open, so the caller may try again
             return;

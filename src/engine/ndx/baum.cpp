@@ -72,6 +72,7 @@ int Baum::seiteHolen(int ebene, std::uint32_t nr) {
     e.seite = nr;
     e.innen = lay_.innen(e.daten);
     e.pos = 0;
+    e.geladen = true;
     return F_KEIN;
 }
 
@@ -94,18 +95,18 @@ int Baum::letzterSatz(std::uint32_t nr, int ebene, std::uint32_t& satz) {
     return F_INDEX_DEFEKT;
 }
 
-int Baum::vergleiche(const Ebene& e, int i, int ebene, int code, const Suchwert& such, std::uint32_t satznr,
-                     int& c) {
+int Baum::vergleiche(const Seite& s, bool innen, int i, int ebene, int code, const Suchwert& such,
+                     std::uint32_t satznr, int& c) {
     if (code == -2 || code == 2) {  // every entry counts as greater (first) or smaller (last)
         c = code == -2 ? -1 : 1;
         return F_KEIN;
     }
-    c = vergleicheSchluessel(lay_, such, lay_.schluessel(e.daten, i));
+    c = vergleicheSchluessel(lay_, such, lay_.schluessel(s, i));
     if (c == 0 && code == 3) c = 1;
     if (c == 0 && code == -3) {
-        std::uint32_t r = lay_.satz(e.daten, i);
-        if (e.innen && r == 0)
-            if (int f = letzterSatz(lay_.kind(e.daten, i), ebene + 1, r)) return f;
+        std::uint32_t r = lay_.satz(s, i);
+        if (innen && r == 0)
+            if (int f = letzterSatz(lay_.kind(s, i), ebene + 1, r)) return f;
         c = vergleicheSatz(satznr, r);
     }
     return F_KEIN;
@@ -113,14 +114,14 @@ int Baum::vergleiche(const Ebene& e, int i, int ebene, int code, const Suchwert&
 
 // The first entry that is >= the search key (k + 1 when all are smaller), by binary search over the
 // ordered entries.
-int Baum::position(const Ebene& e, int code, const Suchwert& such, std::uint32_t satznr, int& pos) {
-    const int k = static_cast<int>(Layout::anzahl(e.daten));
-    const int ebene = static_cast<int>(&e - &pfad_.ebene[0]);
+int Baum::position(const Seite& s, bool innen, int ebene, int code, const Suchwert& such,
+                   std::uint32_t satznr, int& pos) {
+    const int k = static_cast<int>(Layout::anzahl(s));
     int lo = 1, hi = k + 1;
     while (lo < hi) {
         const int mitte = lo + (hi - lo) / 2;
         int c;
-        if (int f = vergleiche(e, mitte, ebene, code, such, satznr, c)) return f;
+        if (int f = vergleiche(s, innen, mitte, ebene, code, such, satznr, c)) return f;
         if (c <= 0)
             hi = mitte;
         else
@@ -130,29 +131,61 @@ int Baum::position(const Ebene& e, int code, const Suchwert& such, std::uint32_t
     return F_KEIN;
 }
 
+// Inner pages are searched where the source holds them and only the leaf is copied into the path,
+// so a seek touches each level's page once; a step that climbs loads the inner page then. Code -3
+// compares record numbers through further pages (and precedes every change), so it copies all.
 int Baum::absteigen(int code, const Suchwert& such, std::uint32_t satznr, bool& doppelt) {
     pfad_.tiefe = 0;
     if (kopf_.wurzel() < 1) return F_NDX_KOPF;
     std::uint32_t nr = kopf_.wurzel();
     for (int ebene = 1;; ++ebene) {
-        if (int f = seiteHolen(ebene, nr)) return f;
         Ebene& e = pfad_[ebene];
+        const Seite* s = &e.daten;
+        if (code == -3) {
+            if (int f = seiteHolen(ebene, nr)) return f;
+        } else {
+            if (int f = pruefeVerweis(nr, ebene)) return f;
+            if (int f = quelle_.ansehen(nr, s)) return f;
+            if (Layout::anzahl(*s) > static_cast<std::uint32_t>(lay_.maximum())) return F_INDEX_DEFEKT;
+            e.seite = nr;
+            e.innen = lay_.innen(*s);
+            e.pos = 0;
+            e.geladen = !e.innen;
+            if (e.geladen) {
+                e.daten = *s;
+                s = &e.daten;
+            }
+        }
         pfad_.tiefe = ebene;
-        const int k = static_cast<int>(Layout::anzahl(e.daten));
+        const int k = static_cast<int>(Layout::anzahl(*s));
         if (k == 0) return F_INDEX_ENDE;
-        if (int f = position(e, code, such, satznr, e.pos)) return f;
+        if (int f = position(*s, e.innen, ebene, code, such, satznr, e.pos)) return f;
         if (code == -3) {
             // An equal key, if the index holds one, is next to the place of (key, record number).
             for (int i : {e.pos - 1, e.pos})
-                if (i >= 1 && i <= k && vergleicheSchluessel(lay_, such, lay_.schluessel(e.daten, i)) == 0)
+                if (i >= 1 && i <= k && vergleicheSchluessel(lay_, such, lay_.schluessel(*s, i)) == 0)
                     doppelt = true;
         }
         if (!e.innen) {
             if (code == 2) e.pos = k;
             return F_KEIN;
         }
-        nr = lay_.kind(e.daten, e.pos);
+        nr = lay_.kind(*s, e.pos);
     }
+}
+
+// Copies the page of path level `l` when the descent only looked at it; 0 or as seiteHolen.
+int Baum::laden(int l) {
+    Ebene& e = pfad_[l];
+    if (e.geladen) return F_KEIN;
+    if (int f = quelle_.holen(e.seite, e.daten)) return f;
+    const std::uint32_t k = Layout::anzahl(e.daten);
+    // The page changed under the path only if the tree is damaged (every change drops the path).
+    if (k > static_cast<std::uint32_t>(lay_.maximum()) || !lay_.innen(e.daten) ||
+        e.pos > static_cast<int>(k) + 1)
+        return F_INDEX_DEFEKT;
+    e.geladen = true;
+    return F_KEIN;
 }
 
 // One more page visited by a step; the first visit asks the source for its page bound.
@@ -173,6 +206,10 @@ int Baum::weiter() {
     bool budgetBekannt = false;
     int l = pfad_.tiefe;
     for (;;) {
+        if (int f = laden(l)) {
+            pfad_.tiefe = 0;
+            return f;
+        }
         Ebene& e = pfad_[l];
         const int k = static_cast<int>(Layout::anzahl(e.daten));
         const int grenze = e.innen ? k + 1 : k;
@@ -209,6 +246,10 @@ int Baum::zurueck() {
     bool budgetBekannt = false;
     int l = pfad_.tiefe;
     for (;;) {
+        if (int f = laden(l)) {
+            pfad_.tiefe = 0;
+            return f;
+        }
         Ebene& e = pfad_[l];
         if (e.pos - 1 < 1) {
             if (l == 1) {
@@ -241,6 +282,8 @@ int Baum::zurueck() {
 
 int Baum::einfuegen(const std::uint8_t* eintrag) {
     if (pfad_.tiefe == 0) return F_INDEX_DEFEKT;
+    for (int l = 1; l <= pfad_.tiefe; ++l)
+        if (int f = laden(l)) return f;
     const std::size_t E = static_cast<std::size_t>(lay_.eintrag());
     const int M = lay_.maximum();
 
@@ -325,8 +368,60 @@ int Baum::einfuegen(const std::uint8_t* eintrag) {
     return F_KEIN;
 }
 
+int bauen(Kopf& kopf, std::uint32_t erste, const std::vector<const std::uint8_t*>& eintraege,
+          const SeitenAblage& ablegen) {
+    const Layout lay(kopf);
+    const std::size_t E = static_cast<std::size_t>(lay.eintrag());
+    const std::size_t M = static_cast<std::size_t>(lay.maximum());
+    if (eintraege.empty()) return F_KEIN;
+    struct Kind {
+        std::uint32_t seite;
+        const std::uint8_t* groesster;  // entry holding the largest key of the subtree
+    };
+    std::vector<Kind> ebene, darueber;
+    std::uint32_t nr = erste;
+    std::array<std::uint8_t, (42 + 1) * 108 + 4> liste;
+    Seite s;
+
+    // Leaves, full.
+    for (std::size_t i = 0; i < eintraege.size(); i += M) {
+        const std::size_t n = std::min(M, eintraege.size() - i);
+        for (std::size_t j = 0; j < n; ++j) std::memcpy(liste.data() + j * E, eintraege[i + j], E);
+        seiteBauen(lay, s, liste.data(), static_cast<int>(n), 0);
+        if (int f = ablegen(nr, s)) return f;
+        ebene.push_back({nr++, eintraege[i + n - 1]});
+    }
+    // Inner levels: up to M keys and the rightmost pointer, so M + 1 children a page. A last page
+    // that would get a single child (no key) takes one from its neighbour.
+    while (ebene.size() > 1) {
+        darueber.clear();
+        const std::size_t gruppe = M + 1;
+        for (std::size_t i = 0; i < ebene.size();) {
+            std::size_t n = std::min(gruppe, ebene.size() - i);
+            const std::size_t rest = ebene.size() - i - n;
+            if (rest == 1) --n;
+            for (std::size_t j = 0; j + 1 < n; ++j) {
+                std::uint8_t* z = liste.data() + j * E;
+                std::memcpy(z, ebene[i + j].groesster, E);
+                setzeLe32(z + E_KIND, ebene[i + j].seite);
+                setzeLe32(z + E_SATZ, 0);  // inner entries carry record number 0, as dBASE writes them
+            }
+            seiteBauen(lay, s, liste.data(), static_cast<int>(n - 1), ebene[i + n - 1].seite);
+            if (int f = ablegen(nr, s)) return f;
+            darueber.push_back({nr++, ebene[i + n - 1].groesster});
+            i += n;
+        }
+        ebene.swap(darueber);
+    }
+    kopf.setzeWurzel(ebene.front().seite);
+    kopf.setzeFrei(nr);
+    return F_KEIN;
+}
+
 int Baum::loeschen() {
     if (pfad_.tiefe == 0 || hinterEnde()) return F_SCHLUESSEL_FEHLT;
+    for (int l = 1; l <= pfad_.tiefe; ++l)
+        if (int f = laden(l)) return f;
     const std::size_t E = static_cast<std::size_t>(lay_.eintrag());
     std::vector<int> geaendert;  // levels to write, deepest first
     const std::uint32_t wurzelVorher = kopf_.wurzel();

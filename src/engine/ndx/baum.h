@@ -45,6 +45,7 @@ struct Ebene {
     std::uint32_t seite = 0;
     int pos = 0;  // 1-based; k + 1 = rightmost pointer (inner) or past the last entry (leaf)
     bool innen = false;
+    bool geladen = true;  // false: an inner page a descent only looked at; `daten` is not it
     Seite daten{};
 };
 
@@ -107,9 +108,11 @@ public:
 private:
     int seiteHolen(int ebene, std::uint32_t nr);
     int letzterSatz(std::uint32_t nr, int ebene, std::uint32_t& satz);
-    int position(const Ebene& e, int code, const Suchwert& such, std::uint32_t satznr, int& pos);
-    int vergleiche(const Ebene& e, int i, int ebene, int code, const Suchwert& such, std::uint32_t satznr,
-                   int& c);
+    int position(const Seite& s, bool innen, int ebene, int code, const Suchwert& such, std::uint32_t satznr,
+                 int& pos);
+    int vergleiche(const Seite& s, bool innen, int i, int ebene, int code, const Suchwert& such,
+                   std::uint32_t satznr, int& c);
+    int laden(int l);
     int pruefeVerweis(std::uint32_t nr, int ebene) const;
     int verbrauchen(std::uint64_t& budget, bool& bekannt);
 
@@ -123,6 +126,15 @@ private:
 // once: a page met twice, a bad pointer or an overfull page gives 155.
 using Besuch = std::function<bool(const std::uint8_t* schluessel, std::uint32_t satz)>;
 int durchlaufen(const Kopf& kopf, SeitenQuelle& quelle, const Besuch& besuch);
+
+// Builds the tree of an empty index bottom up: the entries (entry size bytes each, child 0, in
+// strictly ascending order of key and record number) fill leaves from page `erste` on, each inner
+// level follows the one below, the root comes last; then root and next free page are set in `kopf`.
+// Inner entries carry the largest key of their subtree and record number 0, as insertion writes
+// them. `ablegen` receives the pages in ascending page order. 0 or the error of `ablegen`.
+using SeitenAblage = std::function<int(std::uint32_t nr, const Seite& s)>;
+int bauen(Kopf& kopf, std::uint32_t erste, const std::vector<const std::uint8_t*>& eintraege,
+          const SeitenAblage& ablegen);
 
 struct Pruefung {
     std::vector<std::string> probleme;  // empty: the tree is sound

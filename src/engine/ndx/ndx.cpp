@@ -7,7 +7,7 @@
 // handed on when it is replaced, when another index takes the cache, or at close; without, it is
 // written to the file first and enters the cache clean, so the cache never holds what the file does
 // not (a failed write leaves cache and file agreeing). Below the cache each handle that does not
-// lock keeps a window of file pieces (Lesefenster).
+// lock keeps a window of file pieces (Lesefenster), which serves its clean pages.
 #include "engine/ndx/ndx.h"
 
 #include <algorithm>
@@ -31,21 +31,40 @@ using ndx::Pfad;
 using ndx::Seite;
 using ndx::SEITE;
 
-// Copies of the file in 32 KiB pieces, for handles that do not lock. The page cache holds only
-// MAXBUFS pages; an ordered walk, a run of seeks or a build over a larger index would otherwise move
-// each page through the file one by one. Read, it never holds what the file does not: a write
-// through the handle updates it, a write through another handle of this program on the same file
-// empties it. With deferred writes a page leaving the page cache waits here and reaches the file
-// when its piece leaves the window or the handle writes everything out (before the header).
+// Copies of the file in 32 KiB pieces, for handles that do not lock, as many as the handle uses of
+// its file, up to 64 MiB; beyond that a clock keeps the pieces used since it passed last, which the
+// inner pages of every descent are. The page cache holds only MAXBUFS pages; an ordered walk, a run
+// of seeks or a build over a larger index would otherwise move each page through the file one by
+// one. Clean pages of these handles are served from here and do not enter the page cache. Read, it
+// never holds what the file does not: a write through the handle updates it, a write through
+// another handle of this program on the same file empties it. With deferred writes a page leaving
+// the page cache waits here and reaches the file when its piece leaves the window or the handle
+// writes everything out (before the header).
 class Lesefenster {
 public:
     static constexpr std::size_t STUECK = 64 * SEITE;
-    static constexpr std::size_t MAX_STUECKE = 128;  // 4 MiB per index
+    static constexpr std::size_t MIN_STUECKE = 128;   // 4 MiB
+    static constexpr std::size_t MAX_STUECKE = 2048;  // 64 MiB
+
+    // The window may hold the whole file, at least 4 MiB and at most 64 MiB: a damaged tree
+    // naming pages far beyond the file cannot make it grow past that.
+    void bemessen(std::uint64_t seitenInDatei) {
+        grenze_ = static_cast<std::size_t>(
+            std::clamp<std::uint64_t>(seitenInDatei * SEITE / STUECK + 1, MIN_STUECKE, MAX_STUECKE));
+    }
 
     int lesen(Datei& d, std::uint32_t nr, Seite& s) {
+        const Seite* hier = nullptr;
+        if (int f = ansehen(d, nr, hier)) return f;
+        s = *hier;
+        return F_KEIN;
+    }
+
+    // Page `nr` where the window holds it, valid until the window next reads or writes a piece.
+    int ansehen(Datei& d, std::uint32_t nr, const Seite*& s) {
         Stueck* p = nullptr;
         if (int f = stueck(d, nr, p)) return f;
-        std::memcpy(s.data(), p->daten.data() + versatz(nr), SEITE);
+        s = &p->daten[versatz(nr) / SEITE];
         return F_KEIN;
     }
 
@@ -53,8 +72,8 @@ public:
     int ablegen(Datei& d, std::uint32_t nr, const Seite& s) {
         Stueck* p = nullptr;
         if (int f = stueck(d, nr, p)) return f;
-        std::memcpy(p->daten.data() + versatz(nr), s.data(), SEITE);
         const std::size_t i = versatz(nr) / SEITE;
+        p->daten[i] = s;
         p->von = std::min(p->von, i);
         p->bis = std::max(p->bis, i + 1);
         return F_KEIN;
@@ -63,7 +82,7 @@ public:
     // A page just written to the file by the handle.
     void geschrieben(std::uint32_t nr, const Seite& s) {
         if (auto it = karte_.find(stueckNr(nr)); it != karte_.end())
-            std::memcpy(stuecke_[it->second].daten.data() + versatz(nr), s.data(), SEITE);
+            stuecke_[it->second].daten[versatz(nr) / SEITE] = s;
     }
 
     int zurueckschreiben(Datei& d) {
@@ -78,8 +97,9 @@ private:
         std::uint64_t nr = KEINS;
         bool benutzt = false;
         std::size_t von = SIZE_MAX, bis = 0;  // pages waiting for the file
-        std::vector<std::uint8_t> daten;
+        std::vector<Seite> daten;             // STUECK / SEITE pages
     };
+    static std::uint8_t* bytes(Stueck& p) { return reinterpret_cast<std::uint8_t*>(p.daten.data()); }
 
     static std::uint64_t stueckNr(std::uint32_t nr) {
         return static_cast<std::uint64_t>(nr) * SEITE / STUECK;
@@ -91,9 +111,8 @@ private:
     int schreiben(Datei& d, Stueck& p) {
         if (p.bis == 0) return F_KEIN;
         const std::size_t n = (p.bis - p.von) * SEITE;
-        if (int f = mitWiederholung([&] {
-                return d.schreiben(p.nr * STUECK + p.von * SEITE, p.daten.data() + p.von * SEITE, n);
-            }))
+        if (int f = mitWiederholung(
+                [&] { return d.schreiben(p.nr * STUECK + p.von * SEITE, bytes(p) + p.von * SEITE, n); }))
             return f;
         p.von = SIZE_MAX;
         p.bis = 0;
@@ -110,10 +129,10 @@ private:
             return F_KEIN;
         }
         std::size_t i;
-        if (stuecke_.size() < MAX_STUECKE) {
+        if (stuecke_.size() < grenze_) {
             i = stuecke_.size();
             stuecke_.emplace_back();
-            stuecke_[i].daten.resize(STUECK);
+            stuecke_[i].daten.resize(STUECK / SEITE);
         } else {
             while (stuecke_[zeiger_].benutzt) {
                 stuecke_[zeiger_].benutzt = false;
@@ -127,10 +146,9 @@ private:
         p = &stuecke_[i];
         p->nr = KEINS;
         std::size_t gelesen = 0;
-        if (int f = mitWiederholung([&] { return d.lesen(st * STUECK, p->daten.data(), STUECK, gelesen); }))
+        if (int f = mitWiederholung([&] { return d.lesen(st * STUECK, bytes(*p), STUECK, gelesen); }))
             return f;
-        std::fill(p->daten.begin() + static_cast<std::ptrdiff_t>(std::min(gelesen, STUECK)), p->daten.end(),
-                  0);
+        std::fill(bytes(*p) + std::min(gelesen, STUECK), bytes(*p) + STUECK, 0);
         p->nr = st;
         p->benutzt = true;
         karte_[st] = i;
@@ -140,6 +158,7 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> karte_;
     std::vector<Stueck> stuecke_;
     std::size_t zeiger_ = 0;
+    std::size_t grenze_ = MIN_STUECKE;
 };
 
 struct NdxHandle {
@@ -212,11 +231,14 @@ Cache& cache() {
     return c;
 }
 
+Lesefenster& fenster(NdxHandle& h) {
+    if (!h.fenster) h.fenster = std::make_unique<Lesefenster>();
+    h.fenster->bemessen(h.seitenInDatei);
+    return *h.fenster;
+}
+
 int seiteLesen(NdxHandle& h, std::uint32_t nr, Seite& s) {
-    if (!h.sperren) {
-        if (!h.fenster) h.fenster = std::make_unique<Lesefenster>();
-        return h.fenster->lesen(*h.datei, nr, s);
-    }
+    if (!h.sperren) return fenster(h).lesen(*h.datei, nr, s);
     std::size_t gelesen = 0;
     const int f = mitWiederholung(
         [&] { return h.datei->lesen(static_cast<std::uint64_t>(nr) * SEITE, s.data(), SEITE, gelesen); });
@@ -247,8 +269,7 @@ int seiteSchreiben(NdxHandle& h, std::uint32_t nr, const Seite& s) {
 // A changed page leaving the page cache: to the file, or for deferred handles into the window.
 int seiteAbgeben(NdxHandle& h, std::uint32_t nr, const Seite& s) {
     if (!h.aufgeschoben) return seiteSchreiben(h, nr, s);
-    if (!h.fenster) h.fenster = std::make_unique<Lesefenster>();
-    if (int f = h.fenster->ablegen(*h.datei, nr, s)) return f;
+    if (int f = fenster(h).ablegen(*h.datei, nr, s)) return f;
     h.seitenInDatei = std::max<std::uint64_t>(h.seitenInDatei, static_cast<std::uint64_t>(nr) + 1);
     andereFensterVerwerfen(h);
     return F_KEIN;
@@ -338,6 +359,9 @@ public:
             return F_KEIN;
         }
         if (int f = seiteLesen(h_, nr, s)) return f;
+        // A handle that does not lock has the page in its window already; a second copy in the
+        // page cache would only push out the pages that wait for the file.
+        if (!h_.sperren) return F_KEIN;
         return einlagern(h_, cache_, nr, s, false);
     }
 
@@ -346,6 +370,7 @@ public:
             s = &p->daten;
             return F_KEIN;
         }
+        if (!h_.sperren) return fenster(h_).ansehen(*h_.datei, nr, s);
         if (int f = holen(nr, eigene_)) return f;
         Puffer* p = cache_.finden(nr);
         s = p ? &p->daten : &eigene_;
@@ -649,13 +674,161 @@ int oeffnen(NdxHandle& h, const std::string& datei, const Modus& m, OeffnenArgum
         std::memcpy(&r[ndx::K_AUSDRUCK], a.ausdruck.data(), a.ausdruck.size());
     }
     if (int f = kopfSchreiben(h)) return f;
-    DB_DateiFestschreiben(datei);
+    // A deferred handle's pages reach the disk when the system writes them anyway; forcing the
+    // empty header there first would buy nothing and cost a commit of file and directory.
+    if (!m.aufgeschoben || m.sperren) DB_DateiFestschreiben(datei);
     if (int f = seitenZaehlen(h)) return f;
     a.typ = a.numerisch = h.kopf.typ();
     a.eindeutig = h.kopf.eindeutig() ? 1 : 0;
     a.laenge = h.kopf.laenge();
     a.ausdruck = ausdruckAusKopf(h.kopf);
     return F_KEIN;
+}
+
+// Inserts one entry inside an operation frame (the handle checked for writing): as NDX_Einfuegen.
+int einfuegen(Vorgang& v, const std::string& schluessel, std::int32_t satznr) {
+    NdxHandle* hd = v.h;
+    if (satznr < 1) return F_SATZNR;
+    const Layout lay(hd->kopf);
+    if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge()))
+        return F_SCHLUESSEL_LAENGE;
+    std::string s = schluessel;
+    std::int32_t n = satznr;
+    bool doppelt = false;
+    int f = positionieren(v, s, n, -3, doppelt);
+    if (hd->kopf.eindeutig() && doppelt) f = F_DOPPELT;
+    if (f != F_SCHLUESSEL_FEHLT && f != F_INDEX_ENDE) return f;
+    std::array<std::uint8_t, 108> eintrag{};
+    setzeLe32(&eintrag[ndx::E_SATZ], static_cast<std::uint32_t>(satznr));
+    if (lay.numerisch())
+        ndx::setzeLeDouble(&eintrag[ndx::E_SCHLUESSEL], zahlWert(trimmen(schluessel)));
+    else
+        std::memcpy(&eintrag[ndx::E_SCHLUESSEL], schluessel.data(), schluessel.size());
+    CacheQuelle quelle(*hd);
+    Baum baum(hd->kopf, quelle, *hd->pfad);
+    f = baum.einfuegen(eintrag.data());
+    if (f == F_KEIN) f = abschliessen(*hd);
+    if (f) nachFehler(*hd);
+    return f;
+}
+
+// The order of entries: key, then record number. A prefix of the key as a number settles most
+// comparisons of a sort without touching the entries.
+struct Sortiert {
+    std::uint64_t praefix;
+    std::uint32_t index;
+};
+
+std::uint64_t sortierPraefix(const Layout& lay, const std::uint8_t* schluessel) {
+    if (lay.numerisch()) {
+        double d = ndx::leDouble(schluessel);
+        if (d == 0) d = 0;  // -0 and 0 are one value
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+    }
+    std::uint64_t p = 0;
+    for (int i = 0; i < 8; ++i) p = (p << 8) | (i < lay.laenge() ? schluessel[i] : 0);
+    return p;
+}
+
+// Sorts the collected entries, drops repeated ones and checks uniqueness; 0 or 124.
+int sortieren(const Layout& lay, bool eindeutig, const std::vector<std::uint8_t>& daten,
+              std::vector<const std::uint8_t*>& folge) {
+    const std::size_t E = static_cast<std::size_t>(lay.eintrag());
+    const std::size_t n = daten.size() / E;
+    std::vector<Sortiert> s(n);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = {sortierPraefix(lay, &daten[i * E + ndx::E_SCHLUESSEL]), static_cast<std::uint32_t>(i)};
+    const auto schluesselVergleich = [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint8_t* x = &daten[a * E + ndx::E_SCHLUESSEL];
+        const std::uint8_t* y = &daten[b * E + ndx::E_SCHLUESSEL];
+        if (lay.numerisch()) return 0;  // the prefix holds the whole value
+        return lay.laenge() > 8 ? std::memcmp(x + 8, y + 8, static_cast<std::size_t>(lay.laenge()) - 8) : 0;
+    };
+    const auto satz = [&](std::uint32_t a) { return le32(&daten[a * E + ndx::E_SATZ]); };
+    std::sort(s.begin(), s.end(), [&](const Sortiert& a, const Sortiert& b) {
+        if (a.praefix != b.praefix) return a.praefix < b.praefix;
+        if (const int c = schluesselVergleich(a.index, b.index)) return c < 0;
+        return satz(a.index) < satz(b.index);
+    });
+    folge.clear();
+    folge.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && s[i].praefix == s[i - 1].praefix &&
+            schluesselVergleich(s[i].index, s[i - 1].index) == 0) {
+            if (satz(s[i].index) == satz(s[i - 1].index)) continue;
+            if (eindeutig) return F_DOPPELT;
+        }
+        folge.push_back(&daten[s[i].index * E]);
+    }
+    return F_KEIN;
+}
+
+// Bottom-up build of an empty index from the entries of `quelle`.
+int aufbauen(Vorgang& v, const NDX_Quelle& quelle) {
+    NdxHandle& h = *v.h;
+    const Layout lay(h.kopf);
+    const std::size_t E = static_cast<std::size_t>(lay.eintrag());
+    std::vector<std::uint8_t> daten;
+    std::string schluessel;
+    std::int32_t satznr = 0;
+    while (quelle(schluessel, satznr)) {
+        if (satznr < 1) return F_SATZNR;
+        if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge()))
+            return F_SCHLUESSEL_LAENGE;
+        const std::size_t p = daten.size();
+        daten.resize(p + E, 0);
+        setzeLe32(&daten[p + ndx::E_SATZ], static_cast<std::uint32_t>(satznr));
+        if (lay.numerisch())
+            ndx::setzeLeDouble(&daten[p + ndx::E_SCHLUESSEL], zahlWert(trimmen(schluessel)));
+        else
+            std::memcpy(&daten[p + ndx::E_SCHLUESSEL], schluessel.data(), schluessel.size());
+    }
+    std::vector<const std::uint8_t*> folge;
+    if (int f = sortieren(lay, h.kopf.eindeutig(), daten, folge)) return f;
+    if (folge.empty()) return F_KEIN;
+
+    // The pages go straight to the file in long runs; what cache and windows held of the empty
+    // index is gone.
+    cache().verwerfen();
+    h.fenster.reset();
+    andereFensterVerwerfen(h);
+    h.pfad->tiefe = 0;
+    h.hatPosition = false;
+    std::vector<std::uint8_t> lauf;
+    std::uint32_t laufStart = 0;
+    const auto ausschreiben = [&]() -> int {
+        if (lauf.empty()) return F_KEIN;
+        const int f = mitWiederholung([&] {
+            return h.datei->schreiben(static_cast<std::uint64_t>(laufStart) * SEITE, lauf.data(),
+                                      lauf.size());
+        });
+        lauf.clear();
+        return f;
+    };
+    const Kopf vorher = h.kopf;
+    int f = ndx::bauen(h.kopf, 1, folge, [&](std::uint32_t nr, const Seite& s) {
+        if (lauf.empty()) laufStart = nr;
+        lauf.insert(lauf.end(), s.begin(), s.end());
+        return lauf.size() >= 256 * SEITE ? ausschreiben() : F_KEIN;
+    });
+    if (!f) f = ausschreiben();
+    if (f) {
+        h.kopf = vorher;
+        return f;
+    }
+    h.seitenInDatei = std::max<std::uint64_t>(h.seitenInDatei, h.kopf.frei());
+    h.kopfGeaendert = true;
+    return abschliessen(h);
+}
+
+bool istLeer(NdxHandle& h, int& f) {
+    if (h.kopf.frei() != 2 || h.kopf.wurzel() != 1) return false;
+    CacheQuelle quelle(h);
+    const Seite* s = nullptr;
+    f = quelle.ansehen(1, s);
+    return f == F_KEIN && Layout::anzahl(*s) == 0;
 }
 
 }  // namespace
@@ -739,31 +912,38 @@ void NDX_Einfuegen(int h, int& fehler, const std::string& schluessel, std::int32
             fehler = f;
             return;
         }
-        const Layout lay(hd->kopf);
-        if (!lay.numerisch() && schluessel.size() != static_cast<std::size_t>(lay.laenge())) {
-            fehler = F_SCHLUESSEL_LAENGE;
+        fehler = einfuegen(v, schluessel, satznr);
+    });
+}
+
+void NDX_Aufbauen(int h, int& fehler, const NDX_Quelle& quelle) {
+    ohneAusnahme(fehler, [&] {
+        NdxHandle* hd = handles().offen(h);
+        if (!hd) {
+            fehler = F_DATEINUMMER;
             return;
         }
-        std::string s = schluessel;
-        std::int32_t n = satznr;
-        bool doppelt = false;
-        int f = positionieren(v, s, n, -3, doppelt);
-        if (hd->kopf.eindeutig() && doppelt) f = F_DOPPELT;
-        if (f != F_SCHLUESSEL_FEHLT && f != F_INDEX_ENDE) {
+        if (hd->nurLesen) {
+            fehler = F_DATEIMODUS;
+            return;
+        }
+        Vorgang v;
+        if (int f = v.beginnen(h)) {
             fehler = f;
             return;
         }
-        std::array<std::uint8_t, 108> eintrag{};
-        setzeLe32(&eintrag[ndx::E_SATZ], static_cast<std::uint32_t>(satznr));
-        if (lay.numerisch())
-            ndx::setzeLeDouble(&eintrag[ndx::E_SCHLUESSEL], zahlWert(trimmen(schluessel)));
-        else
-            std::memcpy(&eintrag[ndx::E_SCHLUESSEL], schluessel.data(), schluessel.size());
-        CacheQuelle quelle(*hd);
-        Baum baum(hd->kopf, quelle, *hd->pfad);
-        f = baum.einfuegen(eintrag.data());
-        if (f == F_KEIN) f = abschliessen(*hd);
-        if (f) nachFehler(*hd);
+        if (int f = aktuellMachen(h)) {
+            fehler = f;
+            return;
+        }
+        int f = F_KEIN;
+        if (istLeer(*hd, f)) {
+            fehler = aufbauen(v, quelle);
+            return;
+        }
+        std::string schluessel;
+        std::int32_t satznr = 0;
+        while (f == F_KEIN && quelle(schluessel, satznr)) f = einfuegen(v, schluessel, satznr);
         fehler = f;
     });
 }
@@ -820,6 +1000,8 @@ void NDX_Schliessen(int& h, int& fehler) {
         fehler = f;
     });
 }
+
+int NDX_FreieHandles() { return handles().freieSlots(&Einstellungen::MAXNDXS); }
 
 void NDX_Kopfdaten(int h, int& fehler, NDX_Info& info) {
     ohneAusnahme(fehler, [&] {

@@ -48,9 +48,21 @@ void NDX_Einfuegen(int h, int& fehler, const std::string& schluessel, std::int32
 // Removes (schluessel, satznr): 122 when it is not in the index, 105 read only.
 void NDX_Loeschen(int h, int& fehler, const std::string& schluessel, std::int32_t satznr);
 
+// Fills an index with many entries at once, as re-indexing does: `quelle` supplies them in any order
+// (key as for NDX_Einfuegen, record number) and returns false after the last. An empty index is
+// built bottom up: the entries are sorted, leaves written full and the inner levels above them, the
+// header last (with immediate writes at once, deferred at close); one that holds entries gets each
+// entry inserted. Errors as NDX_Einfuegen (124 for a duplicate key of a unique index, 125, 113),
+// checked before anything is written; an entry given twice is stored once. 7 when memory runs out.
+using NDX_Quelle = std::function<bool(std::string& schluessel, std::int32_t& satznr)>;
+void NDX_Aufbauen(int h, int& fehler, const NDX_Quelle& quelle);
+
 // Writes pending pages and the header, closes; `h` becomes 0. A failed write is reported, and the
 // handle is closed all the same.
 void NDX_Schliessen(int& h, int& fehler);
+
+// Index handles still free (of MAXNDXS), so that callers keeping indexes open can stay within them.
+int NDX_FreieHandles();
 
 // ---------------------------------------------------------------------------------------------
 // For tools and integrity checks.

@@ -1,6 +1,7 @@
 #include "data/datendatei.h"
 #include "platform/plattform.h"
 #include "screens/befehle/befehle.h"
+#include "screens/bls_import_fenster.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
@@ -46,6 +47,7 @@ const Befehl DATEI[] = {
          if (shell::mnu_oeffnen_Click()) f.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
      }},
     {"mnu_loesch", "mnu_loesch_Click", loeschen},
+    {"mnu_imp_bls", "mnu_imp_bls_Click", [](Hauptfenster& f) { BLSImportStarten(&f); }},
     {"mnu_druck_ein", nullptr,
      [](Hauptfenster&) {
          // Any failure or cancel of the printer set-up is ignored.

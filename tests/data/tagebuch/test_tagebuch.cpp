@@ -506,6 +506,35 @@ TEST_F(Tagebuch, NutrientOccurrenceOverMoreThan2000Rows) {
 
 namespace {
 
+// Lookups over more areas than the engine's slots hold: every food is found, the handles left to
+// the operation stay free, and all of them are free again once the lookups end.
+TEST_F(Tagebuch, FoodsOfAllAreasStayWithinTheEngineSlots) {
+    for (int n = 1; n <= 10; ++n)
+        test::legeBLSBereichAn(
+            n, {"Gruppe"}, {{"K" + std::to_string(100000 + n), 1, "Speise " + std::to_string(n), "50", ""}});
+    const int tabellenVorher = e::DBF_FreieHandles(), indexeVorher = e::NDX_FreieHandles();
+    {
+        db::TabelleOffen t(db::DatenPfad("00000001.DBF")), tt(db::DatenPfad("10000001.DBF"));
+        db::IndexOffen i(db::DatenPfad("00000001.NDX")), ti(db::DatenPfad("10000001.NDX"));
+        db::BLSNahrungsmittel speisen;
+        for (int runde = 0; runde < 2; ++runde)
+            for (int n = 1; n <= 10; ++n) {
+                SCOPED_TRACE(n);
+                const auto k = speisen.sucheNachSchluessel(n, "K" + std::to_string(100000 + n));
+                ASSERT_EQ(k.status, db::NahrungsmittelSuche::Status::Gefunden);
+                EXPECT_EQ(k.satz.feld("NAMEN"), "Speise " + std::to_string(n));
+                EXPECT_EQ(speisen.sucheNachName(n, "Speise " + std::to_string(n)).status,
+                          db::NahrungsmittelSuche::Status::Gefunden);
+                EXPECT_GE(e::DBF_FreieHandles(), 4);
+                EXPECT_GE(e::NDX_FreieHandles(), 4);
+            }
+        EXPECT_EQ(speisen.sucheNachSchluessel(5, "K999999").status,
+                  db::NahrungsmittelSuche::Status::NichtGefunden);
+    }
+    EXPECT_EQ(e::DBF_FreieHandles(), tabellenVorher);
+    EXPECT_EQ(e::NDX_FreieHandles(), indexeVorher);
+}
+
 TEST_F(Tagebuch, DishSplitIntoItsFoods) {
     test::legeKombinationenAn(
         {"Frühstück"}, {{"0000001", "Käsebrot", "B100000 M100000 ", "02 01 ", "0050 0030 ", 1, "01 03 "},

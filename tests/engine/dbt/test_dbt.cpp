@@ -311,7 +311,9 @@ TEST_F(DbtFehler, ReadOnlyHandlesWriteNothing) {
     int h = anlegen("RO", 3, 1, 1 + 4);
     std::string b;
     ASSERT_EQ(schreiben(h, b, "eins"), 0);
-    EXPECT_EQ(le32(&bytes("RO.DBT")[0]), 0u) << "deferred: the header waits for close";
+    // Deferred: the header waits for close (and the memo with it, collected for one write).
+    const auto offen = bytes("RO.DBT");
+    EXPECT_TRUE(offen.size() < 4 || le32(&offen[0]) == 0u);
     schliessen(h);
     EXPECT_EQ(le32(&bytes("RO.DBT")[0]), 2u);
     const auto original = bytes("RO.DBT");
@@ -466,6 +468,81 @@ TEST_F(MemoUmgebung, EveryFailedWriteIsReportedAndEarlierMemosStayReadable) {
             schliessen(h);
         }
     }
+}
+
+// Deferred writes collect appended memos: read back in between, all there after close, in both
+// formats; and whichever write fails, the header never counts blocks the file does not hold.
+TEST_F(MemoUmgebung, DeferredMemosAreCollectedAndTheHeaderFollowsThem) {
+    for (int typ : {3, 4}) {
+        SCOPED_TRACE(typ);
+        bool ohneAusfall = false;
+        for (long n = 1; !ohneAusfall; ++n) {
+            SpeicherDateisystem platte;
+            FehlerPlan plan;
+            plan.ausloeser = n;
+            std::vector<std::pair<std::string, std::string>> memos;
+            {
+                FehlerDateisystem fehlerhaft(platte, plan);
+                DateisystemSicherung s(fehlerhaft);
+                DB_Zuruecksetzen();
+                int fehler = -1, bloecke = 1, t = typ;
+                int h = 0;
+                DBT_Oeffnen(h, fehler, "GESAMMELT", t, bloecke, 1 + 4);
+                for (int i = 0; i < 200 && fehler == 0; ++i) {
+                    std::string b,
+                        text(static_cast<std::size_t>(100 + i * 37 % 900), static_cast<char>('a' + i % 26));
+                    DBT_SchreibeMemo(h, fehler, b, text);
+                    if (fehler == 0) memos.emplace_back(b, text);
+                    if (fehler == 0 && i == 150) {
+                        std::string gelesen;
+                        DBT_LeseMemo(h, fehler, memos[20].first, gelesen);
+                        if (fehler == 0) {
+                            EXPECT_EQ(gelesen, memos[20].second);
+                        }
+                    }
+                }
+                if (h != 0) DBT_Schliessen(h, fehler, 1);
+                DB_Zuruecksetzen();
+            }
+            ohneAusfall = !plan.ausgeloest;
+            if (!platte.existiert("GESAMMELT.DBT")) continue;
+            const auto& bytes = platte.inhalt("GESAMMELT.DBT");
+            if (bytes.size() < 512) continue;
+            EXPECT_LE(le32(&bytes[0]), (bytes.size() + 511) / 512) << "failing operation " << n;
+            if (ohneAusfall) {
+                DateisystemSicherung s(platte);
+                int fehler = -1;
+                int h = oeffnen("GESAMMELT", fehler);
+                ASSERT_EQ(fehler, 0);
+                ASSERT_EQ(memos.size(), 200u);
+                for (const auto& [b, text] : memos) EXPECT_EQ(lesen(h, b), std::make_pair(0, text));
+                schliessen(h);
+            }
+        }
+    }
+}
+
+// A reader that keeps pieces of the file sees what another handle of this program writes in place,
+// and what it writes itself.
+TEST_F(MemoUmgebung, KeptPiecesFollowEveryWriteOfThisProgram) {
+    int schreiber = anlegen("GETEILT");
+    std::vector<std::string> b(40);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        ASSERT_EQ(schreiben(schreiber, b[i], std::string(300, static_cast<char>('a' + i % 26))), 0);
+    int fehler = -1;
+    int leser = oeffnen("GETEILT", fehler);
+    ASSERT_EQ(fehler, 0);
+    for (int runde = 0; runde < 2; ++runde)
+        for (std::size_t i = 0; i < b.size(); ++i)
+            EXPECT_EQ(lesen(leser, b[i]).second, std::string(300, static_cast<char>('a' + i % 26)));
+    std::string neu = b[7];
+    ASSERT_EQ(schreiben(schreiber, neu, "anders"), 0);
+    EXPECT_EQ(neu, b[7]) << "rewritten in place";
+    EXPECT_EQ(lesen(leser, b[7]), std::make_pair(0, std::string("anders")));
+    ASSERT_EQ(schreiben(leser, b[8], "vom Leser"), 0);
+    EXPECT_EQ(lesen(leser, b[8]), std::make_pair(0, std::string("vom Leser")));
+    schliessen(leser);
+    schliessen(schreiber);
 }
 
 // Memo files read and written by Perl's XBase::Memo; skipped when the module is missing.

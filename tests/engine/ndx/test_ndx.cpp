@@ -595,3 +595,84 @@ TEST_F(NdxSuche, DeferredBuildLargerThanItsWindow) {
 
 }  // namespace
 }  // namespace dbf_engine::test
+
+namespace dbf_engine::test {
+namespace {
+
+using NdxAufbau = IndexUmgebung;
+
+// Builds `h` from `eintraege` through NDX_Aufbauen; returns fehler.
+int aufbauen(int h, const Eintraege& eintraege) {
+    std::size_t i = 0;
+    int fehler = -1;
+    NDX_Aufbauen(h, fehler, [&](std::string& s, std::int32_t& n) {
+        if (i == eintraege.size()) return false;
+        s = eintraege[i].first;
+        n = eintraege[i++].second;
+        return true;
+    });
+    return fehler;
+}
+
+// Bottom up and by insertion the same entries give the same index content; the built tree passes
+// the check at every size from one leaf to several inner levels, in both write modes, and takes
+// later insertions and deletions like any other.
+TEST_F(NdxAufbau, BottomUpEqualsInsertionAndStaysUsable) {
+    for (int anzahl : {0, 1, 25, 26, 27, 676, 677, 703, 5000}) {
+        for (int modus : {2, 6}) {
+            SCOPED_TRACE(std::to_string(anzahl) + " entries, modus " + std::to_string(modus));
+            Eintraege eintraege;
+            for (int i = 0; i < anzahl; ++i)
+                eintraege.emplace_back(taste("K" + std::to_string((i * 7919) % 1000), 10), i + 1);
+            eintraege.push_back(eintraege.empty() ? Eintraege::value_type{taste("A", 10), 1} : eintraege[0]);
+            int gebaut = anlegen("B.NDX", 10, false, false, modus);
+            ASSERT_EQ(aufbauen(gebaut, eintraege), 0);
+            int eingefuegt = anlegen("E.NDX", 10, false, false, 2);
+            for (const auto& [s, n] : eintraege) ASSERT_EQ(einfuegen(eingefuegt, s, n), 0);
+            schliessen(gebaut);
+            int fehler = -1;
+            gebaut = oeffnen("B.NDX", fehler);
+            ASSERT_EQ(fehler, 0);
+            EXPECT_EQ(pruefen(gebaut), std::vector<std::string>{});
+            EXPECT_EQ(alle(gebaut), alle(eingefuegt));
+            const auto& [k, n] = eintraege[eintraege.size() / 2];
+            EXPECT_EQ(positionieren(gebaut, k, -3, n).fehler, 0);
+            EXPECT_EQ(loeschen(gebaut, k, n), 0);
+            EXPECT_EQ(einfuegen(gebaut, taste("K0", 10), 99999), 0);
+            EXPECT_EQ(pruefen(gebaut), std::vector<std::string>{});
+            schliessen(gebaut);
+            schliessen(eingefuegt);
+        }
+    }
+}
+
+TEST_F(NdxAufbau, NumericKeysUniqueIndexesAndRefusedInput) {
+    int h = anlegen("Z.NDX", 8, true);
+    ASSERT_EQ(aufbauen(h, {{"3", 1}, {"-0", 4}, {"-2.5", 2}, {"0", 3}, {"1e3", 5}}), 0);
+    EXPECT_EQ(alle(h), (Eintraege{{"-2.5", 2}, {"0", 3}, {"-0", 4}, {"3", 1}, {"1000", 5}}));
+    EXPECT_EQ(pruefen(h), std::vector<std::string>{});
+    schliessen(h);
+
+    // Refused before anything is written: the index stays empty and usable.
+    h = anlegen("U.NDX", 4, false, true);
+    EXPECT_EQ(aufbauen(h, {{"abcd", 1}, {"wxyz", 2}, {"abcd", 3}}), F_DOPPELT);
+    EXPECT_EQ(aufbauen(h, {{"abcd", 1}, {"abc", 2}}), F_SCHLUESSEL_LAENGE);
+    EXPECT_EQ(aufbauen(h, {{"abcd", 0}}), F_SATZNR);
+    EXPECT_EQ(alle(h), Eintraege{});
+    // An entry given twice is one entry, not a duplicate.
+    EXPECT_EQ(aufbauen(h, {{"wxyz", 2}, {"abcd", 1}, {"wxyz", 2}}), 0);
+    EXPECT_EQ(alle(h), (Eintraege{{"abcd", 1}, {"wxyz", 2}}));
+    // An index that holds entries gets the new ones inserted.
+    EXPECT_EQ(aufbauen(h, {{"mmmm", 3}}), 0);
+    EXPECT_EQ(aufbauen(h, {{"mmmm", 4}}), F_DOPPELT);
+    EXPECT_EQ(alle(h), (Eintraege{{"abcd", 1}, {"mmmm", 3}, {"wxyz", 2}}));
+    schliessen(h);
+
+    int fehler = -1;
+    h = oeffnen("U.NDX", fehler, 8);
+    EXPECT_EQ(aufbauen(h, {}), F_DATEIMODUS);
+    schliessen(h);
+}
+
+}  // namespace
+}  // namespace dbf_engine::test

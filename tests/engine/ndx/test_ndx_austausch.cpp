@@ -96,5 +96,37 @@ TEST_F(NdxAustausch, OurCharacterAndNumericIndexesReadThere) {
     }
 }
 
+// Built bottom up (full leaves, three levels), the index reads there like one built by insertion.
+TEST_F(NdxAustausch, IndexesBuiltBottomUpReadThere) {
+    for (bool numerisch : {false, true}) {
+        SCOPED_TRACE(numerisch ? "numeric" : "character");
+        const std::string datei = (verzeichnis_ / (numerisch ? "tage.ndx" : "namen.ndx")).string();
+        int h = 0, fehler = -1, typ = 0, einz = 0, l = numerisch ? 8 : 24, num = numerisch;
+        std::string ausdruck = numerisch ? "DATUM" : "NAME";
+        NDX_Oeffnen(h, fehler, datei, typ, einz, ausdruck, l, num, 1);
+        ASSERT_EQ(fehler, 0);
+        std::map<std::pair<long, std::string>, int> soll;
+        int i = 0;
+        NDX_Aufbauen(h, fehler, [&](std::string& text, std::int32_t& satz) {
+            if (i == 8000) return false;
+            const long wert = 45000 + (i * 7919) % 8000;
+            text = numerisch ? std::to_string(wert) : taste("N" + std::to_string(wert), 24);
+            satz = ++i;
+            soll[{numerisch ? wert : 0, text}] = satz;
+            return true;
+        });
+        ASSERT_EQ(fehler, 0);
+        NDX_Schliessen(h, fehler);
+        ASSERT_EQ(fehler, 0);
+        std::ostringstream erwartet;
+        for (const auto& [k, satz] : soll) {
+            std::string text = k.second;
+            text.erase(text.find_last_not_of(' ') + 1);
+            erwartet << text << '\t' << satz << '\n';
+        }
+        EXPECT_EQ(perlLiest(datei), erwartet.str());
+    }
+}
+
 }  // namespace
 }  // namespace dbf_engine::test
