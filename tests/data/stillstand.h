@@ -1,6 +1,9 @@
 // A file system that stops taking changes after the Nth one, as if the program had been killed there.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,5 +70,37 @@ public:
 private:
     Stillstand& s_;
 };
+
+// Runs `aendern` failing at its Nth file operation (a failing write half done) and, in a second round,
+// killed after its Nth change, for every N until it gets through; `vorher` lays out the files before
+// each run, `danach(ok, wo)` checks them after it. True when both rounds got through.
+inline bool BeiJedemAbbruch(const std::function<void()>& vorher, const std::function<bool()>& aendern,
+                            const std::function<void(bool ok, const std::string& wo)>& danach) {
+    for (const bool getoetet : {false, true}) {
+        bool durch = false;
+        for (long n = 1; n < 2000 && !durch && !::testing::Test::HasFatalFailure(); ++n) {
+            vorher();
+            bool ok = false;
+            if (getoetet) {
+                Stillstand s{n, 0};
+                StillstandDateisystem tot(s);
+                dbf_engine::DateisystemSicherung mit(tot);
+                ok = aendern();
+                durch = s.gesehen <= n;
+            } else {
+                dbf_engine::FehlerPlan plan;
+                plan.ausloeser = n;
+                plan.teilweise = true;
+                dbf_engine::FehlerDateisystem fehlerhaft(dbf_engine::echtesDateisystem(), plan);
+                dbf_engine::DateisystemSicherung mit(fehlerhaft);
+                ok = aendern();
+                durch = !plan.ausgeloest;
+            }
+            danach(ok, (getoetet ? "killed after change " : "failing operation ") + std::to_string(n));
+        }
+        if (!durch) return false;
+    }
+    return true;
+}
 
 }  // namespace test

@@ -35,39 +35,24 @@ TEST(Journal, FilesReplacedAllOrNothing) {
         return z;
     };
     const std::string alt = "alt a;alt b;-;", neu = "neu a;neu b;neu c;";
-    for (const bool getoetet : {false, true}) {
-        bool durch = false;
-        for (long n = 1; n < 500 && !durch; ++n) {
-            anlegen();
-            bool ok = false;
+    const bool durch = test::BeiJedemAbbruch(
+        anlegen,
+        [&] {
             try {
-                if (getoetet) {
-                    test::Stillstand s{n, 0};
-                    test::StillstandDateisystem tot(s);
-                    e::DateisystemSicherung mit(tot);
-                    db::DateienErsetzen(journal, ersatz);
-                    durch = s.gesehen <= n;
-                } else {
-                    e::FehlerPlan plan;
-                    plan.ausloeser = n;
-                    plan.teilweise = true;
-                    e::FehlerDateisystem fehlerhaft(e::echtesDateisystem(), plan);
-                    e::DateisystemSicherung mit(fehlerhaft);
-                    db::DateienErsetzen(journal, ersatz);
-                    durch = !plan.ausgeloest;
-                }
-                ok = true;
+                db::DateienErsetzen(journal, ersatz);
+                return true;
             } catch (const db::schale::Laufzeitfehler&) {
+                return false;
             }
+        },
+        [&](bool ok, const std::string& wo) {
             ASSERT_TRUE(db::JournalZuruecknehmen(journal));
-            const std::string wo = (getoetet ? "killed after " : "failing at ") + std::to_string(n);
             ASSERT_EQ(zustand(), ok ? neu : alt) << wo;
             // No journal or before-image is left; a working file only where removing it was what failed.
             for (const auto& p : fs::directory_iterator(d))
                 EXPECT_FALSE(p.path().filename().string().starts_with("tausch.SPJ")) << wo << ": " << p.path();
-        }
-        EXPECT_TRUE(durch);
-    }
+        });
+    EXPECT_TRUE(durch);
 }
 
 }  // namespace

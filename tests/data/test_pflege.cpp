@@ -113,35 +113,16 @@ protected:
         fs::create_directories(sicherung);
         fs::copy(pv.wurzel / "BLSII", sicherung / "BLSII");
         fs::copy(pv.wurzel / "config", sicherung / "config");
-        for (const bool getoetet : {false, true}) {
-            bool geschafft = false;
-            int liegenGeblieben = 0;
-            for (long n = 1; n < 2000 && !geschafft; ++n) {
-                const std::string wo = (getoetet ? "killed after change " : "failing operation ") + std::to_string(n);
+        int liegenGeblieben = 0;
+        const bool durch = test::BeiJedemAbbruch(
+            [&] {
                 for (const char* d : {"BLSII", "config"}) {
                     fs::remove_all(pv.wurzel / d);
                     fs::copy(sicherung / d, pv.wurzel / d);
                 }
-                bool ok = false;
-                if (getoetet) {
-                    test::Stillstand s{n, 0};
-                    test::StillstandDateisystem tot(s);
-                    {
-                        e::DateisystemSicherung mitStillstand(tot);
-                        ok = aendern();
-                    }
-                    geschafft = s.gesehen <= n;
-                } else {
-                    e::FehlerPlan plan;
-                    plan.ausloeser = n;
-                    plan.teilweise = true;
-                    e::FehlerDateisystem fehlerhaft(e::echtesDateisystem(), plan);
-                    {
-                        e::DateisystemSicherung mitFehlern(fehlerhaft);
-                        ok = aendern();
-                    }
-                    geschafft = !plan.ausgeloest;
-                }
+            },
+            aendern,
+            [&](bool ok, const std::string& wo) {
                 liegenGeblieben += fs::exists(pv.blsii(db::NAHRUNG_JOURNAL));
                 ASSERT_TRUE(db::NahrungWiederherstellen()) << wo;
                 EXPECT_FALSE(fs::exists(pv.blsii(db::NAHRUNG_JOURNAL))) << wo;
@@ -150,12 +131,11 @@ protected:
                     ASSERT_TRUE(fehler.empty()) << "area " << b << ", " << wo << ": " << fehler.front();
                 }
                 if (!ok) ASSERT_EQ(zustand(), vorher) << wo;
-            }
-            ASSERT_TRUE(geschafft);
-            EXPECT_NE(zustand(), vorher);
-            // Killed in the middle, the change leaves its journal for the next start.
-            if (getoetet) EXPECT_GT(liegenGeblieben, 0);
-        }
+            });
+        ASSERT_TRUE(durch);
+        EXPECT_NE(zustand(), vorher);
+        // Killed in the middle, the change leaves its journal for the next start.
+        EXPECT_GT(liegenGeblieben, 0);
     }
 };
 
