@@ -8,6 +8,7 @@
 #include "data/reorganisation.h"
 #include "data/tagebuch.h"
 #include "data/schale.h"
+#include "data/sicherung.h"
 #include "shell/start.h"
 
 namespace db {
@@ -40,6 +41,7 @@ void DatenHooksAnmelden() {
         });
         // A change of the food tables that a dead program left half done is undone before any use.
         NahrungWiederherstellen();
+        SicherungAufraeumen();  // a restore cut short is undone before anything reads the files
     };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
     h.bereichReorganisieren = [](int bereich) {

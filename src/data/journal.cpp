@@ -142,6 +142,7 @@ void Zurueck(const std::vector<Journal::Eintrag>& eintraege) {
         }
     for (auto x = eintraege.rbegin(); x != eintraege.rend(); ++x)
         if (x->art == 'D') {
+            LoescheDatei(x->datei + KOPIE_ENDUNG);  // a copy over it that a dead process left half done
             if (x->sicherung.empty())
                 LoescheDatei(x->datei);
             else if (DateiVorhanden(x->sicherung))
@@ -149,13 +150,23 @@ void Zurueck(const std::vector<Journal::Eintrag>& eintraege) {
         }
 }
 
-// Before-images of a change that is over (or never began), also one a dead program left half copied.
-constexpr int MAX_SICHERUNGEN = 64;
+// Before-images of a change that is over (or never began), also one a dead program left half copied
+// (KOPIE_ENDUNG): every one of the `bekannt` the journal names, and any further ones in sequence.
+int AnzahlSicherungen(const std::vector<Journal::Eintrag>& eintraege) {
+    int n = 0;
+    for (const auto& x : eintraege) n += x.art == 'D' && !x.sicherung.empty();
+    return n;
+}
 
-void SicherungenLoeschen(const std::string& journal) {
-    for (int n = 1; n <= MAX_SICHERUNGEN; ++n)
-        for (const std::string& s : {journal + "." + std::to_string(n), journal + "." + std::to_string(n) + KOPIE_ENDUNG})
-            if (DateiVorhanden(s)) LoescheDatei(s);
+void SicherungenLoeschen(const std::string& journal, int bekannt = 0) {
+    auto bild = [&](int n) { return journal + "." + std::to_string(n); };
+    int letzte = bekannt;
+    while (DateiVorhanden(bild(letzte + 1)) || DateiVorhanden(bild(letzte + 1) + KOPIE_ENDUNG)) ++letzte;
+    // From the last one down: a removal cut short leaves the first ones, where the next one looks.
+    for (int n = letzte; n >= 1; --n) {
+        LoescheDatei(bild(n) + KOPIE_ENDUNG);
+        LoescheDatei(bild(n));
+    }
 }
 
 void TemporaereLoeschen(const std::vector<Journal::Eintrag>& eintraege) {
@@ -172,7 +183,7 @@ Journal::~Journal() {
     // hold the files open.
     if (offen_) return;
     try {
-        SicherungenLoeschen(pfad_);
+        SicherungenLoeschen(pfad_, AnzahlSicherungen(eintraege_));
     } catch (...) {
     }
 }
@@ -182,10 +193,7 @@ void Journal::datei(const std::string& pfad) {
         if (x.art == 'D' && x.datei == pfad) return;
     Eintrag x{'D', pfad, "", "", 0};
     if (DateiVorhanden(pfad)) {
-        int n = 1;
-        for (const auto& y : eintraege_) n += y.art == 'D' && !y.sicherung.empty();
-        if (n > MAX_SICHERUNGEN) throw schale::Laufzeitfehler(5, pfad);  // no change is that large
-        x.sicherung = pfad_ + "." + std::to_string(n);
+        x.sicherung = pfad_ + "." + std::to_string(AnzahlSicherungen(eintraege_) + 1);
         KopiereDatei(pfad, x.sicherung);
     }
     eintraege_.push_back(std::move(x));
@@ -223,7 +231,7 @@ void Journal::abschliessen() {
     if (!LoescheDatei(pfad_)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, pfad_);
     offen_ = false;
     try {
-        SicherungenLoeschen(pfad_);
+        SicherungenLoeschen(pfad_, AnzahlSicherungen(eintraege_));
         TemporaereLoeschen(eintraege_);
     } catch (...) {
         // Left for the next change, which overwrites them.
@@ -235,19 +243,20 @@ void Journal::zuruecknehmen() {
     Zurueck(eintraege_);
     LoescheDatei(pfad_);
     offen_ = false;
-    SicherungenLoeschen(pfad_);
+    SicherungenLoeschen(pfad_, AnzahlSicherungen(eintraege_));
     TemporaereLoeschen(eintraege_);
 }
 
 bool JournalZuruecknehmen(const std::string& journal) {
     const auto eintraege = Lesen(journal);
     if (!eintraege) {
+        // Before-images of a change that died before its journal was written, or after it was removed.
         SicherungenLoeschen(journal);
         return true;
     }
     Zurueck(*eintraege);
     LoescheDatei(journal);
-    SicherungenLoeschen(journal);
+    SicherungenLoeschen(journal, AnzahlSicherungen(*eintraege));
     TemporaereLoeschen(*eintraege);
     return true;
 }

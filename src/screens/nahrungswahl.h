@@ -61,6 +61,11 @@ public:
     void nahrungsmittelNeu();
     // A dish of area 11 was clicked (the combination editor loads it).
     std::function<void(const std::string& name)> gerichtGewaehlt;
+    // A food found elsewhere (the food search): the source, the area button pressed, the group selected
+    // with its foods read, the food selected (first with that name) and its amounts shown. False when
+    // the group or the food is not in the lists.
+    bool vorwaehlen(int bereich, bool persoenlich, const std::string& gruppe, const std::string& name);
+
     // "&Einfügen -->" with valid amounts calls the host, which takes `eintraege()`.
     std::function<void()> einfuegen;
     // The entries the chosen food or dish gives, without a meal; empty after a failure it has shown.

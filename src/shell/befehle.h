@@ -27,6 +27,9 @@ void mnu_kal_Click();
 // Öffnen: runs the open dialog; on a choice loads it and records it in the settings file. Returns true
 // when a file was chosen: the caller then closes BEI_DATEIWECHSEL_SCHLIESSEN.
 bool mnu_oeffnen_Click();
+// Loads the data file `pfad` as Öffnen does after its dialog (also after a restore); false when it
+// could not be loaded.
+bool dateiOeffnen(const std::string& pfad);
 
 // After Löschen removed the current file: no-file state, caption "Vitanor [ ]", every screen flag reset
 // (the caller closes the screens without their save questions).

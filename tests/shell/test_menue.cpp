@@ -33,7 +33,7 @@ TEST(Menuebaum, AnfangszustandUndStruktur) {
             EXPECT_TRUE(namen.count(std::string(p.eltern))) << p.name << " before its parent";
         }
     }
-    EXPECT_EQ(MENUEBAUM.size(), 62u);
+    EXPECT_EQ(MENUEBAUM.size(), 66u);
     EXPECT_FALSE(m.aktiv("mnu_kop"));
     EXPECT_FALSE(m.aktiv("mnu_einfueg"));
     EXPECT_FALSE(m.sichtbar("mnu_snd"));

@@ -2,6 +2,7 @@
 #include "platform/plattform.h"
 #include "screens/befehle/befehle.h"
 #include "screens/bls_import_fenster.h"
+#include "screens/datensicherung.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
@@ -48,6 +49,9 @@ const Befehl DATEI[] = {
      }},
     {"mnu_loesch", "mnu_loesch_Click", loeschen},
     {"mnu_imp_bls", "mnu_imp_bls_Click", [](Hauptfenster& f) { BLSImportStarten(&f); }},
+    {"mnu_exp_tagebuch", "mnu_exp_tagebuch_Click", exportTagebuch},
+    {"mnu_sicherung", "mnu_sicherung_Click", sicherung},
+    {"mnu_sicherung_ein", "mnu_sicherung_ein_Click", sicherungEinspielen},
     {"mnu_druck_ein", nullptr,
      [](Hauptfenster&) {
          // Any failure or cancel of the printer set-up is ignored.
