@@ -21,6 +21,7 @@
 #include "screens/masken.h"
 #include "screens/nahrungswahl.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"
+#include "screens/tagebuch/tagesliste.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/text.h"
@@ -244,6 +245,24 @@ void Nahrung_Komb::NahrungsmittelEinfuegen() {
             break;
         }
     listeAktualisieren();
+}
+
+void Nahrung_Komb::eintraegeEinfuegen(const std::vector<shell::Eintrag>& eintraege) {
+    ausfuehren("mnu_einfueg_Click", [this, &eintraege] {
+        if (!gericht_.offen()) {
+            shell::AskMessage(14, platform::MB_INFORMATION);
+            setFocus();
+            return;
+        }
+        for (const shell::Eintrag& e : eintraege) {
+            if (gericht_.zutaten().size() >= logik::GERICHT_KAPAZITAET ||
+                !gericht_.hinzufuegen(logik::NeuerEintrag("", e.Name, e.Menge, e.Einheit, e.Bereich, e.Quelle))) {
+                shell::AskMessage(31, platform::MB_AUSRUF);
+                break;
+            }
+        }
+        listeAktualisieren();
+    });
 }
 
 void Nahrung_Komb::GerichtLaden(const std::string& name) {

@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "screens/feldereignisse.h"
 #include "screens/gerichte/gericht.h"
+#include "shell/menue.h"
 
 class QComboBox;
 class QGroupBox;
@@ -40,6 +42,8 @@ public:
     void textUebernehmen(const std::string& text) { gericht_.setzeText(text); }
     // The status line while the description dialog is open.
     void statuszeile(const std::string& text);
+    // Einfügen of the Bearbeiten menu: the copied entries join the open dish's ingredients.
+    void eintraegeEinfuegen(const std::vector<shell::Eintrag>& eintraege);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

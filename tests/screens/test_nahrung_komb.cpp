@@ -202,6 +202,37 @@ private slots:
         QVERIFY(!Nahrung_Komb::offen());
         QVERIFY(!shell::global().offen.offen(shell::Bildschirm::Nahrungsmittelkombinationen));
     }
+
+    // Einfügen from the copy buffer: refused without a dish, then up to the dish's 30 ingredients.
+    void einfuegenAusDemKopierpuffer() {
+        if (!stageMitDaten()) QSKIP("the stage holds no starter data");
+        platform::TestPlattform tp;
+        shell::globalZuruecksetzen();
+        QTemporaryDir dir;
+        QVERIFY(!karlsDatendatei(dir).empty());
+        QMdiArea flaeche;
+        flaeche.show();
+        Nahrung_Komb* k = Nahrung_Komb::anzeigen(&flaeche);
+        const shell::Eintrag brot{"F", "", "Vollkornbrot", 2, 50, 7, 0, 1};
+        k->eintraegeEinfuegen({brot});
+        QCOMPARE(tp.meldung.meldungen.back().text,
+                 std::string("Einfügen ohne ausgewähltes Gericht ist nicht möglich!"));
+        QVERIFY(zeilen(*k).isEmpty());
+
+        mitDialog(kind<QPushButton>(*k, "GerichtNeu"), [&](QDialog& d) { eintippen(d, "Name", "Vorrat"); });
+        const auto meldungenVorher = tp.meldung.meldungen.size();
+        k->eintraegeEinfuegen(std::vector<shell::Eintrag>(29, brot));
+        QCOMPARE(tp.meldung.meldungen.size(), meldungenVorher);
+        QCOMPARE(zeilen(*k).size(), 29);
+        QCOMPARE(zeilen(*k).front(), QStringLiteral("2  Vollkornbrot        a   50 g"));
+        k->eintraegeEinfuegen({brot, brot});
+        QCOMPARE(zeilen(*k).size(), 30);
+        QCOMPARE(tp.meldung.meldungen.back().text,
+                 std::string("Es können keine weiteren Nahrungsmittel eingefügt werden!"));
+        tp.meldung.antworten = {platform::ID_NEIN};
+        qobject_cast<QMdiSubWindow*>(k->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 
 QTEST_MAIN(TestNahrungKomb)
