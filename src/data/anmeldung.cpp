@@ -4,6 +4,7 @@
 #include "data/db.h"
 #include "data/katalog.h"
 #include "data/persdb.h"
+#include "data/pflege.h"
 #include "data/reorganisation.h"
 #include "data/tagebuch.h"
 #include "data/schale.h"
@@ -38,6 +39,8 @@ void DatenHooksAnmelden() {
             bls::ImportWiederherstellen();
             return true;
         });
+        // A change of the food tables that a dead program left half done is undone before any use.
+        NahrungWiederherstellen();
         SicherungAufraeumen();  // a restore cut short is undone before anything reads the files
     };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
