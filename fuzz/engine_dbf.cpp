@@ -1,7 +1,7 @@
 // Opens the input as a table (with and without validation), reads every record and field in order
 // and out of order, checks it, and appends and truncates through the lenient handle (immediate and
 // deferred): nothing may crash, read out of bounds, allocate without bound or hang, whatever the
-// header claims. The input's lines are also taken as field specifications and record values for a
+// header claims. The input's lines are also taken as field definitions and record values for a
 // new table.
 #include <cstddef>
 #include <cstdint>

@@ -319,16 +319,7 @@ std::optional<Stoffwerte> PortionWerte(const db::Komponenten& komponenten, db::N
     Stoffwerte summe{};
     for (const auto& k : komponenten) {
         if (k.bereich == 0) break;
-        const auto treffer = suche.sucheNachSchluessel(k.bereich, k.schluessel);
-        if (treffer.status == db::NahrungsmittelSuche::Status::DatenbankFehlt) {
-            ZeigeFehler(11, platform::MB_STOP);
-            return std::nullopt;
-        }
-        if (treffer.status == db::NahrungsmittelSuche::Status::NichtGefunden) {
-            ZeigeFrage(19, platform::MB_STOP);
-            return std::nullopt;
-        }
-        const auto werte = NahrungsmittelWerte(treffer.satz, RundeGerade(k.menge * k.gramm));
+        const auto werte = NahrungsmittelInhalt(suche, k.bereich, k.schluessel, RundeGerade(k.menge * k.gramm));
         if (!werte) return std::nullopt;
         for (int n = 1; n <= ANZAHL_STOFFE; ++n)
             summe[static_cast<std::size_t>(n)] += (*werte)[static_cast<std::size_t>(n)];

@@ -203,10 +203,11 @@ void Legendenauswahl::leeren() {
     naechstes = 0;
 }
 
-Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag) {
-    auto gelesen = std::make_shared<std::optional<std::optional<std::array<double, 38>>>>();
-    return [tag, gelesen](int n) -> std::optional<double> {
-        if (!*gelesen) *gelesen = db::LeseTageswerte(tag);
+Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag,
+                                     std::function<std::optional<Stoffwerte>(std::int32_t)> lesen) {
+    auto gelesen = std::make_shared<std::optional<std::optional<Stoffwerte>>>();
+    return [tag, gelesen, lesen = std::move(lesen)](int n) -> std::optional<double> {
+        if (!*gelesen) *gelesen = lesen(tag);
         const auto& werte = **gelesen;
         if (!werte) return std::nullopt;
         return (*werte)[static_cast<std::size_t>(n)];

@@ -107,8 +107,9 @@ struct Legendenauswahl {
     void leeren();  // "&Legende leer"
 };
 
-// The day's totals as the chart reads them: the day table is read once, on the first question.
-Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag);
+// The day's totals as the chart reads them: `lesen` is asked once, on the first question.
+Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag,
+                                     std::function<std::optional<Stoffwerte>(std::int32_t)> lesen);
 
 // Day number of a date text as the evaluations take it: nullopt when it cannot be converted or lies
 // outside the day numbers 0..99999 (error 19).

@@ -4,9 +4,12 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace screens {
 namespace {
@@ -54,7 +57,8 @@ Hilfe::Hilfe(QWidget* eltern) : QWidget(eltern, Qt::Window), browser_(new QTextB
 
 bool Hilfe::zeigen(QWidget* eltern, const QString& datei) {
     if (!QFileInfo(datei).isFile()) return false;
-    if (!fenster()) fenster() = new Hilfe(eltern);
+    const bool neu = !fenster();
+    if (neu) fenster() = new Hilfe(eltern);
     Hilfe* h = fenster();
     const QUrl seite = QUrl::fromLocalFile(QFileInfo(datei).absoluteFilePath());
     // Lexikon and Index open each as the start page of its own history.
@@ -64,6 +68,16 @@ bool Hilfe::zeigen(QWidget* eltern, const QString& datei) {
         h->browser_->clearHistory();
     }
     h->showNormal();
+    // The first time centred over the main window and kept on its screen: left to the window
+    // manager, the help window can open with its lower part below the screen's edge.
+    if (neu && eltern) {
+        const QRect platz = eltern->screen()->availableGeometry();
+        QRect r(QPoint(0, 0), h->frameGeometry().size());
+        r.moveCenter(eltern->window()->frameGeometry().center());
+        r.moveLeft(std::max(platz.left(), std::min(r.left(), platz.right() + 1 - r.width())));
+        r.moveTop(std::max(platz.top(), std::min(r.top(), platz.bottom() + 1 - r.height())));
+        h->move(r.topLeft());
+    }
     h->raise();
     h->activateWindow();
     return true;

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +12,13 @@
 namespace screens {
 
 void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwips) {
+    // Wide enough for the whole title (drawn bold by most window managers) beside the title bar's
+    // icon and buttons, so that a narrow dialog does not show its title cut short.
+    QFont titelSchrift = dialog->font();
+    titelSchrift.setBold(true);
+    const int titelBreite =
+        QFontMetrics(titelSchrift).horizontalAdvance(dialog->windowTitle()) + TITELLEISTE_RAND;
+    if (dialog->minimumWidth() < titelBreite) dialog->setMinimumWidth(titelBreite);
     if (!eltern) return;
     QWidget* haupt = eltern->window();
     const int dpiX = dialog->logicalDpiX(), dpiY = dialog->logicalDpiY();

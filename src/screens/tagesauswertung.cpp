@@ -179,12 +179,7 @@ QString Tagesauswertung::titel(bool minimiert) {
 
 // The day is read once per command, whatever number of bars asks for it.
 lib::Tagesgrafik::Tageswert Tagesauswertung::tageswerte(std::int32_t tag) {
-    auto speicher = std::make_shared<std::optional<std::optional<lib::Stoffwerte>>>();
-    return [this, tag, speicher](int n) -> std::optional<double> {
-        if (!*speicher) *speicher = summen_->lesen(tag);
-        if (!**speicher) return std::nullopt;
-        return (***speicher)[static_cast<std::size_t>(n)];
-    };
+    return lib::TageswerteVon(tag, [this](std::int32_t t) { return summen_->lesen(t); });
 }
 
 void Tagesauswertung::anzeigen() {

@@ -23,7 +23,7 @@ constexpr MenuePunkt BAUM[] = {
     {"Import &Kombination...", "mnu_imp", "mnu_datei", true, true, false, false, F | D},
     {"Import &persönliche Datenbank...", "mnu_imp_pers", "mnu_datei", true, true, false, false, F | D},
     {"E&xport persönliche Datenbank...", "mnu_exp_pers", "mnu_datei", true, true, false, false, F | D},
-    {"Import BLS 4.0...", "mnu_imp_bls", "mnu_datei", true, true, false, false, F | D},
+    {"Import B&LS 4.0...", "mnu_imp_bls", "mnu_datei", true, true, false, false, F | D},
     {"-", "trenner_datei_4", "mnu_datei", true, true, false, false, D},
     {"Export &Tagebuch (CSV)...", "mnu_exp_tagebuch", "mnu_datei", true, true, false, false, D},
     {"Daten&sicherung...", "mnu_sicherung", "mnu_datei", true, true, false, false, D},

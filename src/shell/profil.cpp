@@ -227,21 +227,6 @@ std::string Profilpfad(const std::string& datei) {
 
 void setzeIniDatei(std::optional<std::string> pfad) { iniUeberschreibung() = std::move(pfad); }
 
-bool iniOptionAuswerten(int argc, const char* const* argv) {
-    constexpr std::string_view option = "--ini";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == option) {
-            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return false;
-            setzeIniDatei(argv[++i]);
-        } else if (a.starts_with("--ini=")) {
-            if (a.size() == option.size() + 1) return false;
-            setzeIniDatei(std::string(a.substr(option.size() + 1)));
-        }
-    }
-    return true;
-}
-
 std::string StripNull(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
 
 int ReadProfileString(std::string_view sektion, std::string_view schluessel, std::string_view vorgabe,

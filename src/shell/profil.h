@@ -48,7 +48,5 @@ std::string Einstellungsverzeichnis();
 std::string Profilpfad(const std::string& datei);
 // The --ini FILE override for "vitanor.ini"; std::nullopt removes it.
 void setzeIniDatei(std::optional<std::string> pfad);
-// Takes "--ini FILE" or "--ini=FILE" from the command line; false when "--ini" lacks its file.
-bool iniOptionAuswerten(int argc, const char* const* argv);
 
 }  // namespace shell

@@ -17,7 +17,7 @@ protected:
     EngineTest() : sicherung_(mfs) { DB_Zuruecksetzen(); }
     ~EngineTest() override { DB_Zuruecksetzen(); }
 
-    // Creates a table from field specifications and returns its open handle (mode 0 action 1).
+    // Creates a table from field definitions and returns its open handle (mode 0 action 1).
     int anlegen(const std::string& name, const std::vector<std::string>& felder, int modus = 1,
                 int version = 3) {
         int h = 0, fehler = 0;

@@ -271,7 +271,7 @@ TEST_F(Dbf, FieldsOutsideTheStoredRecordAreRefused) {
     schliessen(h);
 }
 
-TEST_F(Dbf, SpecificationParser) {
+TEST_F(Dbf, FeldDefinitionParser) {
     struct Fall {
         std::vector<std::string> felder;
         int fehler;

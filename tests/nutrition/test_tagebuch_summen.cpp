@@ -101,13 +101,13 @@ TEST_F(Tagessummen, DayChartReadsTheStoredTotals) {
     soll[1] = 2130;
     soll[14] = 15;
     Tagesgrafik g;
-    EXPECT_EQ(g.hinzufuegen("Energie (Kalorien)", soll, TageswerteVon(tag)),
-              Tagesgrafik::Ergebnis::Gezeichnet);
-    EXPECT_EQ(g.hinzufuegen("Eisen", soll, TageswerteVon(tag)), Tagesgrafik::Ergebnis::Gezeichnet);
+    const auto tageswerte = [](std::int32_t t) { return TageswerteVon(t, db::LeseTageswerte); };
+    EXPECT_EQ(g.hinzufuegen("Energie (Kalorien)", soll, tageswerte(tag)), Tagesgrafik::Ergebnis::Gezeichnet);
+    EXPECT_EQ(g.hinzufuegen("Eisen", soll, tageswerte(tag)), Tagesgrafik::Ergebnis::Gezeichnet);
     EXPECT_EQ(g.balken[0].menge, "213 kcal");
     EXPECT_DOUBLE_EQ(g.balken[0].wert, 10);
     EXPECT_EQ(g.balken[1].menge, "2 mg");
-    EXPECT_EQ(g.hinzufuegen("Fett", soll, TageswerteVon(tag - 1)), Tagesgrafik::Ergebnis::KeinEintrag);
+    EXPECT_EQ(g.hinzufuegen("Fett", soll, tageswerte(tag - 1)), Tagesgrafik::Ergebnis::KeinEintrag);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolTip>
@@ -102,10 +103,16 @@ private slots:
         schreiben(dir.filePath(QStringLiteral("lexikon.html")),
                   "<html><head><title>Vitanor – Lexikon</title></head><body>Calcium</body></html>");
         QWidget hauptfenster;
+        const QRect platz = hauptfenster.screen()->availableGeometry();
+        hauptfenster.setGeometry(platz.left() + platz.width() / 4, platz.top() + platz.height() / 2,
+                                 platz.width() / 2, platz.height() / 2);
         QVERIFY(!screens::Hilfe::zeigen(&hauptfenster, dir.filePath(QStringLiteral("fehlt.html"))));
         QVERIFY(screens::Hilfe::zeigen(&hauptfenster, index));
         screens::Hilfe* hilfe = screens::Hilfe::offen();
         QVERIFY(hilfe && hilfe->isVisible());
+        // Over the main window, whole on the screen even though the main window sits low.
+        QVERIFY(platz.contains(hilfe->frameGeometry()));
+        QCOMPARE(hilfe->frameGeometry().center().x(), hauptfenster.frameGeometry().center().x());
         QCOMPARE(hilfe->windowTitle(), QStringLiteral("Vitanor – Hilfe"));
         auto* zurueck = kind<QPushButton>(*hilfe, "Zurueck");
         auto* vor = kind<QPushButton>(*hilfe, "Vorwaerts");

@@ -46,6 +46,15 @@ TEST(Menuebaum, AnfangszustandUndStruktur) {
     EXPECT_THROW(m.sichtbar("mnu_gibtsnicht"), std::invalid_argument);
 }
 
+// Every command is reachable with Alt and a letter: each caption marks its access key.
+TEST(Menuebaum, JederBefehlHatEineZugriffstaste) {
+    for (const MenuePunkt& p : MENUEBAUM) {
+        if (p.istTrenner()) continue;
+        const auto und = p.beschriftung.find('&');
+        EXPECT_TRUE(und != std::string_view::npos && und + 1 < p.beschriftung.size()) << p.name;
+    }
+}
+
 TEST(Menuebaum, AnfaengerVerbirgtGenauDieListe) {
     MenueModell m;
     const std::set<std::string> vorher = sichtbare(m);

@@ -272,18 +272,6 @@ TEST_F(ProfilPfad, IniOptionLenktNurDieEinstellungsdateiUm) {
     EXPECT_EQ(Profilpfad("export.ini"), dir / "export.ini");
 }
 
-TEST_F(ProfilPfad, IniOptionAusDerKommandozeile) {
-    const char* mitLeerzeichen[] = {"vitanor", "--ini", "/tmp/a.ini"};
-    EXPECT_TRUE(iniOptionAuswerten(3, mitLeerzeichen));
-    EXPECT_EQ(Profilpfad("vitanor.ini"), "/tmp/a.ini");
-    const char* mitGleich[] = {"vitanor", "-platform", "offscreen", "--ini=/tmp/b.ini"};
-    EXPECT_TRUE(iniOptionAuswerten(4, mitGleich));
-    EXPECT_EQ(Profilpfad("vitanor.ini"), "/tmp/b.ini");
-    const char* ohneDatei[] = {"vitanor", "--ini"};
-    EXPECT_FALSE(iniOptionAuswerten(2, ohneDatei));
-    EXPECT_EQ(Profilpfad("vitanor.ini"), "/tmp/b.ini");
-}
-
 TEST(Text, FuehrendeZahl) {
     EXPECT_EQ(FuehrendeZahl("12abc"), 12);
     EXPECT_EQ(FuehrendeZahl(""), 0);

@@ -10,7 +10,7 @@ namespace dbf_engine {
 
 // Platform run-time numbers the engine reports.
 inline constexpr int F_KEIN = 0;
-inline constexpr int F_WIEDERHOLUNGEN = 5;      // retries after a sharing violation exhausted; bad field spec
+inline constexpr int F_WIEDERHOLUNGEN = 5;      // retries after a sharing violation exhausted; bad field definition
 inline constexpr int F_SPEICHER = 7;            // out of memory
 inline constexpr int F_DATEINUMMER = 52;        // handle not open (bad file number)
 inline constexpr int F_NICHT_GEFUNDEN = 53;     // file not found
