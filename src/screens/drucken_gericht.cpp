@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "print/druck.h"
+#include "screens/masken.h"
 
 namespace screens {
 
@@ -27,20 +28,7 @@ Drucken_Gericht::Drucken_Gericht(QWidget* eltern) : QDialog(eltern) {
     Aktuell_->setObjectName(QStringLiteral("Aktuell"));
     Aktuell_->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{Inhaltsstoffe_, Texte_, Alle_, Aktuell_}) spalte->addWidget(w);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch(1);
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(rahmen);
-    layout->addLayout(knoepfe);
+    connect(okUndAbbrechen(this, rahmen), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 int Drucken_Gericht::ergebnis() const {
@@ -50,11 +38,7 @@ int Drucken_Gericht::ergebnis() const {
 
 int Drucken_Gericht::fragen(QWidget* eltern) {
     Drucken_Gericht d(eltern);
-    if (QWidget* haupt = eltern ? eltern->window() : nullptr) {
-        // 1850 twips below and 2300 right of the main window's top left corner.
-        const double dpi = haupt->logicalDpiX();
-        d.move(haupt->pos() + QPoint(static_cast<int>(2300 * dpi / 1440), static_cast<int>(1850 * dpi / 1440)));
-    }
+    imHauptfenster(d, eltern, 2300, 1850);
     d.exec();
     return d.ergebnis();
 }

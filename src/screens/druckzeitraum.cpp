@@ -57,20 +57,7 @@ Druckzeitraum::Druckzeitraum(QWidget* eltern) : QDialog(eltern) {
     Aktuell_ab_->setChecked(true);
     Datum_bis_->setText(heuteText(7));
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
-    connect(ok, &QPushButton::clicked, this, &Druckzeitraum::OK_Click);
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch(1);
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(rahmen);
-    layout->addLayout(knoepfe);
+    connect(okUndAbbrechen(this, rahmen), &QPushButton::clicked, this, &Druckzeitraum::OK_Click);
 }
 
 void Druckzeitraum::OK_Click() {
@@ -91,11 +78,7 @@ void Druckzeitraum::OK_Click() {
 
 std::optional<std::pair<std::int32_t, std::int32_t>> Druckzeitraum::fragen(QWidget* eltern) {
     Druckzeitraum d(eltern);
-    if (QWidget* haupt = eltern ? eltern->window() : nullptr) {
-        // 1850 twips below and 2300 right of the main window's top left corner.
-        const double dpi = haupt->logicalDpiX();
-        d.move(haupt->pos() + QPoint(static_cast<int>(2300 * dpi / 1440), static_cast<int>(1850 * dpi / 1440)));
-    }
+    imHauptfenster(d, eltern, 2300, 1850);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.zeitraum();
 }

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -295,6 +297,30 @@ QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool 
     b->setIcon(leistenbild(bild));
     b->setIconSize(QSize(23, 23));
     return b;
+}
+
+QPushButton* okUndAbbrechen(QDialog* dialog, QWidget* rahmen) {
+    auto* ok = new QPushButton(QStringLiteral("&OK"), dialog);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
+    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
+    QObject::connect(abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(ok);
+    knoepfe->addWidget(abbrechen);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(rahmen);
+    layout->addLayout(knoepfe);
+    return ok;
+}
+
+void imHauptfenster(QDialog& dialog, QWidget* eltern, double rechts, double unten) {
+    QWidget* haupt = eltern ? eltern->window() : nullptr;
+    if (!haupt) return;
+    const double dpi = haupt->logicalDpiX();
+    dialog.move(haupt->pos() + QPoint(static_cast<int>(rechts * dpi / 1440), static_cast<int>(unten * dpi / 1440)));
 }
 
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern) {

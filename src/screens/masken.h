@@ -23,6 +23,8 @@ class QKeyEvent;
 class QLineEdit;
 class QPixmap;
 class QToolButton;
+class QPushButton;
+class QDialog;
 
 namespace screens {
 
@@ -50,6 +52,10 @@ QPixmap leistenbild(int zelle);
 // A picture button with cell `bild` of the strip: it has no caption, so `tipp` names what it does. A
 // toggle (`umschalter`) shows its pressed state in colour.
 QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool umschalter, QWidget* eltern);
+// Lays out a modal dialog as `rahmen` over "&OK" and "&Abbrechen" (reject); returns "&OK" for the
+// caller to connect. `imHauptfenster` moves the dialog by twips from the main window's top left corner.
+QPushButton* okUndAbbrechen(QDialog* dialog, QWidget* rahmen);
+void imHauptfenster(QDialog& dialog, QWidget* eltern, double rechts, double unten);
 // A spin button half (arrow up or down) beside an edit field, and the field with its pair.
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern);
 QWidget* mitSpin(QLineEdit* feld, QToolButton* auf, QToolButton* ab, QWidget* eltern);
