@@ -2,6 +2,7 @@
 
 #include "data/katalog.h"
 #include "data/persdb.h"
+#include "data/pflege.h"
 #include "data/reorganisation.h"
 #include "data/tagebuch.h"
 #include "data/schale.h"
@@ -28,14 +29,16 @@ bool PersDBKatalogFuellen(const std::string& persDbNummer) {
 
 void DatenHooksAnmelden() {
     shell::DatenHooks& h = shell::startHooks().daten;
-    h.datenbankPfadeFuellen = [] { InitBLSKatalog(); };
+    ReorganisationAnmelden();
+    // A food change, area swap or compaction a dead process left half done is undone before anything
+    // reads the tables.
+    h.datenbankPfadeFuellen = [] {
+        InitBLSKatalog();
+        NahrungWiederherstellen();
+    };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
-    h.bereichReorganisieren = [](int bereich) {
-        if (Reorganisation().bereich) Reorganisation().bereich(bereich, true);
-    };
-    h.tagebuchReorganisieren = [] {
-        if (Reorganisation().tagebuch) Reorganisation().tagebuch();
-    };
+    h.bereichReorganisieren = [](int bereich) { return ReorgBLSIIDB(bereich, true); };
+    h.tagebuchReorganisieren = [] { return ReorgPersDB(); };
     h.persoenlicheDatenbankenReorganisieren = [] { return ReorgPersDBKatalog(); };
     h.tagebuchPruefen = [] { TagebuchPruefen(); };
 }

@@ -6,6 +6,7 @@
 // AlreadyReported (220) so the caller stops without a second report.
 #pragma once
 
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ long Su_LetztenSchluessel(int h, std::string& schluessel);
 struct Indexform {
     int laenge = 0;
     bool numerisch = false;
+    std::string ausdruck;  // the key expression as stored, e.g. "NAMEN" or "NAME+PERSON"
 };
 int OeffneNDX(const std::string& pfad, bool leeren, Indexform& form);
 
@@ -60,12 +62,16 @@ class IndexOffen;
 // Adds a key (character keys padded or cut to the key length). Returns false for a duplicate in a
 // unique index (124), which is left to the caller.
 bool SchluesselEinfuegen(const IndexOffen& index, const std::string& schluessel, long satznr);
+// A key as the index stores it: character keys padded or cut to the key length, numeric ones trimmed.
+std::string IndexSchluessel(const IndexOffen& index, const std::string& schluessel);
 // Whether a key the engine returned is the key sought: numeric keys by value ("7" and " 7.00" are
 // the same group), character keys trimmed.
 bool SchluesselGleich(const IndexOffen& index, const std::string& gefunden, const std::string& gesucht);
 // Removes a key; false when it was not there (keys may have been left behind by deletions).
 bool SchluesselLoeschen(const IndexOffen& index, const std::string& schluessel, long satznr);
 void Kuerzen(int h, long anzahl);
+// Fills an emptied index at once, bottom up (keys as SchluesselEinfuegen takes them).
+void SchluesselAufbauen(const IndexOffen& index, const std::vector<std::pair<std::string, long>>& eintraege);
 
 // Memo texts by block number (logged, then AlreadyReported). Writing gives the block the text went to,
 // which is a new one when it no longer fits its old place; block 0 writes a new text.

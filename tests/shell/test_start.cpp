@@ -32,9 +32,12 @@ protected:
         std::filesystem::create_directories(dir / "prog/wav");
         std::filesystem::create_directories(dir / "prog/BLSII");
         std::filesystem::create_directories(dir / "prog/daten");
-        startHooks().daten.bereichReorganisieren = [this](int b) { reorganisiert.push_back(b); };
+        startHooks().daten.bereichReorganisieren = [this](int b) {
+            reorganisiert.push_back(b);
+            return true;
+        };
         startHooks().daten.persDbKatalogFuellen = [this](const std::string& nr) { persDb = nr; };
-        startHooks().daten.tagebuchReorganisieren = [this] { ++tagebuch; };
+        startHooks().daten.tagebuchReorganisieren = [this] { return ++tagebuch > 0; };
         startHooks().ernaehrung.kalorienautomatik = [this] { ++automatik; };
     }
     void TearDown() override {
