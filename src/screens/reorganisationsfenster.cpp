@@ -27,7 +27,7 @@ void ReorganisationsfensterAnmelden(QWidget* hauptfenster) {
             w->setAttribute(Qt::WA_ShowWithoutActivating);
             w->setWindowTitle(QStringLiteral("Reorganisation"));
             auto* zeile = new QHBoxLayout(w);
-            zeile->setContentsMargins(24, 16, 24, 16);
+            zeile->setContentsMargins(32, 24, 32, 24);
             zeile->addWidget(new QLabel(QString::fromUtf8(TEXT), w));
             *fenster = w;
         }

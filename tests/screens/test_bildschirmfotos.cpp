@@ -25,6 +25,7 @@
 #include <set>
 
 #include "data/anmeldung.h"
+#include "data/reorganisation.h"
 #include "data/tagebuch.h"
 #include "nutrition/tabellen.h"
 #include "platform/fakes.h"
@@ -33,6 +34,7 @@
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
+#include "screens/reorganisationsfenster.h"
 #include "screens/tagesauswertung.h"
 #include "screens/verteilung.h"
 #include "shell/profil.h"
@@ -128,6 +130,7 @@ class TestBildschirmfotos : public QObject {
         db::DatenHooksAnmelden();
         lib::Anmelden();
         fenster = std::make_unique<screens::Hauptfenster>();
+        screens::ReorganisationsfensterAnmelden(fenster.get());
         shell::anmelden(*fenster);
         screens::befehleAnmelden(*fenster);
         fenster->resize(1280, 960);
@@ -313,6 +316,18 @@ private slots:
         QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
         QVERIFY(tp->meldung.meldungen[0].text.starts_with("Herausgeber:"));
         tp->meldung.meldungen.clear();
+    }
+
+    // The waiting window of a compaction: one line, centred on the main window, gone afterwards.
+    void reorganisation() {
+        QVERIFY(db::ReorgWartefenster().zeigen);
+        db::ReorgWartefenster().zeigen();
+        auto* w = fenster->findChild<QWidget*>(QStringLiteral("frm_reorg"));
+        QVERIFY(w && w->isVisible());
+        QVERIFY((w->frameGeometry().center() - fenster->frameGeometry().center()).manhattanLength() < 8);
+        sichern(w, QStringLiteral("09_reorganisation"));
+        db::ReorgWartefenster().schliessen();
+        QVERIFY(!w->isVisible());
     }
 
     // The next start with the data file: the full menu and the background picture.
