@@ -15,7 +15,7 @@ shift || true
 
 pakete=(g++ make cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev
         qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev
-        fonts-dejavu-core)
+        libexpat1-dev fonts-dejavu-core)
 case "$befehl" in
     test) pakete+=(libshp-dev libsqlite3-dev libdbd-xbase-perl locales) ;;
     start) pakete+=(xdg-utils) ;;

@@ -10,6 +10,7 @@
 #include "data/db.h"
 #include "data/katalog.h"
 #include "data/tagebuch.h"
+#include "nutrition/export_csv.h"
 #include "nutrition/inhaltsstoffe.h"
 #include "nutrition/tagesauswertung.h"
 #include "nutrition/zeitraumauswertung.h"
@@ -199,6 +200,20 @@ void BM_JahrLeseAuswertungsdaten(benchmark::State& state) {
 }
 BENCHMARK(BM_JahrLeseAuswertungsdaten)->Unit(benchmark::kMillisecond);
 
+// The CSV export of a year: 365 days of eight entries, each food looked up and its 37 contents
+// computed, each day row read with its totals and note. Peer: the year of one nutrient above.
+void BM_JahrCsvExport(benchmark::State& state) {
+    bestand();
+    lib::Stoffwerte soll{};
+    soll.fill(100);
+    for (auto _ : state) {
+        const auto csv = lib::TagebuchCsv(HEUTE - 365, HEUTE - 1, soll);
+        if (csv.anzahlTage != (Klein() ? 30 : 365)) state.SkipWithError("Export unvollständig");
+        benchmark::DoNotOptimize(csv.eintraege.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 365);
+}
+BENCHMARK(BM_JahrCsvExport)->Unit(benchmark::kMillisecond);
 // The trend curve of a user-defined year: 30 points of 12 days, 360 days read.
 void BM_TrendkurveJahr(benchmark::State& state) {
     bestand();

@@ -1,11 +1,14 @@
 #include "data/anmeldung.h"
 
+#include "data/bls_import.h"
+#include "data/db.h"
 #include "data/katalog.h"
 #include "data/persdb.h"
 #include "data/pflege.h"
 #include "data/reorganisation.h"
 #include "data/tagebuch.h"
 #include "data/schale.h"
+#include "data/sicherung.h"
 #include "shell/start.h"
 
 namespace db {
@@ -30,11 +33,16 @@ bool PersDBKatalogFuellen(const std::string& persDbNummer) {
 void DatenHooksAnmelden() {
     shell::DatenHooks& h = shell::startHooks().daten;
     ReorganisationAnmelden();
-    // A food change, area swap or compaction a dead process left half done is undone before anything
-    // reads the tables.
     h.datenbankPfadeFuellen = [] {
         InitBLSKatalog();
+        // A food change or compaction a dead process left half done is undone before anything reads.
         NahrungWiederherstellen();
+        // A BLS import cut short puts the old food tables back before anything reads them.
+        Datenroutine("ImportWiederherstellen", BLSPfad(bls::JOURNAL), false, [] {
+            bls::ImportWiederherstellen();
+            return true;
+        });
+        SicherungAufraeumen();  // a restore cut short is undone before anything reads the files
     };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
     h.bereichReorganisieren = [](int bereich) { return ReorgBLSIIDB(bereich, true); };

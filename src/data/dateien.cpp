@@ -50,12 +50,16 @@ void KopiereDatei(const std::string& von, const std::string& nach) {
 }
 
 void SchreibeTextdatei(const std::string& pfad, const std::vector<std::string>& zeilen) {
+    std::string text;
+    for (const std::string& z : zeilen) text += z + "\r\n";
+    SchreibeDatei(pfad, text);
+}
+
+void SchreibeDatei(const std::string& pfad, const std::string& text) {
     e::Dateisystem& fs = e::dateisystem();
     std::unique_ptr<e::Datei> ziel;
     if (int f = fs.oeffnen(pfad, e::Zugriff::LesenSchreiben, e::Teilen::Standard, true, ziel); f != 0)
         throw schale::Laufzeitfehler(f, pfad);
-    std::string text;
-    for (const std::string& z : zeilen) text += z + "\r\n";
     int f = ziel->schreiben(0, text.data(), text.size());
     if (f == 0) f = ziel->festschreiben();
     if (f != 0) {

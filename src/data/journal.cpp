@@ -139,6 +139,7 @@ void Zurueck(const std::vector<Journal::Eintrag>& eintraege) {
         }
     for (auto x = eintraege.rbegin(); x != eintraege.rend(); ++x)
         if (x->art == 'D') {
+            LoescheDatei(x->datei + KOPIE_ENDUNG);  // a copy over it that a dead process left half done
             if (x->sicherung.empty())
                 LoescheDatei(x->datei);
             else if (DateiVorhanden(x->sicherung))
@@ -146,9 +147,13 @@ void Zurueck(const std::vector<Journal::Eintrag>& eintraege) {
         }
 }
 
+// Also the copy a process died in the middle of (KOPIE_ENDUNG).
 void SicherungenLoeschen(const std::string& journal) {
-    for (int n = 1; DateiVorhanden(journal + "." + std::to_string(n)); ++n)
-        LoescheDatei(journal + "." + std::to_string(n));
+    for (int n = 1;; ++n) {
+        const std::string bild = journal + "." + std::to_string(n);
+        const bool da = LoescheDatei(bild);
+        if (!LoescheDatei(bild + KOPIE_ENDUNG) && !da) break;
+    }
 }
 
 }  // namespace
@@ -224,7 +229,11 @@ void Journal::zuruecknehmen() {
 
 bool JournalZuruecknehmen(const std::string& journal) {
     const auto eintraege = Lesen(journal);
-    if (!eintraege) return true;
+    if (!eintraege) {
+        // Before-images of a change that died before its journal was written, or after it was removed.
+        SicherungenLoeschen(journal);
+        return true;
+    }
     Zurueck(*eintraege);
     LoescheDatei(journal);
     SicherungenLoeschen(journal);
@@ -252,14 +261,30 @@ bool MitJournal(const std::string& journal, const std::function<bool(Journal&)>&
     return ok;
 }
 
-void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz) {
+void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz,
+                     const std::function<void(int)>& nachSchritt) {
+    int schritt = 0;
+    auto weiter = [&] {
+        if (nachSchritt) nachSchritt(++schritt);
+    };
     MitJournal(journal, [&](Journal& j) {
-        for (const auto& x : ersatz) j.datei(x.ziel);
+        for (const auto& x : ersatz) {
+            j.datei(x.ziel);
+            weiter();
+        }
         j.beginnen();
-        for (const auto& x : ersatz) KopiereDatei(x.neu, x.ziel);
+        weiter();
+        for (const auto& x : ersatz) {
+            KopiereDatei(x.neu, x.ziel);
+            weiter();
+        }
         return true;
     });
-    for (const auto& x : ersatz) LoescheDatei(x.neu);
+    // Committed: a file left over is clutter, never a failure of the change.
+    try {
+        for (const auto& x : ersatz) LoescheDatei(x.neu);
+    } catch (const schale::Laufzeitfehler&) {
+    }
 }
 
 }  // namespace db

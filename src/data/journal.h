@@ -71,6 +71,9 @@ bool MitJournal(const std::string& journal, const std::function<bool(Journal&)>&
 struct Dateiersatz {
     std::string ziel, neu;
 };
-void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz);
+// `nachSchritt` (tests) hears the number of each step: each file set aside, the journal begun, each
+// file copied.
+void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz,
+                     const std::function<void(int)>& nachSchritt = {});
 
 }  // namespace db

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "data/naehrstofffelder.h"
 #include "data/text.h"
 #include "shell/zustand.h"
 

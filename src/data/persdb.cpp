@@ -98,7 +98,8 @@ bool leseImportQuelle(ImportQuelle& q) {
     return true;
 }
 
-void registriere(long nr, const std::string& person, const std::string& name) {
+void registriere(long nr, const std::string& person, const std::string& name,
+                 const std::string& inhaber = schale::Nachname() + " " + schale::Vorname()) {
     KatalogOffen k;
     const std::string nr5 = MitNullen(nr, 5);
     std::vector<std::string> werte(ANZAHL_FELDER + 1);
@@ -106,7 +107,7 @@ void registriere(long nr, const std::string& person, const std::string& name) {
     werte[F_NAME] = ZuOEM(name);
     werte[F_PERSON] = person;
     werte[4] = "0";
-    werte[5] = ZuOEM(schale::Nachname() + " " + schale::Vorname());
+    werte[5] = ZuOEM(inhaber);
     const long satz = SchreibeDS_Vektor(k.tabelle.h(), ANZAHL_FELDER, werte, 0);
     SchluesselEinfuegen(k.nr, nr5, satz);
     SchluesselEinfuegen(k.name, ZuOEM(name), satz);
@@ -339,6 +340,25 @@ void ListePersDB(platform::Maske&, platform::Liste& liste) {
         }
         return true;
     });
+}
+
+void RegistrierePersDB(long nr, const std::string& person, const std::string& name, const std::string& inhaber) {
+    registriere(nr, person, name, inhaber);
+}
+
+std::vector<std::pair<std::string, std::string>> PersDBsDerPerson(const std::string& person) {
+    std::vector<std::pair<std::string, std::string>> liste;
+    KatalogOffen k;
+    std::string s = person;
+    for (long satz = Su_Schluessel(k.person.h(), s); satz != 0 && Trimmen(s) == person;
+         satz = Su_Schluessel_Weiter(k.person.h(), s)) {
+        const std::string roh = LeseDS(k.tabelle.h(), satz);
+        if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
+        const std::string nr5 = feld(k, roh, F_NR);
+        if (roh[0] != '*' && NurZiffern(nr5, 5) && feld(k, roh, F_PERSON) == person)
+            liste.emplace_back(nr5, ZuANSI(feld(k, roh, F_NAME)));
+    }
+    return liste;
 }
 
 }  // namespace db

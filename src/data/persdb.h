@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 class Maske;
@@ -48,5 +50,12 @@ void EntfernePersDBZeile(long satz);
 // Removes personal database `nr` (never the template): its catalogue row, as far as registered, and
 // its files. Throws Laufzeitfehler.
 void EntfernePersDB(long nr);
+
+// Appends a catalogue row for database `nr` of diary `person` with its four keys; `inhaber` is the
+// owner's "last name first name".
+void RegistrierePersDB(long nr, const std::string& person, const std::string& name, const std::string& inhaber);
+
+// Number (five digits) and name of every live catalogue row of diary `person`. Raises on failure.
+std::vector<std::pair<std::string, std::string>> PersDBsDerPerson(const std::string& person);
 
 }  // namespace db

@@ -173,12 +173,6 @@ constexpr int F_DATUM = 1, F_MAHLZEIT = 2, F_INDEX1 = 3, F_INDEX2 = 4, F_MENGE =
 constexpr int T_DATUM = 1, T_GEWICHT = 2, T_BEMERKUNG = 3;
 constexpr double GEWICHT_MIN = 8.0, GEWICHT_MAX = 220.0;
 
-// Day-table fields of the 37 nutrients, in nutrient order.
-constexpr std::array<const char*, 38> TAGESFELDER = {
-    "",       "KALORIEN", "PROTEIN", "FETT",     "KOHLE",  "CHOLEST", "BALLAST", "FP",    "WASSER", "CALCIUM",
-    "MAGNES", "NATRIUM",  "KALIUM",  "PHOSPHOR", "EISEN",  "FLUOR",   "JOD",     "ZINK",  "SELEN",  "KUPFER",
-    "MANGAN", "CHROM",    "MOLY",    "VITA",     "VITD",   "VITE",    "VITK",    "VITB1", "VITB2",  "NIACIN",
-    "VITB6",  "FOLS",     "PANTOT",  "BIOTIN",   "VITB12", "VITC",    "BROTEIN", "PURIN"};
 
 [[noreturn]] void Gemeldet() { throw schale::Laufzeitfehler(schale::AlreadyReported); }
 
@@ -701,11 +695,11 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         IndexOffen ti(d.tageIndex);
         // A total wider than its field would be cut to its leftmost digits: refused as well.
         for (int s = 1; s <= 37; ++s) {
-            const int nr = Feldnummer(tt.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
+            const int nr = Feldnummer(tt.h(), NaehrstoffFelder[static_cast<std::size_t>(s)].name);
             if (nr <= 0) continue;
             const std::string text = ZahlText(summen[static_cast<std::size_t>(s)], Dezimalen(tt.h(), nr));
             if (text.size() > static_cast<std::size_t>(Feldlaenge(tt.h(), nr))) {
-                schale::MsgBox(std::string("Die Tagessumme ") + TAGESFELDER[static_cast<std::size_t>(s)] +
+                schale::MsgBox(std::string("Die Tagessumme ") + NaehrstoffFelder[static_cast<std::size_t>(s)].name +
                                    " (" + text + ") ist zu groß für das Tagebuch.\nBitte prüfen Sie die "
                                    "Mengen. Der Tag wurde nicht gespeichert.",
                                48);
@@ -777,7 +771,7 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
             Schreibe_Feld(tt.h(), T_BEMERKUNG, "", std::to_string(block), roh);
         }
         for (int s = 1; s <= 37; ++s) {
-            const int nr = Feldnummer(tt.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
+            const int nr = Feldnummer(tt.h(), NaehrstoffFelder[static_cast<std::size_t>(s)].name);
             if (nr > 0)
                 Schreibe_Feld(tt.h(), nr, "",
                               ZahlText(summen[static_cast<std::size_t>(s)], Dezimalen(tt.h(), nr)), roh);
@@ -903,7 +897,7 @@ std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
         const std::string roh = Lesen(t.h(), r);
         std::array<double, 38> werte{};
         for (int s = 1; s <= 37; ++s) {
-            const int nr = Feldnummer(t.h(), TAGESFELDER[static_cast<std::size_t>(s)]);
+            const int nr = Feldnummer(t.h(), NaehrstoffFelder[static_cast<std::size_t>(s)].name);
             if (nr > 0) werte[static_cast<std::size_t>(s)] = Zahlfeld(t.h(), nr, roh);
         }
         return werte;

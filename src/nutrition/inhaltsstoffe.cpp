@@ -276,6 +276,15 @@ std::optional<Stoffwerte> NahrungsmittelWerte(const Satz& satz, double gramm) {
     return werte;
 }
 
+Fehlend NichtBestimmt(const Satz& satz) {
+    Fehlend f{};
+    for (int n = 1; n <= ANZAHL_STOFFE; ++n) {
+        const auto text = satz.feld(Feldname(n));
+        f[static_cast<std::size_t>(n)] = text && text->find_first_not_of(' ') == std::string::npos;
+    }
+    return f;
+}
+
 Stoffwerte Beitrag(const Satz& satz, double gramm) {
     Stoffwerte werte{};
     for (int n = 1; n <= ANZAHL_STOFFE; ++n)

@@ -89,6 +89,11 @@ using db::GleicherName;
 // Contents of `gramm` of a food; nullopt after a value too large to show (already reported).
 std::optional<Stoffwerte> NahrungsmittelWerte(const Satz& satz, double gramm);
 
+// Nutrients the food's record holds no value for (a blank field: "not determined", as an imported
+// BLS 4.0 food stores it); they count as 0 in every sum, and the contents window says "k. A.".
+using Fehlend = std::array<bool, ANZAHL_STOFFE + 1>;
+Fehlend NichtBestimmt(const Satz& satz);
+
 // Contents without rounding and with all 37 nutrients, as the day totals sum them.
 Stoffwerte Beitrag(const Satz& satz, double gramm);
 

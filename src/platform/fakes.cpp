@@ -89,7 +89,7 @@ std::string FakeMaske::feld(const std::string& name) const {
 }
 
 TestPlattform::TestPlattform() {
-    installieren({&meldung, &dateiDialog, &zeiger, &klang, &hilfe, &systemInfo, &uhr});
+    installieren({&meldung, &dateiDialog, &zeiger, &klang, &hilfe, &systemInfo, &uhr, &falle});
 }
 
 }  // namespace platform

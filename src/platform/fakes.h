@@ -56,6 +56,23 @@ public:
     int angehalten = 0;
 };
 
+class FakeZeigerfalle final : public Zeigerfalle {
+public:
+    void begrenzen(const Rechteck& r) override {
+        bereich = r;
+        aktiv = true;
+        ++begrenzt;
+    }
+    void freigeben() override {
+        aktiv = false;
+        ++freigegeben;
+    }
+    Rechteck bereich;
+    bool aktiv = false;
+    int begrenzt = 0;
+    int freigegeben = 0;
+};
+
 class FakeHilfe final : public HilfeAnzeige {
 public:
     bool zeigen(const std::string& datei) override { geoeffnet.push_back(datei); return true; }
@@ -152,6 +169,7 @@ public:
     FakeHilfe hilfe;
     FakeSystemInfo systemInfo;
     FakeUhr uhr;
+    FakeZeigerfalle falle;
 
 private:
     PlattformSicherung sicherung_;

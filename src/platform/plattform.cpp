@@ -35,6 +35,12 @@ public:
     void anhalten() override {}
 };
 
+class OhneFalle final : public Zeigerfalle {
+public:
+    void begrenzen(const Rechteck&) override {}
+    void freigeben() override {}
+};
+
 class OhneHilfe final : public HilfeAnzeige {
 public:
     bool zeigen(const std::string&) override { return false; }
@@ -72,7 +78,8 @@ Plattform standard() {
     static OhneHilfe hilfe;
     static OhneSystemInfo info;
     static SystemUhr uhr;
-    return {&meldung, &dialog, &zeiger, &klang, &hilfe, &info, &uhr};
+    static OhneFalle falle;
+    return {&meldung, &dialog, &zeiger, &klang, &hilfe, &info, &uhr, &falle};
 }
 
 Plattform& plattform() {
@@ -90,6 +97,7 @@ void installieren(const Plattform& neu) {
     p.hilfe = neu.hilfe ? neu.hilfe : s.hilfe;
     p.systemInfo = neu.systemInfo ? neu.systemInfo : s.systemInfo;
     p.uhr = neu.uhr ? neu.uhr : s.uhr;
+    p.falle = neu.falle ? neu.falle : s.falle;
 }
 
 }  // namespace platform

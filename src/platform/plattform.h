@@ -68,6 +68,22 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Pointer confinement while a search runs: the user can act only inside a rectangle of the screen
+// (pixels). Desktops today cannot hold the pointer itself, so an implementation may instead refuse
+// every click, wheel turn and key press outside it.
+
+struct Rechteck {
+    int links = 0, oben = 0, rechts = 0, unten = 0;
+};
+
+class Zeigerfalle {
+public:
+    virtual ~Zeigerfalle() = default;
+    virtual void begrenzen(const Rechteck& bereich) = 0;  // ClipCursor
+    virtual void freigeben() = 0;                         // ClipCursor(NULL)
+};
+
+// ---------------------------------------------------------------------------------------------
 // Sound: "\wav\sndN.wav" files of the program directory.
 
 enum class Wiedergabe { Synchron, Asynchron, Schleife };
@@ -206,13 +222,14 @@ public:
 // The current implementations. Pointers are never null; installing nullptr restores the default.
 
 struct Plattform {
-    MeldungsBox* meldung;
-    DateiDialog* dateiDialog;
-    Mauszeiger* zeiger;
-    Klang* klang;
-    HilfeAnzeige* hilfe;
-    SystemInfo* systemInfo;
-    Uhr* uhr;
+    MeldungsBox* meldung = nullptr;
+    DateiDialog* dateiDialog = nullptr;
+    Mauszeiger* zeiger = nullptr;
+    Klang* klang = nullptr;
+    HilfeAnzeige* hilfe = nullptr;
+    SystemInfo* systemInfo = nullptr;
+    Uhr* uhr = nullptr;
+    Zeigerfalle* falle = nullptr;
 };
 
 Plattform& plattform();
@@ -238,6 +255,15 @@ public:
     ~Sanduhr() { plattform().zeiger->zuruecksetzen(); }
     Sanduhr(const Sanduhr&) = delete;
     Sanduhr& operator=(const Sanduhr&) = delete;
+};
+
+// Confines the pointer for the lifetime of the object and releases it on every way out.
+class Zeigerbegrenzung {
+public:
+    explicit Zeigerbegrenzung(const Rechteck& r) { plattform().falle->begrenzen(r); }
+    ~Zeigerbegrenzung() { plattform().falle->freigeben(); }
+    Zeigerbegrenzung(const Zeigerbegrenzung&) = delete;
+    Zeigerbegrenzung& operator=(const Zeigerbegrenzung&) = delete;
 };
 
 }  // namespace platform

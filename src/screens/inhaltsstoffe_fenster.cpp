@@ -22,7 +22,8 @@ constexpr int PURIN = 37;  // nutrient number
 }  // namespace
 
 Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& titel,
-                                                           const lib::Stoffwerte& werte, QWidget* eltern)
+                                                           const lib::Stoffwerte& werte, QWidget* eltern,
+                                                           const lib::Fehlend& fehlend)
     : QDialog(eltern) {
     setObjectName(QStringLiteral("Nahrungsmittel_Inhaltsstoffe"));
     setWindowTitle(q(titel));
@@ -32,7 +33,7 @@ Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& ti
     auto* mitte = new QVBoxLayout;
     auto* rechts = new QVBoxLayout;
     QGroupBox* vitamine = nullptr;
-    for (const logik::Inhaltsgruppe& g : logik::Inhaltsanzeige(werte)) {
+    for (const logik::Inhaltsgruppe& g : logik::Inhaltsanzeige(werte, fehlend)) {
         const bool vitamin = g.titel.find("Vitamine") != std::string::npos;
         if (vitamin && !vitamine) {
             vitamine = new QGroupBox(QStringLiteral("Vitamine"), this);
@@ -84,13 +85,14 @@ Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& ti
 void Nahrungsmittel_Inhaltsstoffe::zeigen(int bereich, bool persoenlich, const std::string& name,
                                           double gramm, QWidget* eltern) {
     std::optional<lib::Stoffwerte> werte;
+    lib::Fehlend fehlend{};
     {
         platform::Sanduhr sanduhr;
-        werte = logik::auswahlDaten().inhaltsstoffe(bereich, persoenlich, name, gramm);
+        werte = logik::auswahlDaten().inhaltsstoffe(bereich, persoenlich, name, gramm, &fehlend);
     }
     if (!werte) return;
     const bool gericht = bereich == shell::KombinationBereich;
-    Nahrungsmittel_Inhaltsstoffe fenster(logik::Inhaltstitel(gramm, name, gericht), *werte, eltern);
+    Nahrungsmittel_Inhaltsstoffe fenster(logik::Inhaltstitel(gramm, name, gericht), *werte, eltern, fehlend);
     // 630 twips below and 60 twips right of the main window's top left corner.
     if (QWidget* haupt = eltern ? eltern->window() : nullptr) fenster.move(haupt->pos() + QPoint(4, 42));
     fenster.exec();

@@ -13,7 +13,8 @@ namespace screens {
 class Nahrungsmittel_Inhaltsstoffe : public QDialog {
     Q_OBJECT
 public:
-    Nahrungsmittel_Inhaltsstoffe(const std::string& titel, const lib::Stoffwerte& werte, QWidget* eltern);
+    Nahrungsmittel_Inhaltsstoffe(const std::string& titel, const lib::Stoffwerte& werte, QWidget* eltern,
+                                 const lib::Fehlend& fehlend = {});
     // Computes the contents through the data layer and shows the window; nothing opens after a failure
     // that has been shown.
     static void zeigen(int bereich, bool persoenlich, const std::string& name, double gramm, QWidget* eltern);

@@ -366,6 +366,19 @@ bool Nahrung_Auswahl::eintragAnhaengen(db::TagesEintrag e) {
     return true;
 }
 
+bool Nahrung_Auswahl::eintragUebernehmen(db::TagesEintrag e) {
+    e.Mahlzeit = mahlzeitcode();
+    e.Anzeige = db::Anzeigezeile(e.Menge, e.Einheit, e.Name);
+    e.SatzNr = 0;
+    if (!eintragAnhaengen(std::move(e))) return false;
+    GemampftesAktualisieren();
+    return true;
+}
+
+bool Nahrung_Auswahl::zeigtHeute() const {
+    return tageszahl() == db::Tageszahl(platform::plattform().uhr->heute());
+}
+
 // The picker's entries join the meal shown, as far as the day list has room.
 void Nahrung_Auswahl::NahrungsmittelEinfuegen() {
     if (liste_.eintraege.size() >= liste_.kapazitaet) {

@@ -62,6 +62,14 @@ public:
     // Einfügen: the entries join the meal shown; beyond 80 entries question 31 stops it.
     void eintraegeEinfuegen(const std::vector<shell::Eintrag>& eintraege);
 
+    // The picker, for the food search to preselect its hit.
+    Nahrungswahl& nahrungswahl() { return *wahl_; }
+    // Planning takes a planned food over into the meal shown; false when the day list is full (error 10
+    // shown).
+    bool eintragUebernehmen(db::TagesEintrag e);
+    // Whether the day shown is today.
+    bool zeigtHeute() const;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 

@@ -294,6 +294,24 @@ void Nahrungswahl::Einfuegen_Click() {
     });
 }
 
+bool Nahrungswahl::vorwaehlen(int bereich, bool persoenlich, const std::string& gruppe, const std::string& name) {
+    if (bereich < 1 || bereich > logik::BEREICHE) return false;
+    Quelle_->setChecked(persoenlich);
+    wahl_.quelleWaehlen(persoenlich);
+    if (QAbstractButton* b = Bereich_->button(bereich - 1)) b->setChecked(true);
+    Bereich_Click(bereich - 1);
+    const auto gruppen = Gruppen_->findItems(q(gruppe), Qt::MatchExactly);
+    if (gruppen.isEmpty()) return false;
+    Gruppen_->setCurrentItem(gruppen.front());
+    Gruppen_Click();
+    const auto treffer = Nahrungsmittel_->findItems(q(name), Qt::MatchExactly);
+    if (treffer.isEmpty()) return false;
+    Nahrungsmittel_->setCurrentItem(treffer.front());
+    Nahrungsmittel_->scrollToItem(treffer.front());
+    Nahrungsmittel_Click();
+    return true;
+}
+
 std::vector<db::TagesEintrag> Nahrungswahl::eintraege() {
     QListWidgetItem* wahl = Nahrungsmittel_->currentItem();
     if (!wahl) return {};

@@ -53,6 +53,11 @@ public:
     // Leaving count or grams for this control (the host's close button) skips the limit check.
     void setzeAusweg(QWidget* steuerelement) { ausweg_ = steuerelement; }
 
+    // A food found elsewhere (the food search): the source, the area button pressed, the group selected
+    // with its foods read, the food selected (first with that name) and its amounts shown. False when
+    // the group or the food is not in the lists.
+    bool vorwaehlen(int bereich, bool persoenlich, const std::string& gruppe, const std::string& name);
+
     // "&Einfügen -->" with valid amounts calls the host, which takes `eintraege()`.
     std::function<void()> einfuegen;
     // The entries the chosen food or dish gives, without a meal; empty after a failure it has shown.

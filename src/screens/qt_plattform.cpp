@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QInputEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -121,6 +124,52 @@ private:
 #endif
 };
 
+// The pointer cannot be held on today's desktops: while a search runs the program is busy outside the
+// rectangle instead, refusing clicks, wheel turns and keys that would reach anything beyond it.
+// Message boxes and popups stay usable.
+class QtZeigerfalle final : public platform::Zeigerfalle, public QObject {
+public:
+    void begrenzen(const platform::Rechteck& r) override {
+        bereich_ = QRect(QPoint(r.links, r.oben), QPoint(r.rechts, r.unten));
+        if (!aktiv_ && qApp) qApp->installEventFilter(this);
+        aktiv_ = true;
+    }
+    void freigeben() override {
+        if (aktiv_ && qApp) qApp->removeEventFilter(this);
+        aktiv_ = false;
+    }
+
+protected:
+    bool eventFilter(QObject* ziel, QEvent* e) override {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                return !bereich_.contains(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+            case QEvent::Wheel:
+                return !bereich_.contains(static_cast<QWheelEvent*>(e)->globalPosition().toPoint());
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride: {
+                auto* w = qobject_cast<QWidget*>(ziel);
+                return w && !innen(w);
+            }
+            case QEvent::Shortcut: {
+                // Menu commands are actions, not widgets: they wait until the search is over.
+                auto* w = qobject_cast<QWidget*>(ziel);
+                return !w || !innen(w);
+            }
+            default: return false;
+        }
+    }
+
+private:
+    bool innen(const QWidget* w) const { return bereich_.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())); }
+    QRect bereich_;
+    bool aktiv_ = false;
+};
+
 class QtHilfe final : public platform::HilfeAnzeige {
 public:
     QWidget* eltern = nullptr;
@@ -156,12 +205,13 @@ struct QtPlattform::Impl {
     QtKlang klang;
     QtHilfe hilfe;
     QtSystemInfo info;
+    QtZeigerfalle falle;
 };
 
 QtPlattform::QtPlattform(QWidget* hauptfenster) : impl_(std::make_unique<Impl>()) {
     setzeHauptfenster(hauptfenster);
     platform::installieren({&impl_->meldung, &impl_->dialog, &impl_->zeiger, &impl_->klang, &impl_->hilfe,
-                            &impl_->info, nullptr});
+                            &impl_->info, nullptr, &impl_->falle});
 }
 
 QtPlattform::~QtPlattform() = default;

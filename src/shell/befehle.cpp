@@ -95,22 +95,38 @@ void mnu_kal_Click() {
     });
 }
 
+namespace {
+
+bool ladenUndEintragen(const std::string& pfad) {
+    Global& g = global();
+    g.Dateipfad = pfad;
+    g.Datei = pfad.substr(pfad.find_last_of('/') + 1);
+    if (g.ohneDatei) setzeOhneDatei(false);
+    g.hauptfenster().setzeTitel(fenstertitel(g.Datei));
+    if (!DATEI_LADEN()) return false;
+    EinstellungSchreiben("Aktuelle Datei", "Dateipfad", g.Dateipfad);
+    EinstellungSchreiben("Aktuelle Datei", "Datei", g.Datei);
+    return true;
+}
+
+}  // namespace
+
 bool mnu_oeffnen_Click() {
     bool gewaehlt = false;
     StandardFehlerpfad({"MDIForm1", "mnu_oeffnen_Click", "", 18, platform::MB_STOP, true}, [&] {
         const std::optional<std::string> wahl = platform::plattform().dateiDialog->oeffnen(oeffnenDialog());
         if (!wahl) return;
         gewaehlt = true;
-        Global& g = global();
-        g.Dateipfad = *wahl;
-        g.Datei = wahl->substr(wahl->find_last_of('/') + 1);
-        if (g.ohneDatei) setzeOhneDatei(false);
-        g.hauptfenster().setzeTitel(fenstertitel(g.Datei));
-        if (!DATEI_LADEN()) return;
-        EinstellungSchreiben("Aktuelle Datei", "Dateipfad", g.Dateipfad);
-        EinstellungSchreiben("Aktuelle Datei", "Datei", g.Datei);
+        ladenUndEintragen(*wahl);
     });
     return gewaehlt;
+}
+
+bool dateiOeffnen(const std::string& pfad) {
+    bool geladen = false;
+    StandardFehlerpfad({"MDIForm1", "mnu_oeffnen_Click", "", 18, platform::MB_STOP, true},
+                       [&] { geladen = ladenUndEintragen(pfad); });
+    return geladen;
 }
 
 void aktuelleDateiGeloescht() {
@@ -154,6 +170,17 @@ bool kalorienautomatikFaellig() {
     const std::optional<platform::Datum> datum = DatumLesen(text.substr(0, text.find(' ')));
     if (!datum) return false;  // loading has refused such a file already
     return Tagesnummer(platform::plattform().uhr->heute()) - Tagesnummer(*datum) > 14;
+}
+
+std::optional<Bildschirm> BLSImportVerhindert(const ScreenOpenFlags& offen) {
+    // Screens that list foods or hold entries naming them; the person data, remarks and evaluations
+    // read only stored days.
+    for (Bildschirm b : {Bildschirm::Nahrungsmittelauswahl, Bildschirm::Planung, Bildschirm::Nahrungsmittelkombinationen,
+                         Bildschirm::Nahrungsmittelsuche, Bildschirm::AbfrageInhaltsstoffe,
+                         Bildschirm::VerteilungInhaltsstoffe, Bildschirm::Nahrungsmittelerfassung,
+                         Bildschirm::PersoenlicheDatenbank})
+        if (offen.offen(b)) return b;
+    return std::nullopt;
 }
 
 }  // namespace shell

@@ -27,6 +27,9 @@ void mnu_kal_Click();
 // Öffnen: runs the open dialog; on a choice loads it and records it in the settings file. Returns true
 // when a file was chosen: the caller then closes BEI_DATEIWECHSEL_SCHLIESSEN.
 bool mnu_oeffnen_Click();
+// Loads the data file `pfad` as Öffnen does after its dialog (also after a restore); false when it
+// could not be loaded.
+bool dateiOeffnen(const std::string& pfad);
 
 // After Löschen removed the current file: no-file state, caption "Vitanor [ ]", every screen flag reset
 // (the caller closes the screens without their save questions).
@@ -41,6 +44,10 @@ void mnu_kop_Click(const std::vector<Eintrag>& tabelle, const std::vector<Auswah
 // The picture of the background window from Einstellungen/Bild: "1" or missing = bmp/Hintergr.bmp,
 // "2<x>name" = the file named from the third character on, anything else = none.
 std::optional<std::string> Hintergrundbild();
+
+// Import BLS 4.0: the first open screen that shows foods (the import rebuilds the food tables under
+// it), nullopt when none is open and the import may start.
+std::optional<Bildschirm> BLSImportVerhindert(const ScreenOpenFlags& offen);
 
 // The reminder timer fired: true when the calorie-automatic dialog is due (automatic on and its
 // reference date more than 14 days back).

@@ -178,6 +178,18 @@ inline void legeKombinationenAn(const std::vector<std::string>& gruppen,
     }
 }
 
+// Sets fields of the BLS food with `schluessel` in `bereich` (values as stored).
+inline void setzeFelder(int bereich, const std::string& schluessel,
+                        const std::vector<std::pair<std::string, std::string>>& werte) {
+    const auto& b = db::BLSKatalog().Bereich[static_cast<std::size_t>(bereich)];
+    db::TabelleOffen t(b.Tabelle);
+    db::IndexOffen i(b.SchluesselIndex);
+    const long r = db::SucheGenau(i.h(), schluessel);
+    std::string roh = db::LeseDS(t.h(), r);
+    for (const auto& [f, w] : werte) db::Schreibe_Feld(t.h(), 0, f, w, roh);
+    db::SchreibeDS(t.h(), r, roh);
+}
+
 // No table, index or memo slot of the engine is left open.
 inline void keineOffenenHandles() {
     for (int h = 1; h <= 10; ++h) EXPECT_EQ(dbf_engine::DBF_HandleDaten(h), nullptr) << "Tabelle " << h;

@@ -151,6 +151,17 @@ TEST(NahrungsmittelWerte, LeavesOutSeleniumChromiumMolybdenum) {
     EXPECT_DOUBLE_EQ(summe[22], 10);
 }
 
+// A blank field is a value not determined: 0 in the sums, told apart from a stored 0.
+TEST(NahrungsmittelWerte, BlankFieldsAreNotDetermined) {
+    const FeldSatz satz{{"Zink", "        "}, {"Eisen", "0"}, {"Purin", ""}};
+    const auto fehlend = NichtBestimmt(satz);
+    EXPECT_TRUE(fehlend[17]);
+    EXPECT_TRUE(fehlend[37]);
+    EXPECT_FALSE(fehlend[14]);
+    EXPECT_FALSE(fehlend[1]);  // a field the record does not have is no statement
+    EXPECT_EQ(NahrungsmittelWerte(satz, 100).value()[17], 0);
+}
+
 TEST(NahrungsmittelWerte, ValueBeyond16BitsStopsAndIsReported) {
     platform::TestPlattform tp;
     std::vector<std::string> log;

@@ -32,13 +32,7 @@ protected:
 
     static void setze(const std::string& schluessel,
                       const std::vector<std::pair<std::string, std::string>>& werte) {
-        const auto& b = db::BLSKatalog().Bereich[1];
-        db::TabelleOffen t(b.Tabelle);
-        db::IndexOffen i(b.SchluesselIndex);
-        const long r = db::SucheGenau(i.h(), schluessel);
-        std::string roh = db::LeseDS(t.h(), r);
-        for (const auto& [f, w] : werte) db::Schreibe_Feld(t.h(), 0, f, w, roh);
-        db::SchreibeDS(t.h(), r, roh);
+        test::setzeFelder(1, schluessel, werte);
     }
 
     static db::TagesEintrag eintrag(const std::string& name, int menge, double einheit) {

@@ -4,16 +4,22 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <QMdiSubWindow>
 #include <QWidget>
 
+#include "data/anmeldung.h"
 #include "data/datendatei.h"
 #include "data/katalog.h"
 #include "data/tagebuch.h"
 #include "platform/fakes.h"
+#include "nutrition/tabellen.h"
+#include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
+#include "screens/reorganisationsfenster.h"
+#include "shell/start.h"
 #include "shell/profil.h"
 #include "shell/zustand.h"
 
@@ -36,6 +42,18 @@ struct UnterfensterZuerst {
         qDeleteAll(fenster.findChildren<QMdiSubWindow*>());
     }
 };
+
+// The main window wired as the program wires it at start (hooks of every layer, menu commands).
+inline std::unique_ptr<screens::Hauptfenster> programmfenster() {
+    shell::startHooks() = {};
+    db::DatenHooksAnmelden();
+    lib::Anmelden();
+    auto fenster = std::make_unique<screens::Hauptfenster>();
+    screens::ReorganisationsfensterAnmelden(fenster.get());
+    shell::anmelden(*fenster);
+    screens::befehleAnmelden(*fenster);
+    return fenster;
+}
 
 // The build laid out its program directory with the shipped data.
 inline bool stageMitDaten() {

@@ -43,7 +43,7 @@ public:
         return [](std::int32_t, double standard) { return standard; };
     }
     std::string persoenlicheDatenbank() override { return "Meine"; }
-    std::optional<lib::Stoffwerte> inhaltsstoffe(int, bool, const std::string&, double) override {
+    std::optional<lib::Stoffwerte> inhaltsstoffe(int, bool, const std::string&, double, lib::Fehlend*) override {
         return std::nullopt;
     }
 

@@ -34,9 +34,12 @@
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
-#include "screens/reorganisationsfenster.h"
 #include "screens/tagesauswertung.h"
 #include "screens/verteilung.h"
+#include "screens/abfrage_inhaltsstoffe.h"
+#include "screens/nahrungsmittelsuche.h"
+#include "screens/planung.h"
+#include "nutrition/inhaltsstoffe.h"
 #include "shell/profil.h"
 #include "shell/start.h"
 #include "shell/zustand.h"
@@ -126,13 +129,7 @@ class TestBildschirmfotos : public QObject {
 
     // The main window as the program wires it at start.
     void starten() {
-        shell::startHooks() = {};
-        db::DatenHooksAnmelden();
-        lib::Anmelden();
-        fenster = std::make_unique<screens::Hauptfenster>();
-        screens::ReorganisationsfensterAnmelden(fenster.get());
-        shell::anmelden(*fenster);
-        screens::befehleAnmelden(*fenster);
+        fenster = programmfenster();
         fenster->resize(1280, 960);
         fenster->show();
         shell::MDIForm_Load(*fenster);
@@ -294,6 +291,69 @@ private slots:
         menue("mnu_bemerk")->trigger();
         QCoreApplication::processEvents();
         sichern(fenster.get(), QStringLiteral("08_bemerkungen"));
+    }
+
+    // "*milch" over the standard database; the first hit selected and taken over.
+    void nahrungsmittelsuche() {
+        menue("mnu_such")->trigger();
+        auto* s = fenster->findChild<screens::Nahrungsmittelsuche*>();
+        QVERIFY(s);
+        kind<QLineEdit>(*s, "Suchbegriff")->setText(QStringLiteral("*milch"));
+        kind<QPushButton>(*s, "Suchen")->click();
+        QVERIFY(s->treffer().size() > 3);
+        auto* treffer = kind<QListWidget>(*s, "Treffer");
+        treffer->setCurrentRow(1);
+        sichern(qobject_cast<QMdiSubWindow*>(s->parentWidget()), QStringLiteral("11_nahrungsmittelsuche"));
+        QVERIFY(tp->meldung.meldungen.empty());
+        qobject_cast<QMdiSubWindow*>(s->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The day as saved, a roll and an orange juice planned, and three nutrients of the user's own.
+    void planung() {
+        menue("mnu_plan")->trigger();
+        auto* p = fenster->findChild<screens::Planung*>();
+        QVERIFY(p);
+        QVERIFY(p->plan().posten().size() >= 5);
+        const std::tuple<int, const char*, const char*> plan[] = {{7, "Brötchen und Kleingebäck", "Weizenbrötchen"},
+                                                                  {8, "Säfte und Nektare", "Orangensaft"}};
+        for (const auto& [bereich, gruppe, name] : plan) {
+            kind<QToolButton>(*p, ("Bereich_" + std::to_string(bereich - 1)).c_str())->click();
+            QVERIFY2(zeileWaehlen(kind<QListWidget>(*p, "Gruppen"), gruppe), gruppe);
+            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*p, "Nahrungswahl"), "Gruppen_Click"));
+            auto* nahrung = kind<QListWidget>(*p, "Nahrungsmittel");
+            const auto t = nahrung->findItems(QString::fromUtf8(name), Qt::MatchStartsWith);
+            QVERIFY2(!t.isEmpty(), name);
+            nahrung->setCurrentItem(t.front());
+            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*p, "Nahrungswahl"), "Nahrungsmittel_Click"));
+            kind<QPushButton>(*p, "Einfuegen")->click();
+        }
+        sichern(qobject_cast<QMdiSubWindow*>(p->parentWidget()), QStringLiteral("12_planung"));
+        kind<QPushButton>(*p, "Mineralstoffe")->click();
+        auto* stoffe = kind<QListWidget>(*p, "List4");
+        for (int i = 0; i < 3 && i < stoffe->count(); ++i) emit stoffe->itemClicked(stoffe->item(i));
+        QVERIFY(p->eigeneStoffe());
+        sichern(qobject_cast<QMdiSubWindow*>(p->parentWidget()), QStringLiteral("12b_planung_eigene_stoffe"));
+        QVERIFY(tp->meldung.meldungen.empty());
+        qobject_cast<QMdiSubWindow*>(p->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Much vitamin C and no fat among the fruit.
+    void abfrageInhaltsstoffe() {
+        menue("mnu_Inhalt")->trigger();
+        auto* a = fenster->findChild<screens::Abfrage_Inhaltsstoffe*>();
+        QVERIFY(a);
+        kind<QToolButton>(*a, "Bereich_5")->click();
+        QVERIFY(a->ablegen(0, lib::InhaltsstoffNummer("Vitamin C (Ascorbinsäure)")));
+        QVERIFY(a->ablegen(3, lib::InhaltsstoffNummer("Fett")));
+        kind<QPushButton>(*a, "Suchen")->click();
+        QVERIFY(!a->treffer().empty());
+        kind<QListWidget>(*a, "Treffer")->setCurrentRow(0);
+        sichern(qobject_cast<QMdiSubWindow*>(a->parentWidget()), QStringLiteral("13_abfrage_inhaltsstoffe"));
+        QVERIFY(tp->meldung.meldungen.empty());
+        qobject_cast<QMdiSubWindow*>(a->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void info() {

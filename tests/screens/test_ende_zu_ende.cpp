@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include "data/anmeldung.h"
+#include "data/tagebuch.h"
 #include "nutrition/sollwerte.h"
 #include "nutrition/tabellen.h"
 #include "nutrition/tagesauswertung.h"
@@ -37,6 +38,8 @@
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
+#include "screens/nahrungsmittelsuche.h"
+#include "screens/planung.h"
 #include "screens/tagesauswertung.h"
 #include "screens/verteilung.h"
 #include "shell/profil.h"
@@ -318,6 +321,41 @@ void auswertungPruefen(Programm& p, const Quelldaten& quelle, const std::vector<
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// "Export Tagebuch (CSV)..." of the recorded day: one line per entry, the day's stored totals.
+void tagebuchExportieren(Umgebung& u, Programm& p, std::size_t eintraege) {
+    const std::string csv = u.verzeichnis.filePath(QStringLiteral("anna.csv")).toStdString();
+    u.tp.dateiDialog.antworten = {csv};
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->findChild<QLineEdit*>(QStringLiteral("Datum_ab"))->setText(QStringLiteral("21.12.2026"));
+        d->findChild<QLineEdit*>(QStringLiteral("Datum_bis"))->setText(QStringLiteral("21.12.2026"));
+        d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    });
+    p.fenster.aktion("mnu_exp_tagebuch")->trigger();
+    QVERIFY2(u.tp.meldung.meldungen.size() == 1, u.meldungen().constData());
+    QVERIFY(u.tp.meldung.meldungen.back().text.find("(" + std::to_string(eintraege) + " Einträge)") !=
+            std::string::npos);
+    u.tp.meldung.meldungen.clear();
+    auto zeilen = [](const std::string& datei) {
+        std::ifstream ein(datei, std::ios::binary);
+        std::vector<std::string> z;
+        for (std::string zeile; std::getline(ein, zeile);) z.push_back(zeile.substr(0, zeile.size() - 1));
+        return z;
+    };
+    const auto e = zeilen(u.verzeichnis.filePath(QStringLiteral("anna_Eintraege.csv")).toStdString());
+    QCOMPARE(e.size(), eintraege + 1);
+    QVERIFY(e[0].rfind("\xEF\xBB\xBF" "Datum;Wochentag;Mahlzeit;Nahrungsmittel;", 0) == 0);
+    for (std::size_t i = 1; i < e.size(); ++i) QVERIFY2(e[i].rfind("21.12.2026;Montag;", 0) == 0, e[i].c_str());
+    const auto t = zeilen(u.verzeichnis.filePath(QStringLiteral("anna_Tage.csv")).toStdString());
+    QCOMPARE(t.size(), std::size_t{2});
+    const auto summen = db::LeseTageswerte(db::Tageszahl(2026, 12, 21));
+    QVERIFY(summen);
+    auto energie = QString::number((*summen)[1], 'f', 0);
+    QVERIFY2(t[1].rfind("21.12.2026;Montag;61,5;Erster Tag mit Vitanor;" + energie.toStdString() + ";", 0) == 0,
+             t[1].c_str());
+}
+
 void waehle(QWidget& w, const char* gruppe, const char* name) {
     kind<QPushButton>(w, gruppe)->click();
     auto* liste = kind<QListWidget>(w, "List4");
@@ -512,6 +550,39 @@ private slots:
             QCOMPARE(kind<QLineEdit>(*notizen, "MaskedEdit1")->text(), QStringLiteral("21.12.2026"));
             QCOMPARE(kind<QPlainTextEdit>(*notizen, "Text1")->toPlainText(), notiz);
             KEINE_MELDUNG(u);
+
+            tagebuchExportieren(u, p, gespeichert.size());
+            if (QTest::currentTestFailed()) return;
+
+            // The backup, then the person restored from it as a second person: the same day comes back.
+            const std::string zip = u.verzeichnis.filePath(QStringLiteral("anna.zip")).toStdString();
+            u.tp.dateiDialog.antworten = {zip};
+            p.fenster.aktion("mnu_sicherung")->trigger();
+            QVERIFY2(u.tp.meldung.meldungen.size() == 1, u.meldungen().constData());
+            QVERIFY(u.tp.meldung.meldungen.back().text.rfind("Die Daten von Anna Berg wurden gesichert", 0) == 0);
+            u.tp.meldung.meldungen.clear();
+            const std::string zweite = u.verzeichnis.filePath(QStringLiteral("anna2.fod")).toStdString();
+            u.tp.dateiDialog.antworten = {zip, zweite};
+            QTimer::singleShot(0, [] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d) return;
+                d->findChild<QAbstractButton*>(QStringLiteral("Neue_Person"))->click();
+                d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+            });
+            p.fenster.aktion("mnu_sicherung_ein")->trigger();
+            QVERIFY2(u.tp.meldung.meldungen.size() == 1, u.meldungen().constData());
+            QCOMPARE(u.tp.meldung.meldungen.back().text,
+                     std::string("Die Datensicherung von Anna Berg wurde eingespielt."));
+            u.tp.meldung.meldungen.clear();
+            QCOMPARE(p.fenster.windowTitle(), QStringLiteral("Vitanor [anna2.fod]"));
+            QVERIFY(shell::global().vorgaben.AktuelleDatenbank != "00000001");
+            p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+            auto* neu = Nahrung_Auswahl::offen();
+            QVERIFY(neu);
+            QCOMPARE(eintraege(*neu), gespeichert);
+            QCOMPARE(notizImDialog(*neu), notiz);
+            KEINE_MELDUNG(u);
+            p.fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN);
         }
 
         std::string datenbank;
@@ -671,6 +742,83 @@ private slots:
         QCOMPARE(eintraege(*w), (std::vector<std::string>{"F:Vollkornbrot:2x50", "F:Apfel, roh:1x125",
                                                           "M:Apfel, roh:1x125"}));
         QVERIFY(w->tagesliste().eintraege.back().SatzNr == 0);
+    }
+
+    // "*milch" found, a hit taken over into the food selection and saved; two foods planned and taken
+    // over: the saved day then holds what the plan showed.
+    void suchenPlanenUndUebernehmen() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Programm p;
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+        if (QTest::currentTestFailed()) return;
+        p.fenster.aktion("mnu_such")->trigger();
+        auto* s = p.screen<screens::Nahrungsmittelsuche>();
+        QVERIFY(s);
+        kind<QLineEdit>(*s, "Suchbegriff")->setText(QStringLiteral("*milch"));
+        kind<QPushButton>(*s, "Suchen")->click();
+        KEINE_MELDUNG(u);
+        QVERIFY(s->treffer().size() >= 4);
+        for (const auto& t : s->treffer()) QVERIFY2(t.name.find("milch") != std::string::npos, t.name.c_str());
+        // A term with an umlaut meets the tables' own character set.
+        kind<QLineEdit>(*s, "Suchbegriff")->setText(QStringLiteral("KÄSE"));
+        kind<QPushButton>(*s, "Suchen")->click();
+        QCOMPARE(kind<QLineEdit>(*s, "Suchbegriff")->text(), QStringLiteral("Käse"));
+        QCOMPARE(s->treffer().size(), std::size_t{3});
+        for (const auto& t : s->treffer()) QVERIFY2(t.name.starts_with("Käse"), t.name.c_str());
+        kind<QLineEdit>(*s, "Suchbegriff")->setText(QStringLiteral("*milch"));
+        kind<QPushButton>(*s, "Suchen")->click();
+        QVERIFY(zeileWaehlen(kind<QListWidget>(*s, "Treffer"), "Buttermilch"));
+        kind<QPushButton>(*s, "Uebernehmen")->click();
+        KEINE_MELDUNG(u);
+        auto* w = Nahrung_Auswahl::offen();
+        QVERIFY(w);
+        QCOMPARE(kind<QListWidget>(*w, "Nahrungsmittel")->currentItem()->text(), QStringLiteral("Buttermilch"));
+        kind<QPushButton>(*w, "Einfuegen")->click();
+        kind<QPushButton>(*w, "Speichern")->click();
+        KEINE_MELDUNG(u);
+        QCOMPARE(eintraege(*w).size(), std::size_t{1});
+        QVERIFY(eintraege(*w)[0].starts_with("F:Buttermilch:1x"));
+
+        p.fenster.aktion("mnu_plan")->trigger();
+        auto* plan = p.screen<screens::Planung>();
+        QVERIFY(plan);
+        QCOMPARE(plan->plan().posten().size(), std::size_t{1});
+        QVERIFY(plan->plan().posten()[0].zeile.ends_with(" g B"));
+        const Wahl geplant[] = {{"", 6, "Kernobst", "Apfel, roh", "1", "125"}, {"", 7, "Brot", "Vollkornbrot", "2", "50"}};
+        for (const Wahl& x : geplant) {
+            kind<QToolButton>(*plan, ("Bereich_" + std::to_string(x.bereich - 1)).c_str())->click();
+            QVERIFY(zeileWaehlen(kind<QListWidget>(*plan, "Gruppen"), x.gruppe));
+            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*plan, "Nahrungswahl"), "Gruppen_Click"));
+            QVERIFY(zeileWaehlen(kind<QListWidget>(*plan, "Nahrungsmittel"), x.name));
+            QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*plan, "Nahrungswahl"), "Nahrungsmittel_Click"));
+            kind<QLineEdit>(*plan, "Menge")->setText(QString::fromLatin1(x.menge));
+            kind<QLineEdit>(*plan, "Einheit")->setText(QString::fromLatin1(x.gramm));
+            kind<QPushButton>(*plan, "Einfuegen")->click();
+        }
+        KEINE_MELDUNG(u);
+        auto* zeilen = kind<QListWidget>(*plan, "Plan");
+        QCOMPARE(zeilen->count(), 3);
+        for (int i = 0; i < 3; ++i) zeilen->item(i)->setSelected(true);
+        QVERIFY(QMetaObject::invokeMethod(plan, "Plan_DblClick"));
+        QCOMPARE(u.tp.meldung.meldungen.size(), std::size_t{1});
+        QCOMPARE(u.tp.meldung.meldungen[0].text, std::string("Nahrungsmittel wurde für den 21.12.2026 übernommen."));
+        u.tp.meldung.meldungen.clear();
+        // The diary line was not taken over again; the planned ones are marked for today.
+        QCOMPARE(eintraege(*w), (std::vector<std::string>{eintraege(*w)[0], "F:Apfel, roh:1x125", "F:Vollkornbrot:2x50"}));
+        QVERIFY(plan->plan().posten()[2].zeile.ends_with(" g  B"));
+        QVERIFY(QMetaObject::invokeMethod(plan, "Plan_DblClick"));
+        QCOMPARE(w->tagesliste().eintraege.size(), std::size_t{3});
+        u.tp.meldung.meldungen.clear();
+
+        kind<QPushButton>(*w, "Speichern")->click();
+        KEINE_MELDUNG(u);
+        const auto gespeichert = db::LeseTageswerte(db::Tageszahl(2026, 12, 21));
+        QVERIFY(gespeichert);
+        for (int k : {1, 2, 3, 9, 35})
+            QVERIFY2(std::abs((*gespeichert)[static_cast<std::size_t>(k)] - plan->plan().summen()[static_cast<std::size_t>(k)]) <
+                         0.01 * std::max(1.0, (*gespeichert)[static_cast<std::size_t>(k)]),
+                     std::to_string(k).c_str());
     }
 
     // Löschen of the current file: the person's files go, the menus shrink to the file commands, the

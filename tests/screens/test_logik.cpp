@@ -2,15 +2,33 @@
 // recommended-values form, and the date rules of the screens.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "data/tagebuch.h"
 #include "platform/fakes.h"
 #include "screens/eingabe/eingabe.h"
+#include "screens/nahrungswahl/inhalt.h"
 #include "screens/sollwerte/sollwert_formular.h"
 #include "screens/auswertung/tagesgrafik_geometrie.h"
 
 namespace {
 
 using logik::SollwertFormular;
+
+// A value the food has none for reads "k. A.", a stored 0 reads as a number.
+TEST(Inhaltsanzeige, UndeterminedValuesSayKeineAngabe) {
+    lib::Stoffwerte werte{};
+    werte[1] = 100;
+    lib::Fehlend fehlend{};
+    fehlend[17] = fehlend[37] = true;
+    std::map<int, std::string> zeilen;
+    for (const auto& g : logik::Inhaltsanzeige(werte, fehlend))
+        for (const auto& z : g.zeilen) zeilen[z.nummer] = z.wert;
+    EXPECT_EQ(zeilen[17], "k. A.");
+    EXPECT_EQ(zeilen[37], "k. A.");
+    EXPECT_EQ(zeilen[14], "0,00");
+    EXPECT_EQ(zeilen[0], "418,4");
+}
 
 TEST(TagesgrafikGeometrie, BarTopsFollowTheCompressedScale) {
     const logik::TagesgrafikGeometrie g;

@@ -83,7 +83,7 @@ public:
     }
     std::string persoenlicheDatenbank() override { return "Standard"; }
     std::optional<lib::Stoffwerte> inhaltsstoffe(int bereich, bool persoenlich, const std::string& name,
-                                                 double gramm) override {
+                                                 double gramm, lib::Fehlend*) override {
         inhalte.push_back(std::to_string(bereich) + "/" + std::to_string(persoenlich) + "/" + name + "/" +
                           std::to_string(static_cast<int>(gramm)));
         if (name == "Birne roh") return std::nullopt;  // as after a failure that was shown

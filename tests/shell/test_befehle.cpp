@@ -208,5 +208,18 @@ TEST_F(Befehle, KalorienautomatikFaellig) {
     }
 }
 
+TEST(BLSImport, RefusedWhileAScreenShowsFoods) {
+    ScreenOpenFlags offen;
+    EXPECT_EQ(BLSImportVerhindert(offen), std::nullopt);
+    offen[Bildschirm::Personendaten] = 1;
+    offen[Bildschirm::Tagesauswertung] = 1;
+    EXPECT_EQ(BLSImportVerhindert(offen), std::nullopt);
+    for (Bildschirm b : {Bildschirm::Nahrungsmittelauswahl, Bildschirm::Planung, Bildschirm::PersoenlicheDatenbank}) {
+        ScreenOpenFlags f;
+        f[b] = 1;
+        EXPECT_EQ(BLSImportVerhindert(f), b);
+    }
+}
+
 }  // namespace
 }  // namespace shell

@@ -33,7 +33,7 @@ TEST(Menuebaum, AnfangszustandUndStruktur) {
             EXPECT_TRUE(namen.count(std::string(p.eltern))) << p.name << " before its parent";
         }
     }
-    EXPECT_EQ(MENUEBAUM.size(), 61u);
+    EXPECT_EQ(MENUEBAUM.size(), 66u);
     EXPECT_FALSE(m.aktiv("mnu_kop"));
     EXPECT_FALSE(m.aktiv("mnu_einfueg"));
     EXPECT_FALSE(m.sichtbar("mnu_snd"));
@@ -72,6 +72,7 @@ TEST(Menuebaum, AnfaengerVerbirgtGenauDieListe) {
                                            "mnu_imp",
                                            "mnu_imp_pers",
                                            "mnu_exp_pers",
+                                           "mnu_imp_bls",
                                            "trenner_datei_1"}));
     EXPECT_TRUE(m.sichtbar("mnu_druck_ein"));
     EXPECT_TRUE(m.sichtbar("trenner_datei_2"));
@@ -129,7 +130,7 @@ TEST(Menuebaum, FensterSpiegeltJedeAenderung) {
     EXPECT_EQ(f.beschriftung.at("mnu_neu"), "&Neu");
     f.sichtbar.clear();
     m.setzeModus(Modus::Anfaenger);
-    EXPECT_EQ(f.sichtbar.size(), 23u);  // only what changed
+    EXPECT_EQ(f.sichtbar.size(), 24u);  // only what changed
     EXPECT_FALSE(f.sichtbar.at("mnu_plan"));
     EXPECT_EQ(f.beschriftung.at("mnu_Modus"), "Modus: &Anfänger");
     m.setzeAktiv("mnu_einfueg", true);

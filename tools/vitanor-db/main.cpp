@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/dbf_engine.h"
+#include "import_bls.h"
+#include "nutrition/export_csv.h"
 
 namespace {
 
@@ -31,6 +33,12 @@ constexpr const char* kHilfe =
     "                                     Index ueber ein Feld aus allen Saetzen bauen\n"
     "  check TABELLE.DBF [INDEX.NDX FELD]... [--memo MEMO.DBT FELD]...\n"
     "                                     Tabelle, Indexe und Memos pruefen (Status 1: Befund)\n"
+    "  import-bls DATEI.xlsx PROGRAMMVERZEICHNIS\n"
+    "                                     BLS 4.0 (BLS_4_0_Daten_2025_DE.xlsx) in die zehn Bereiche\n"
+    "                                     importieren; eigene und verwendete Lebensmittel bleiben\n"
+    "  export-tagebuch DATENDATEI VON BIS OUT\n"
+    "                                     Tagebuch TT.MM.JJJJ bis TT.MM.JJJJ als CSV:\n"
+    "                                     OUT_Eintraege.csv und OUT_Tage.csv\n"
     "\n"
     "Status: 0 erledigt, 1 nichts gefunden oder Befund, 2 Aufruf- oder Dateifehler.\n";
 
@@ -240,6 +248,10 @@ int check(const std::vector<std::string>& arg) {
     return befund.empty() ? OK : NICHTS;
 }
 
+int exportTagebuch(const std::vector<std::string>& arg) {
+    return lib::ExportTagebuchAusDatei(arg[0], arg[1], arg[2], arg[3]) == 0 ? OK : FEHLER;
+}
+
 struct Befehl {
     std::string_view name;
     std::size_t minArgumente;
@@ -250,6 +262,8 @@ struct Befehl {
 constexpr Befehl kBefehle[] = {
     {"info", 1, 1, info}, {"dump", 1, 1, dump},   {"keys", 1, 1, keys},          {"seek", 2, 2, seek},
     {"memo", 2, 2, memo}, {"index", 3, 4, index}, {"check", 1, SIZE_MAX, check},
+    {"import-bls", 2, 2, importBls},
+    {"export-tagebuch", 4, 4, exportTagebuch},
 };
 
 }  // namespace

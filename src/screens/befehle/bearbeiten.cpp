@@ -2,6 +2,8 @@
 #include <QMdiSubWindow>
 
 #include "screens/befehle/befehle.h"
+#include "screens/befehle/einmal_oeffnen.h"
+#include "screens/nahrungsmittelsuche.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "shell/befehle.h"
@@ -31,6 +33,10 @@ const Befehl BEARBEITEN[] = {
     {"mnu_einfueg", "mnu_einfueg_Click",
      [](Hauptfenster& f) {
          if (Nahrung_Auswahl* n = aktiveAuswahl(f)) n->eintraegeEinfuegen(shell::global().kopierpuffer.eintraege());
+     }},
+    {"mnu_such", "mnu_such_Click",
+     [](Hauptfenster& f) {
+         einmalOeffnen<Nahrungsmittelsuche>(f, shell::Bildschirm::Nahrungsmittelsuche, twips(f, 2000, 800));
      }},
 };
 

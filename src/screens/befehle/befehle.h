@@ -16,6 +16,7 @@ class QWidget;
 namespace screens {
 
 class Hauptfenster;
+class Nahrung_Auswahl;
 
 // Every menu's commands.
 void befehleAnmelden(Hauptfenster& fenster);
@@ -40,6 +41,9 @@ template <class Maske>
 void einmalOeffnen(Hauptfenster& fenster, shell::Bildschirm b, QPoint position);
 // Personendaten in the way `art` asks for (first start, new person, editing).
 void personendatenOeffnen(Hauptfenster& fenster, Personendaten::Art art);
+// The food selection screen, opened when it is not (its menu command) and otherwise restored; nullptr
+// when it could not be opened. `von` is any widget of the main window.
+Nahrung_Auswahl* nahrungsauswahlHolen(QWidget* von);
 // Beenden of the Datei and Hilfe menus.
 void programmBeenden(Hauptfenster& fenster);
 // A position in twips (1440 per inch) at the window's logical DPI.

@@ -1,6 +1,8 @@
 #include "data/datendatei.h"
 #include "platform/plattform.h"
 #include "screens/befehle/befehle.h"
+#include "screens/bls_import_fenster.h"
+#include "screens/datensicherung.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
@@ -46,6 +48,10 @@ const Befehl DATEI[] = {
          if (shell::mnu_oeffnen_Click()) f.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
      }},
     {"mnu_loesch", "mnu_loesch_Click", loeschen},
+    {"mnu_imp_bls", "mnu_imp_bls_Click", [](Hauptfenster& f) { BLSImportStarten(&f); }},
+    {"mnu_exp_tagebuch", "mnu_exp_tagebuch_Click", exportTagebuch},
+    {"mnu_sicherung", "mnu_sicherung_Click", sicherung},
+    {"mnu_sicherung_ein", "mnu_sicherung_ein_Click", sicherungEinspielen},
     {"mnu_druck_ein", nullptr,
      [](Hauptfenster&) {
          // Any failure or cancel of the printer set-up is ignored.

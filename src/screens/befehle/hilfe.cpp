@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "data/bls_import.h"
 #include "platform/plattform.h"
 #include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
@@ -63,6 +64,13 @@ void infoZeigen(QWidget* eltern) {
     formular->addRow(QStringLiteral("System:"), panel(q(f.version)));
     layout->addLayout(formular);
     layout->addWidget(new Hinweisfeld(QStringLiteral("Datenbasis: bgvv"), 43, &d));
+    // Once BLS 4.0 is imported its licence asks for the source to be named.
+    if (const std::string quelle = db::bls::Quellenangabe(); !quelle.empty()) {
+        auto* bls = new QLabel(q(quelle), &d);
+        bls->setObjectName(QStringLiteral("Quelle"));
+        bls->setWordWrap(true);
+        layout->addWidget(bls);
+    }
     // The licence of the food values asks for the source wherever they are shipped.
     auto* bls = new QLabel(
         QStringLiteral("Lebensmittelwerte: Max Rubner-Institut (2025): Bundeslebensmittelschlüssel (BLS), "

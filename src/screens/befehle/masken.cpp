@@ -1,9 +1,12 @@
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "screens/befehle/einmal_oeffnen.h"
+#include "screens/abfrage_inhaltsstoffe.h"
 #include "screens/bemerkungen.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/personendaten.h"
+#include "screens/planung.h"
 #include "shell/zustand.h"
 
 namespace screens::befehle {
@@ -17,19 +20,49 @@ void personendatenOeffnen(Hauptfenster& fenster, Personendaten::Art art) {
 
 namespace {
 
+void nahrungsauswahlOeffnen(Hauptfenster& f) {
+    einmalOeffnen(f, shell::Bildschirm::Nahrungsmittelauswahl, [&f] {
+        Nahrung_Auswahl* n = Nahrung_Auswahl::anzeigen(f.arbeitsflaeche());
+        return qobject_cast<QMdiSubWindow*>(n->parentWidget());
+    });
+}
+
+}  // namespace
+
+Nahrung_Auswahl* nahrungsauswahlHolen(QWidget* von) {
+    if (Nahrung_Auswahl* n = Nahrung_Auswahl::offen()) {
+        if (auto* f = qobject_cast<QMdiSubWindow*>(n->parentWidget())) {
+            f->showNormal();
+            if (f->mdiArea()) f->mdiArea()->setActiveSubWindow(f);
+        }
+        return n;
+    }
+    if (auto* haupt = qobject_cast<Hauptfenster*>(von->window())) {
+        nahrungsauswahlOeffnen(*haupt);
+    } else {
+        // A screen shown on its own (tests): the food selection joins its client area.
+        QWidget* w = von;
+        while (w && !qobject_cast<QMdiArea*>(w)) w = w->parentWidget();
+        if (auto* flaeche = qobject_cast<QMdiArea*>(w)) Nahrung_Auswahl::anzeigen(flaeche);
+    }
+    return Nahrung_Auswahl::offen();
+}
+
+namespace {
+
 const Befehl MASKEN[] = {
-    {"mnu_nahrung_erfassen", "mnu_nahrung_erfassen_Click",
-     [](Hauptfenster& f) {
-         einmalOeffnen(f, shell::Bildschirm::Nahrungsmittelauswahl, [&f] {
-             Nahrung_Auswahl* n = Nahrung_Auswahl::anzeigen(f.arbeitsflaeche());
-             return qobject_cast<QMdiSubWindow*>(n->parentWidget());
-         });
-     }},
+    {"mnu_nahrung_erfassen", "mnu_nahrung_erfassen_Click", [](Hauptfenster& f) { nahrungsauswahlOeffnen(f); }},
+    {"mnu_plan", "mnu_plan_Click",
+     [](Hauptfenster& f) { einmalOeffnen<Planung>(f, shell::Bildschirm::Planung, QPoint(0, 0)); }},
     {"mnu_personen", "mnu_personen_Click",
      [](Hauptfenster& f) {
          personendatenOeffnen(f, Personendaten::Art::Bearbeiten);
          if (Personendaten* p = Personendaten::offen())
              if (auto* k = p->findChild<QWidget*>(QStringLiteral("Schliessen"))) k->setFocus();
+     }},
+    {"mnu_Inhalt", "mnu_Inhalt_Click",
+     [](Hauptfenster& f) {
+         einmalOeffnen<Abfrage_Inhaltsstoffe>(f, shell::Bildschirm::AbfrageInhaltsstoffe, QPoint(0, 0));
      }},
     {"mnu_bemerk", "mnu_bemerk_Click",
      [](Hauptfenster& f) {

@@ -49,18 +49,18 @@ const std::vector<Gruppe>& gruppen() {
 
 }  // namespace
 
-std::vector<Inhaltsgruppe> Inhaltsanzeige(const lib::Stoffwerte& werte) {
+std::vector<Inhaltsgruppe> Inhaltsanzeige(const lib::Stoffwerte& werte, const lib::Fehlend& fehlend) {
     std::vector<Inhaltsgruppe> anzeige;
     for (const Gruppe& g : gruppen()) {
         Inhaltsgruppe a{g.titel, {}};
         for (const Zeile& z : g.zeilen) {
             if (z.nummer == 0) {
-                a.zeilen.push_back({0, z.beschriftung, lib::Kilojoule(werte[1]), "kJ"});
+                a.zeilen.push_back({0, z.beschriftung, fehlend[1] ? KEINE_ANGABE : lib::Kilojoule(werte[1]), "kJ"});
                 continue;
             }
             const auto n = static_cast<std::size_t>(z.nummer);
-            a.zeilen.push_back(
-                {z.nummer, z.beschriftung, lib::FormatZahl(werte[n]), std::string(lib::Katalog[n].einheit)});
+            a.zeilen.push_back({z.nummer, z.beschriftung, fehlend[n] ? KEINE_ANGABE : lib::FormatZahl(werte[n]),
+                                std::string(lib::Katalog[n].einheit)});
         }
         anzeige.push_back(std::move(a));
     }

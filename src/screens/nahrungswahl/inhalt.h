@@ -22,8 +22,10 @@ struct Inhaltsgruppe {
     std::vector<Inhaltszeile> zeilen;
 };
 
-// Every shown nutrient (selenium, chromium and molybdenum are not) in the window's panels.
-std::vector<Inhaltsgruppe> Inhaltsanzeige(const lib::Stoffwerte& werte);
+// Every shown nutrient (selenium, chromium and molybdenum are not) in the window's panels; a nutrient
+// the food has no value for shows KEINE_ANGABE.
+inline constexpr const char* KEINE_ANGABE = "k. A.";
+std::vector<Inhaltsgruppe> Inhaltsanzeige(const lib::Stoffwerte& werte, const lib::Fehlend& fehlend = {});
 
 // "Inhalt für " + the grams with a sign position + "g " + the name without trailing blanks; for a dish
 // "Inhalt für eine Portion " + its name.

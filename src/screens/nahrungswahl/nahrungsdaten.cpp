@@ -75,7 +75,7 @@ public:
     }
     std::string persoenlicheDatenbank() override { return db::AktuellePersDB; }
     std::optional<lib::Stoffwerte> inhaltsstoffe(int bereich, bool persoenlich, const std::string& name,
-                                                 double gramm) override {
+                                                 double gramm, lib::Fehlend* fehlend) override {
         const bool gericht = bereich == db::KombinationBereich;
         try {
             db::BLSNahrungsmittel bls;
@@ -101,6 +101,7 @@ public:
                 shell::AskMessage(19, 48);
                 return std::nullopt;
             }
+            if (fehlend) *fehlend = lib::NichtBestimmt(t.satz);
             return lib::NahrungsmittelWerte(t.satz, gramm);
         } catch (const shell::Laufzeitfehler& f) {
             if (f.nummer() == shell::AlreadyReported) {

@@ -49,8 +49,10 @@ public:
     virtual std::string persoenlicheDatenbank() = 0;
     // Contents of `gramm` of a food of `bereich` (from the personal database's reference when
     // `persoenlich`), or of one portion of a dish (area 11). Nothing after a failure it has shown.
+    // `fehlend` receives, for a single food, the nutrients its record leaves undetermined.
     virtual std::optional<lib::Stoffwerte> inhaltsstoffe(int bereich, bool persoenlich,
-                                                         const std::string& name, double gramm) = 0;
+                                                         const std::string& name, double gramm,
+                                                         lib::Fehlend* fehlend) = 0;
 };
 
 AuswahlDaten& auswahlDaten();
