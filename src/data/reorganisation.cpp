@@ -141,6 +141,7 @@ bool ReorgPersDB() {
         if (!NurZiffern(AktuelleDatenbank(), 8) || !DateiVorhanden(name + ".DBF") ||
             !DateiVorhanden(name + ".NDX")) {
             schale::ShowErrorMessage(48, 1);
+            schale::setzeOhneDatei(true);
             throw schale::Laufzeitfehler(schale::AlreadyReported);
         }
         Kompaktieren(name + ".SPJ", name + ".DBF", {name + ".NDX"});

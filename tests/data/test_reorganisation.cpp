@@ -210,10 +210,11 @@ TEST_F(Reorganisation, SuchenFindenVerschobeneZeilen) {
     EXPECT_EQ(eintraege(db::BLSKatalog().PersDBNamePersonIndex), 3);
 }
 
-// A diary whose files are missing is reported and left alone.
+// A diary whose files are missing is reported; the program goes to the no-file state.
 TEST_F(Reorganisation, FehlendesTagebuchMeldetEins) {
     EXPECT_FALSE(db::ReorgPersDB());
     EXPECT_EQ(pv.meldungen().front(), "Persönliche Daten sind nicht vorhanden!");
+    EXPECT_TRUE(shell::global().ohneDatei) << "the menus are reduced";
     EXPECT_EQ(pv.meldungen().back(), "Fehler beim Reorganisieren der Datenbank!");
 }
 
