@@ -1,13 +1,16 @@
 #include "data/persdb.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "data/dateien.h"
 #include "data/db.h"
+#include "data/journal.h"
 #include "data/katalog.h"
 #include "data/pflege.h"
 #include "data/reorganisation.h"
 #include "data/schale.h"
+#include "engine/common/pruefung.h"
 #include "platform/plattform.h"
 
 namespace db {
@@ -81,20 +84,76 @@ void legeLeereBereicheAn(const Katalog& k) {
 }
 
 struct ImportQuelle {
-    std::string verzeichnis;
+    std::string verzeichnis;  // the descriptor's directory, ending with "/"
     std::string nr5;
 };
 
-// The descriptor's number names the source files: anything but five digits could reach other files.
+std::string PersDBDateiname(const std::string& nr5, char buchstabe, const std::string& aa, const char* endung) {
+    return nr5 + buchstabe + aa + endung;
+}
+
+// The same directory, however written: "." and "..", links and a trailing separator do not count.
+bool GleichesVerzeichnis(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code e1, e2;
+    const fs::path pa = fs::weakly_canonical(fs::path(a) / "", e1);
+    const fs::path pb = fs::weakly_canonical(fs::path(b) / "", e2);
+    return !e1 && !e2 && pa == pb;
+}
+
+std::string Verzeichnis(const std::string& pfad) {
+    const std::string v = std::filesystem::path(pfad).parent_path().string();
+    return v.empty() ? "./" : v + "/";
+}
+
+// Names of the sixty files of database `nr5` that are missing or do not pass the integrity check in
+// `verzeichnis`; the first one found (empty: all sound).
+std::string ErsteFehlerhafteDatei(const std::string& verzeichnis, const std::string& nr5) {
+    for (int a = 1; a <= AnzahlBereiche; ++a) {
+        const std::string aa = MitNullen(a, 2);
+        for (const PersDBDatei& d : PERSDB_DATEIEN) {
+            const std::string n = PersDBDateiname(nr5, d.buchstabe, aa, d.endung);
+            if (!DateiVorhanden(verzeichnis + n)) return n;
+        }
+        auto pfad = [&](char b, const char* ext) { return verzeichnis + PersDBDateiname(nr5, b, aa, ext); };
+        if (!dbf_engine::DB_Pruefen({pfad('d', ".DBF"),
+                                     {{pfad('n', ".NDX"), "NAMEN"},
+                                      {pfad('g', ".NDX"), "GRUPPE"},
+                                      {pfad('i', ".NDX"), "INDEX"}},
+                                     {}})
+                 .empty())
+            return PersDBDateiname(nr5, 'd', aa, ".DBF");
+        if (!dbf_engine::DB_Pruefen({pfad('b', ".DBF"), {{pfad('r', ".NDX"), "HAUPTGRU"}}, {}}).empty())
+            return PersDBDateiname(nr5, 'b', aa, ".DBF");
+    }
+    return "";
+}
+
+// The descriptor comes from outside: its number must be five digits and its directory the one it lies
+// in (the files are read from there and nowhere else), and the sixty files must be there and sound.
 bool leseImportQuelle(ImportQuelle& q) {
     const std::string datei = ImportDeskriptor;
     q.nr5 = Trimmen(schale::StripNull(schale::ReadProfileString("Export", "PersDBNr", "", datei)));
-    q.verzeichnis = Trimmen(schale::StripNull(schale::ReadProfileString("Export", "Pfad", "", datei)));
-    if (!NurZiffern(q.nr5, 5) || q.verzeichnis.empty()) {
+    const std::string pfad = Trimmen(schale::StripNull(schale::ReadProfileString("Export", "Pfad", "", datei)));
+    if (!NurZiffern(q.nr5, 5) || pfad.empty()) {
         schale::ShowErrorMessage(48, 62);
         return false;
     }
-    if (q.verzeichnis.back() != '/' && q.verzeichnis.back() != '\\') q.verzeichnis += '/';
+    q.verzeichnis = Verzeichnis(datei);
+    if (!GleichesVerzeichnis(pfad, q.verzeichnis)) {
+        schale::MsgBox("Die Import-Datei nennt ein anderes Verzeichnis (" + pfad +
+                           ") als das, in dem sie liegt.\nBitte wählen Sie die Import-Datei in dem "
+                           "Verzeichnis, in das die persönliche Datenbank exportiert wurde.",
+                       48);
+        return false;
+    }
+    const std::string fehlt = ErsteFehlerhafteDatei(q.verzeichnis, q.nr5);
+    if (!fehlt.empty()) {
+        schale::MsgBox("Die Datei " + fehlt + " der exportierten persönlichen Datenbank fehlt im Verzeichnis " +
+                           q.verzeichnis + " oder ist beschädigt.\nDie Datenbank wird nicht importiert.",
+                       48);
+        return false;
+    }
     return true;
 }
 
@@ -148,9 +207,25 @@ int add_persdb(long nr, const std::string& person, const std::string& name, int 
         if (modus == PERSDB_LEER) {
             legeLeereBereicheAn(PersKatalog());
         } else if (modus == PERSDB_IMPORT) {
-            kopiereBereiche(nr5, [&](char b, const std::string& aa, const char* ext) {
-                return quelle.verzeichnis + quelle.nr5 + b + aa + ext;
+            // The sixty files and the registration land together or not at all.
+            if (!NahrungWiederherstellen()) return schale::AlreadyReported;
+            const bool ok = MitJournal(BLSPfad(NAHRUNG_JOURNAL), [&](Journal& j) {
+                for (int a = 1; a <= AnzahlBereiche; ++a)
+                    for (const PersDBDatei& d : PERSDB_DATEIEN)
+                        j.datei(DatenPfad(PersDBDateiname(nr5, d.buchstabe, MitNullen(a, 2), d.endung)));
+                const Katalog& k = BLSKatalog();
+                for (const std::string* d : {&k.PersDBTabelle, &k.PersDBNrIndex, &k.PersDBNameIndex,
+                                             &k.PersDBPersonIndex, &k.PersDBNamePersonIndex})
+                    j.datei(*d);
+                j.beginnen();
+                kopiereBereiche(nr5, [&](char b, const std::string& aa, const char* ext) {
+                    return quelle.verzeichnis + PersDBDateiname(quelle.nr5, b, aa, ext);
+                });
+                registriere(nr, person, name);
+                return true;
             });
+            // The person keeps working with the database selected; only choosing one changes it.
+            return ok ? 0 : schale::AlreadyReported;
         } else {
             kopiereBereiche(nr5, [](char b, const std::string& aa, const char* ext) {
                 return DatenPfad(MitNullen(VorlagePersDB, 5) + b + aa + ext);
@@ -159,6 +234,7 @@ int add_persdb(long nr, const std::string& person, const std::string& name, int 
     } catch (const schale::Laufzeitfehler& f) {
         if (f.nummer() == schale::FEHLER_DATENTRAEGER_VOLL) {
             schale::ShowErrorMessage(48, 15);
+            if (modus == PERSDB_IMPORT) return f.nummer();
             try {
                 LoescheDateien(Programmpfad() + "/" + DATEN_VERZEICHNIS, nr5 + "*.*");
             } catch (const schale::Laufzeitfehler&) {
@@ -313,6 +389,45 @@ bool ImportPersDB(const std::string& name) {
     const long nr = FreiePersDBNr();
     if (nr == 0) return false;
     return add_persdb(nr, AktuelleDatenbank(), name, PERSDB_IMPORT) == 0;
+}
+
+bool ExportPersDB(const std::string& name, const std::string& deskriptor) {
+    const long nr = persdb_nr_zu_name(name);
+    if (nr == 0) return false;
+    const std::string nr5 = MitNullen(nr, 5);
+    const std::string verzeichnis = Verzeichnis(deskriptor);
+    if (GleichesVerzeichnis(verzeichnis, Programmpfad() + "/" + DATEN_VERZEICHNIS)) {
+        schale::MsgBox("In das Datenverzeichnis des Programms kann nicht exportiert werden.\nBitte wählen "
+                       "Sie ein anderes Verzeichnis.",
+                       48);
+        return false;
+    }
+    // What this export wrote, removed again when it fails: a half export must not be imported.
+    std::vector<std::string> geschrieben;
+    try {
+        SchreibeTextdatei(deskriptor, {"[Export]", "Name=" + name, "PersDBNr=" + nr5, "Pfad=" + verzeichnis});
+        geschrieben.push_back(deskriptor);
+        for (int a = 1; a <= AnzahlBereiche; ++a)
+            for (const PersDBDatei& d : PERSDB_DATEIEN) {
+                const std::string n = PersDBDateiname(nr5, d.buchstabe, MitNullen(a, 2), d.endung);
+                KopiereDatei(DatenPfad(n), verzeichnis + n);
+                geschrieben.push_back(verzeichnis + n);
+            }
+        return true;
+    } catch (const schale::Laufzeitfehler& f) {
+        for (const std::string& d : geschrieben) {
+            try {
+                LoescheDatei(d);
+            } catch (const schale::Laufzeitfehler&) {
+            }
+        }
+        if (f.nummer() == schale::FEHLER_DATENTRAEGER_VOLL) {
+            schale::ShowErrorMessage(48, 15);
+        } else {
+            MeldeFehlschlag("ExportPersDB", name, f.nummer());
+        }
+        return false;
+    }
 }
 
 bool ReorgPersDBKatalog() {

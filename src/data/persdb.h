@@ -33,6 +33,9 @@ std::string persdb_name_zu_nr(long nr);
 bool persdb_change_name(const std::string& neu, const std::string& alt);
 bool persdb_delete(const std::string& name);
 bool ImportPersDB(const std::string& name);
+// Writes the four-line descriptor `deskriptor` and copies the sixty files of the current diary's
+// database `name` beside it. False after a message; a failed export leaves none of its files.
+bool ExportPersDB(const std::string& name, const std::string& deskriptor);
 // False when the compaction failed (reported): the catalogue is then to be compacted again.
 bool ReorgPersDBKatalog();
 void ListePersDB(platform::Maske& maske, platform::Liste& liste);

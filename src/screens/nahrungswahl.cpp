@@ -221,6 +221,19 @@ void Nahrungswahl::quellenStatus() {
         shell::ShowStatusText(*maske_, 1);
 }
 
+void Nahrungswahl::persoenlicheDatenbankGewechselt() {
+    if (!wahl_.persoenlich()) return;
+    Nahrungsmittel_->clear();
+    Gruppen_->clear();
+    Einfuegen_->setEnabled(false);
+    if (QAbstractButton* b = Bereich_->checkedButton()) {
+        Bereich_->setExclusive(false);
+        b->setChecked(false);
+        Bereich_->setExclusive(true);
+    }
+    quellenStatus();
+}
+
 void Nahrungswahl::Bereich_Click(int index) {
     ausfuehren("Bereich_Click", [this, index] {
         wahl_.bereichWaehlen(index);

@@ -50,6 +50,9 @@ public:
     void laden();
     // The status text of the source: the personal database in use, else the standard text.
     void quellenStatus();
+    // Another personal database was chosen: what the lists show of the old one goes (personal
+    // source only).
+    void persoenlicheDatenbankGewechselt();
     // Leaving count or grams for this control (the host's close button) skips the limit check.
     void setzeAusweg(QWidget* steuerelement) { ausweg_ = steuerelement; }
 

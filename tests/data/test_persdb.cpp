@@ -2,11 +2,13 @@
 // the compaction of the catalogue.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "bestand.h"
 #include "data/dateien.h"
 #include "data/persdb.h"
+#include "data/pflege.h"
 #include "engine/dbf_engine.h"
 #include "programmverzeichnis.h"
 
@@ -151,34 +153,161 @@ TEST_F(PersDB, UnzulaessigeNummerWirdNichtRegistriert) {
     EXPECT_EQ(zeilen().size(), 1u);
 }
 
-TEST_F(PersDB, ImportAusDemExportverzeichnis) {
+// Files in `verzeichnis` whose names begin with `nr5`, with their bytes.
+std::map<std::string, std::string> dateienIn(const test::fs::path& verzeichnis, const std::string& nr5) {
+    std::map<std::string, std::string> b;
+    for (const auto& e : test::fs::directory_iterator(verzeichnis))
+        if (e.path().filename().string().rfind(nr5, 0) == 0) b[e.path().filename()] = test::lies(e.path());
+    return b;
+}
+
+TEST_F(PersDB, ExportSchreibtBeschreibungUndSechzigDateien) {
+    ASSERT_EQ(db::add_persdb(7, "00000001", "Sport", db::PERSDB_VORLAGE), 0);
+    const auto ziel = pv.wurzel / "stick";
+    test::fs::create_directories(ziel);
+    ASSERT_TRUE(db::ExportPersDB("Sport", (ziel / "X.EXP").string()));
+    EXPECT_EQ(test::lies(ziel / "X.EXP"),
+              "[Export]\r\nName=Sport\r\nPersDBNr=00007\r\nPfad=" + ziel.string() + "/\r\n");
+    const auto kopien = dateienIn(ziel, "00007");
+    EXPECT_EQ(kopien, dateienIn(pv.wurzel / "DATEN", "00007"));
+    ASSERT_EQ(kopien.size(), 60u);
+    EXPECT_EQ(kopien.begin()->first, "00007b01.DBF");
+    EXPECT_TRUE(kopien.count("00007d01.DBF") && kopien.count("00007r10.NDX"));
+    // Unknown names and the program's own data directory are refused.
+    EXPECT_FALSE(db::ExportPersDB("Fremd", (ziel / "Y.EXP").string()));
+    EXPECT_FALSE(db::ExportPersDB("Sport", pv.daten("X.EXP").string()));
+    EXPECT_FALSE(test::fs::exists(ziel / "Y.EXP"));
+    EXPECT_FALSE(test::fs::exists(pv.daten("X.EXP")));
+}
+
+// Export, delete, import back: the files come back under a new number, a name in use is refused.
+TEST_F(PersDB, ExportLoeschenImport) {
     ASSERT_EQ(db::add_persdb(2, "00000001", "Standard", db::PERSDB_VORLAGE), 0);
-    // An export of database 2 into a directory of its own.
-    const auto export_ = pv.wurzel / "export";
-    test::fs::create_directories(export_);
-    for (const auto& e : test::fs::directory_iterator(pv.wurzel / "DATEN"))
-        if (e.path().filename().string().rfind("00002", 0) == 0)
-            test::fs::copy_file(e.path(), export_ / e.path().filename());
-    test::schreibe(export_ / "standard.per",
-                   "[Export]\r\nName=Standard\r\nPersDBNr=00002\r\nPfad=" + export_.string() + "/\r\n");
-    db::ImportDeskriptor = (export_ / "standard.per").string();
+    ASSERT_EQ(db::add_persdb(3, "00000001", "Sport", db::PERSDB_LEER), 0);
+    const auto ziel = pv.wurzel / "export";
+    test::fs::create_directories(ziel);
+    ASSERT_TRUE(db::ExportPersDB("Sport", (ziel / "sport.per").string()));
+    ASSERT_TRUE(db::persdb_delete("Sport"));
+    db::ImportDeskriptor = (ziel / "sport.per").string();
 
     EXPECT_FALSE(db::ImportPersDB("Standard"));
     EXPECT_EQ(pv.meldungen().back(), "Persönliche Datenbank ist bereits vorhanden!");
-    EXPECT_TRUE(db::ImportPersDB("Geerbt"));
-    EXPECT_EQ(db::persdb_nr_zu_name("Geerbt"), 3);
-    EXPECT_EQ(dateienVon("00003"), 60);
-    EXPECT_EQ(test::lies(pv.daten("00003i05.NDX")), test::lies(pv.daten("00002i05.NDX")));
+    test::schreibe(pv.daten("00003d04.DBF"), "Rest der geloeschten Datenbank");
+    EXPECT_TRUE(db::ImportPersDB("Sport"));
+    // The deleted database's number is free again; its files left behind are replaced.
+    EXPECT_EQ(db::persdb_nr_zu_name("Sport"), 3);
+    EXPECT_EQ(db::AktuellePersDB, "Standard");
+    EXPECT_TRUE(dateienIn(pv.wurzel / "DATEN", "00003") == dateienIn(ziel, "00003"));
+    const db::Katalog& k = db::BLSKatalog();
+    const auto probleme = dbf_engine::DB_Pruefen(
+        {k.PersDBTabelle,
+         {{k.PersDBNrIndex, "PERSDBNR"}, {k.PersDBNameIndex, "NAME"}, {k.PersDBPersonIndex, "PERSON"}},
+         {}});
+    EXPECT_TRUE(probleme.empty()) << probleme.front();
+    EXPECT_EQ(liste(), (std::vector<std::string>{"Standard", "Sport"}));
 }
 
-TEST_F(PersDB, ImportMitFremderNummerWirdAbgelehnt) {
-    test::schreibe(pv.wurzel / "x.per", "[Export]\r\nName=X\r\nPersDBNr=../../BLSII/persdb\r\nPfad=" +
-                                            pv.wurzel.string() + "/\r\n");
-    db::ImportDeskriptor = (pv.wurzel / "x.per").string();
-    EXPECT_FALSE(db::ImportPersDB("X"));
-    EXPECT_EQ(pv.meldungen().back(), "Fehler beim Lesen der Import-Datei!");
-    EXPECT_EQ(zeilen().size(), 1u);
-    EXPECT_EQ(dateienVon("00002"), 0);
+// A descriptor and its files come from outside: what is wrong with them is refused before anything
+// is copied or registered.
+TEST_F(PersDB, FehlerhafterImportWirdAbgelehnt) {
+    ASSERT_EQ(db::add_persdb(2, "00000001", "Standard", db::PERSDB_VORLAGE), 0);
+    const auto ziel = pv.wurzel / "export";
+    const auto anderes = pv.wurzel / "anderes";
+    test::fs::create_directories(anderes);
+    struct Fall {
+        const char* name;
+        std::string nr;
+        std::string pfad;  // "" : the export directory
+        std::function<void()> verderben;
+        const char* meldung;
+    };
+    const std::vector<Fall> faelle = {
+        {"Nummer zu kurz", "2", "", [] {}, "Fehler beim Lesen der Import-Datei!"},
+        {"Nummer zu lang", "000002", "", [] {}, "Fehler beim Lesen der Import-Datei!"},
+        {"Nummer mit Pfad", "../../BLSII/persdb", "", [] {}, "Fehler beim Lesen der Import-Datei!"},
+        {"kein Pfad", "00002", "-", [] {}, "Fehler beim Lesen der Import-Datei!"},
+        {"anderes Verzeichnis", "00002", anderes.string() + "/", [] {}, "Die Import-Datei nennt"},
+        {"Pfad hinaus", "00002", (ziel / ".." / "DATEN").string() + "/", [] {}, "Die Import-Datei nennt"},
+        {"Datei fehlt", "00002", "", [&] { test::fs::remove(ziel / "00002g07.NDX"); }, "Die Datei 00002g07.NDX"},
+        {"Tabelle kaputt", "00002", "",
+         [&] { test::schreibe(ziel / "00002d03.DBF", "kein dBASE"); }, "Die Datei 00002d03.DBF"},
+        {"Index kaputt", "00002", "",
+         [&] { test::schreibe(ziel / "00002r05.NDX", std::string(600, '\x7f')); }, "Die Datei 00002b05.DBF"},
+    };
+    const auto katalog = dateienIn(pv.wurzel / "BLSII", "");
+    for (const Fall& f : faelle) {
+        test::fs::remove_all(ziel);
+        test::fs::create_directories(ziel);
+        ASSERT_TRUE(db::ExportPersDB("Standard", (ziel / "x.per").string()));
+        f.verderben();
+        const std::string pfad = f.pfad.empty() ? ziel.string() + "/" : f.pfad == "-" ? "" : f.pfad;
+        test::schreibe(ziel / "x.per", "[Export]\r\nName=X\r\nPersDBNr=" + f.nr + "\r\nPfad=" + pfad + "\r\n");
+        db::ImportDeskriptor = (ziel / "x.per").string();
+        EXPECT_FALSE(db::ImportPersDB("X")) << f.name;
+        EXPECT_EQ(pv.meldungen().back().rfind(f.meldung, 0), 0u) << f.name << ": " << pv.meldungen().back();
+        EXPECT_EQ(dateienIn(pv.wurzel / "BLSII", ""), katalog) << f.name;
+        EXPECT_EQ(dateienVon("00003"), 0) << f.name;
+        EXPECT_EQ(db::AktuellePersDB, "Standard") << f.name;
+    }
+}
+
+// An import that fails at any step leaves the catalogue and the data directory as they were.
+TEST_F(PersDB, AbgebrochenerImportLaesstAllesWieEsWar) {
+    ASSERT_EQ(db::add_persdb(2, "00000001", "Standard", db::PERSDB_VORLAGE), 0);
+    const auto ziel = pv.wurzel / "export";
+    test::fs::create_directories(ziel);
+    ASSERT_TRUE(db::ExportPersDB("Standard", (ziel / "x.per").string()));
+    db::ImportDeskriptor = (ziel / "x.per").string();
+    const auto katalog = dateienIn(pv.wurzel / "BLSII", "");
+    bool fertig = false;
+    long n = 1;
+    // Every step through the copies, then each of the last few hundred (the registration).
+    for (; !fertig && n < 100000; n += n < 1500 ? 37 : 1) {
+        dbf_engine::FehlerPlan plan;
+        plan.ausloeser = n;
+        plan.code = n % 2 ? dbf_engine::F_DATENTRAEGER_VOLL : dbf_engine::F_GERAET;
+        bool ok = false;
+        {
+            dbf_engine::FehlerDateisystem fehlerhaft(dbf_engine::echtesDateisystem(), plan);
+            dbf_engine::DateisystemSicherung sicherung(fehlerhaft);
+            ok = db::ImportPersDB("Neu");
+        }
+        fertig = !plan.ausgeloest;
+        if (ok) break;
+        ASSERT_TRUE(db::NahrungWiederherstellen()) << n;
+        EXPECT_EQ(dateienIn(pv.wurzel / "BLSII", ""), katalog) << n;
+        EXPECT_EQ(dateienVon("00003"), 0) << n;
+    }
+    EXPECT_TRUE(fertig || n > 1);
+    EXPECT_EQ(db::persdb_nr_zu_name("Neu"), 3);
+    EXPECT_EQ(dateienVon("00003"), 60);
+    test::keineOffenenHandles();
+}
+
+TEST_F(PersDB, VollerDatentraegerBeimExportEntferntDasGeschriebene) {
+    ASSERT_EQ(db::add_persdb(2, "00000001", "Standard", db::PERSDB_VORLAGE), 0);
+    const auto ziel = pv.wurzel / "stick";
+    test::fs::create_directories(ziel);
+    test::schreibe(ziel / "fremd.txt", "bleibt");
+    for (long n : {1L, 20L, 40L, 150L}) {
+        dbf_engine::FehlerPlan plan;
+        plan.ausloeser = n;
+        plan.code = dbf_engine::F_DATENTRAEGER_VOLL;
+        plan.teilweise = true;
+        {
+            dbf_engine::FehlerDateisystem fehlerhaft(dbf_engine::echtesDateisystem(), plan);
+            dbf_engine::DateisystemSicherung sicherung(fehlerhaft);
+            EXPECT_FALSE(db::ExportPersDB("Standard", (ziel / "X.EXP").string())) << n;
+        }
+        ASSERT_TRUE(plan.ausgeloest) << n;
+        // The first steps read the catalogue (how many may vary with locking); the last one copies.
+        if (n == 150) {
+            EXPECT_EQ(pv.meldungen().back().rfind("Auf Ihrem Laufwerk ist nicht mehr genügend Platz", 0), 0u) << n;
+        }
+        std::vector<std::string> da;
+        for (const auto& e : test::fs::directory_iterator(ziel)) da.push_back(e.path().filename());
+        EXPECT_EQ(da, std::vector<std::string>{"fremd.txt"}) << n;
+    }
 }
 
 TEST_F(PersDB, VollerDatentraegerEntferntDieKopien) {

@@ -25,7 +25,10 @@
 #include <set>
 
 #include "data/anmeldung.h"
+#include "data/katalog.h"
+#include "data/persdb.h"
 #include "data/reorganisation.h"
+#include "data/text.h"
 #include "data/tagebuch.h"
 #include "nutrition/tabellen.h"
 #include "platform/fakes.h"
@@ -469,6 +472,125 @@ private slots:
         sichern(fenster.get(), QStringLiteral("14_verteilung"));
         QVERIFY2(tp->meldung.meldungen.empty(),
                  tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
+    }
+
+    // Export "Standard", import it back under another name (the name in use is refused), choose it.
+    void persoenlicheDatenbanken() {
+        tp->meldung.meldungen.clear();
+        const QString ablage = verzeichnis->filePath(QStringLiteral("stick"));
+        QVERIFY(QDir().mkpath(ablage));
+        const std::string deskriptor = (ablage + QStringLiteral("/standard.per")).toStdString();
+        tp->dateiDialog.antworten = {deskriptor};
+        const QString exportTitel = modalSichern(
+            QStringLiteral("15_export_persoenliche_datenbank"), [this] { menue("mnu_exp_pers")->trigger(); },
+            [](QDialog& d) {
+                auto* ok = kind<QPushButton>(d, "OK");
+                QVERIFY(!ok->isEnabled());
+                QVERIFY(zeileWaehlen(kind<QListWidget>(d, "Liste"), "Standard"));
+                ok->click();
+            });
+        QCOMPARE(exportTitel, QStringLiteral("Export Persönliche Datenbank"));
+        QCOMPARE(QDir(ablage).entryList(QDir::Files).size(), 61);
+
+        tp->dateiDialog.antworten = {deskriptor};
+        modalSichern(QStringLiteral("16_import_persoenliche_datenbank"), [this] { menue("mnu_imp_pers")->trigger(); },
+                     [this](QDialog& d) {
+                         auto* name = kind<QLineEdit>(d, "NeuerName");
+                         QCOMPARE(name->text(), QStringLiteral("Standard"));
+                         kind<QPushButton>(d, "OK")->click();
+                         QVERIFY(d.isVisible());
+                         QCOMPARE(tp->meldung.meldungen.back().text,
+                                  std::string("Persönliche Datenbank ist bereits vorhanden!"));
+                         name->setText(QStringLiteral("Reise"));
+                         kind<QPushButton>(d, "OK")->click();
+                         QVERIFY(!d.isVisible());
+                     });
+        QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
+        QCOMPARE(db::AktuellePersDB, std::string("Standard"));
+
+        // The food selection works with the personal source: choosing another database empties it.
+        if (!Nahrung_Auswahl::offen()) menue("mnu_nahrung_erfassen")->trigger();
+        Nahrung_Auswahl* na = Nahrung_Auswahl::offen();
+        QVERIFY(na);
+        kind<QToolButton>(*na, "Quelle")->click();
+        kind<QToolButton>(*na, "Bereich_0")->click();
+        kind<QListWidget>(*na, "Gruppen")->addItem(QStringLiteral("aus Standard"));
+        modalSichern(QStringLiteral("17_auswahl_persoenliche_datenbank"),
+                     [this] { menue("mnu_persdb_select")->trigger(); },
+                     [](QDialog& d) {
+                         QCOMPARE(kind<QLabel>(d, "Aktuell")->text(), QStringLiteral("Standard"));
+                         QVERIFY(zeileWaehlen(kind<QListWidget>(d, "Liste"), "Reise"));
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        QCOMPARE(db::AktuellePersDB, std::string("Reise"));
+        QCOMPARE(kind<QListWidget>(*na, "Gruppen")->count(), 0);
+        QVERIFY(!kind<QToolButton>(*na, "Bereich_0")->isChecked());
+        QCOMPARE(kind<QLabel>(*na, "Statuszeile")->text(), QStringLiteral("persönliche Datenbank: Reise"));
+        kind<QToolButton>(*na, "Quelle")->click();
+        std::string nr;
+        shell::ReadProfileString("Datenbank", "PersDB", "", nr, shell::global().Dateipfad);
+        QCOMPARE(std::stol(nr), db::persdb_nr_zu_name("Reise"));
+        QVERIFY(db::PersKatalog().Bereich[1].Tabelle.find(nr + "d01") != std::string::npos);
+        QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
+    }
+
+    // The screen "Persönliche Datenbank": a new database is shown at once, renamed, the current one
+    // refused for deleting, the other deleted; closing points the catalogue back at the current one.
+    void persoenlicheDatenbankVerwalten() {
+        tp->meldung.meldungen.clear();
+        const std::string aktuell = db::PersKatalog().Bereich[1].Tabelle;
+        menue("mnu_persdb")->trigger();
+        QMdiSubWindow* rahmen = fenster->screen(shell::Bildschirm::PersoenlicheDatenbank);
+        QVERIFY(rahmen);
+        QWidget& s = *rahmen->widget();
+        auto* box = kind<QComboBox>(s, "Datenbanken");
+        QCOMPARE(box->currentText(), QStringLiteral("Reise"));
+        QCOMPARE(s.windowTitle(), QStringLiteral("persönliche Datenbank für Anna Berg"));
+
+        modalSichern(QStringLiteral("18_neue_persoenliche_datenbank"),
+                     [&] { kind<QPushButton>(s, "NeueDatenbank")->click(); },
+                     [](QDialog& d) {
+                         auto* ok = kind<QPushButton>(d, "OK");
+                         QVERIFY(!ok->isEnabled());
+                         kind<QLineEdit>(d, "NeuerName")->setText(QStringLiteral("Sport"));
+                         ok->click();
+                     });
+        QCOMPARE(box->currentText(), QStringLiteral("Sport"));
+        const std::string sport = db::MitNullen(db::persdb_nr_zu_name("Sport"), 5);
+        QVERIFY(db::PersKatalog().Bereich[1].Tabelle.find(sport + "d01") != std::string::npos);
+        sichern(fenster.get(), QStringLiteral("19_persoenliche_datenbank"));
+
+        modalSichern(QStringLiteral("20_persoenliche_datenbank_umbenennen"),
+                     [&] { kind<QPushButton>(s, "Umbenennen")->click(); },
+                     [](QDialog& d) {
+                         QVERIFY(zeileWaehlen(kind<QListWidget>(d, "Liste"), "Sport"));
+                         auto* name = kind<QLineEdit>(d, "NeuerName");
+                         QCOMPARE(name->text(), QStringLiteral("Sport"));
+                         name->setText(QStringLiteral("Fitness"));
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        QVERIFY(box->findText(QStringLiteral("Fitness")) >= 0);
+        QCOMPARE(box->findText(QStringLiteral("Sport")), -1);
+
+        modalSichern(QStringLiteral("21_persoenliche_datenbank_loeschen"),
+                     [&] { kind<QPushButton>(s, "LoeschenDatenbank")->click(); },
+                     [this](QDialog& d) {
+                         auto* liste = kind<QListWidget>(d, "Liste");
+                         QVERIFY(zeileWaehlen(liste, "Reise"));
+                         kind<QPushButton>(d, "OK")->click();
+                         QCOMPARE(tp->meldung.meldungen.back().text,
+                                  std::string("Die aktuelle persönliche Datenbank kann nicht \ngelöscht werden!"));
+                         QVERIFY(zeileWaehlen(liste, "Fitness"));
+                         kind<QPushButton>(d, "OK")->click();
+                         QVERIFY(d.isVisible());
+                         QVERIFY(liste->findItems(QStringLiteral("Fitness"), Qt::MatchExactly).isEmpty());
+                     });
+        QCOMPARE(box->findText(QStringLiteral("Fitness")), -1);
+        QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
+        rahmen->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(db::PersKatalog().Bereich[1].Tabelle, aktuell);
+        QCOMPARE(db::AktuellePersDB, std::string("Reise"));
     }
 };
 

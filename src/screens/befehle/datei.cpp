@@ -5,6 +5,7 @@
 #include "screens/datensicherung.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/persdb_dialoge.h"
 #include "screens/personendaten.h"
 #include "shell/befehle.h"
 #include "shell/meldungen.h"
@@ -48,6 +49,8 @@ const Befehl DATEI[] = {
          if (shell::mnu_oeffnen_Click()) f.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
      }},
     {"mnu_loesch", "mnu_loesch_Click", loeschen},
+    {"mnu_imp_pers", "mnu_imp_pers_Click", [](Hauptfenster& f) { PersDBDialog::importieren(&f); }},
+    {"mnu_exp_pers", "mnu_exp_pers_Click", [](Hauptfenster& f) { PersDBDialog::exportieren(&f); }},
     {"mnu_imp_bls", "mnu_imp_bls_Click", [](Hauptfenster& f) { BLSImportStarten(&f); }},
     {"mnu_exp_tagebuch", "mnu_exp_tagebuch_Click", exportTagebuch},
     {"mnu_sicherung", "mnu_sicherung_Click", sicherung},

@@ -5,6 +5,7 @@
 #include "screens/abfrage_inhaltsstoffe.h"
 #include "screens/bemerkungen.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/persoenliche_datenbank.h"
 #include "screens/personendaten.h"
 #include "screens/planung.h"
 #include "shell/zustand.h"
@@ -59,6 +60,10 @@ const Befehl MASKEN[] = {
          personendatenOeffnen(f, Personendaten::Art::Bearbeiten);
          if (Personendaten* p = Personendaten::offen())
              if (auto* k = p->findChild<QWidget*>(QStringLiteral("Schliessen"))) k->setFocus();
+     }},
+    {"mnu_persdb", "mnu_persdb_Click",
+     [](Hauptfenster& f) {
+         einmalOeffnen<PersoenlicheDatenbank>(f, shell::Bildschirm::PersoenlicheDatenbank, twips(f, 800, 600));
      }},
     {"mnu_Inhalt", "mnu_Inhalt_Click",
      [](Hauptfenster& f) {

@@ -7,6 +7,7 @@
 #include "screens/hauptfenster.h"
 #include "screens/kalorienautomatik.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/persdb_dialoge.h"
 #include "screens/sollwerte.h"
 #include "shell/befehle.h"
 #include "shell/zustand.h"
@@ -43,6 +44,7 @@ const Befehl OPTIONEN[] = {
          platform::plattform().zeiger->zuruecksetzen();
          d.exec();
      }},
+    {"mnu_persdb_select", "mnu_persdb_select_Click", [](Hauptfenster& f) { PersDBDialog::auswaehlen(&f); }},
     {"mnu_kal", nullptr, [](Hauptfenster&) { shell::mnu_kal_Click(); }},
     {"mnu_reorg", nullptr, [](Hauptfenster&) { shell::mnu_reorg_Click(); }},
     {"mnu_stddb", nullptr, [](Hauptfenster&) { shell::mnu_stddb_Click(); }},
