@@ -230,6 +230,8 @@ long SucheGenau(int h, const std::string& schluessel) {
     return satz != 0 && Trimmen(s) == ZuOEM(Trimmen(schluessel)) ? satz : 0;
 }
 
+namespace {
+// A key as the index stores it: character keys padded or cut to the key length, numeric ones trimmed.
 std::string IndexSchluessel(const IndexOffen& index, const std::string& schluessel) {
     const Indexform& f = index.form();
     if (f.numerisch) return Trimmen(schluessel);
@@ -237,6 +239,7 @@ std::string IndexSchluessel(const IndexOffen& index, const std::string& schluess
     s.resize(static_cast<std::size_t>(f.laenge), ' ');
     return s;
 }
+}  // namespace
 
 bool SchluesselEinfuegen(const IndexOffen& index, const std::string& schluessel, long satznr) {
     int fehler = 0;

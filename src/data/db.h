@@ -62,8 +62,6 @@ class IndexOffen;
 // Adds a key (character keys padded or cut to the key length). Returns false for a duplicate in a
 // unique index (124), which is left to the caller.
 bool SchluesselEinfuegen(const IndexOffen& index, const std::string& schluessel, long satznr);
-// A key as the index stores it: character keys padded or cut to the key length, numeric ones trimmed.
-std::string IndexSchluessel(const IndexOffen& index, const std::string& schluessel);
 // Whether a key the engine returned is the key sought: numeric keys by value ("7" and " 7.00" are
 // the same group), character keys trimmed.
 bool SchluesselGleich(const IndexOffen& index, const std::string& gefunden, const std::string& gesucht);
