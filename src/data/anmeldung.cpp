@@ -42,6 +42,8 @@ void DatenHooksAnmelden() {
             bls::ImportWiederherstellen();
             return true;
         });
+        // A change of the food tables that a dead program left half done is undone before any use.
+        NahrungWiederherstellen();
         SicherungAufraeumen();  // a restore cut short is undone before anything reads the files
     };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };

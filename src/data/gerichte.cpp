@@ -37,13 +37,14 @@ std::string Zahl(long wert, int stellen) {
     return t;
 }
 
-// Stores `text` as the dish's memo in the open files and puts the block into the row's fields.
+// Stores `text` as the dish's memo (in code page 850, as other xBase readers and the shipped texts
+// have it) in the open files and puts the block into the row's fields.
 void MemoInZeile(int memo, std::vector<std::string>& w, const std::string& text) {
     const long alt = ZahlWert(w[K_TEXT]);
     int fehler = 0;
     long block = 0;
     try {
-        block = MemoSchreiben(memo, alt > 0 ? alt : 0, text);
+        block = MemoSchreiben(memo, alt > 0 ? alt : 0, ZuOEM(text));
     } catch (const schale::Laufzeitfehler&) {
         fehler = 1;
     }
@@ -171,7 +172,7 @@ std::optional<std::string> Komb_text_einlesen(const std::string& name) {
         const long block = ZahlWert(Felder(t.h(), r)[K_TEXT]);
         if (block <= 0) return std::string();
         MemoOffen m(BLSKatalog().KombinationMemo);
-        return MemoLesen(m.h(), block);
+        return ZuANSI(MemoLesen(m.h(), block));
     } catch (const schale::Laufzeitfehler& f) {
         schale::LogFile("DB", "Komb_text_einlesen", name, f.nummer());
     }

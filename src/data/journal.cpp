@@ -50,6 +50,7 @@ std::vector<std::string> Zeilen(const std::vector<Journal::Eintrag>& eintraege) 
         case 'D': z.push_back("Datei=" + x.datei + "\t" + x.sicherung); break;
         case 'A': z.push_back("Anzahl=" + x.datei + "\t" + std::to_string(x.satz)); break;
         case 'Z': z.push_back("Zeile=" + x.datei + "\t" + std::to_string(x.satz) + "\t" + Hex(x.wert)); break;
+        case 'T': z.push_back("Temporaer=" + x.datei); break;
         default:
             z.push_back(std::string(x.art == '+' ? "Neu=" : "Alt=") + x.datei + "\t" + std::to_string(x.satz) +
                         "\t" + Hex(x.wert));
@@ -89,7 +90,9 @@ std::optional<std::vector<Journal::Eintrag>> Lesen(const std::string& pfad) {
             ende = true;
             continue;
         }
-        if (k == "Datei" && t.size() == 2) {
+        if (k == "Temporaer") {
+            x.art = 'T';
+        } else if (k == "Datei" && t.size() == 2) {
             x.art = 'D';
             x.sicherung = t[1];
         } else if (k == "Anzahl" && t.size() == 2) {
@@ -147,13 +150,28 @@ void Zurueck(const std::vector<Journal::Eintrag>& eintraege) {
         }
 }
 
-// Also the copy a process died in the middle of (KOPIE_ENDUNG).
-void SicherungenLoeschen(const std::string& journal) {
-    for (int n = 1;; ++n) {
-        const std::string bild = journal + "." + std::to_string(n);
-        const bool da = LoescheDatei(bild);
-        if (!LoescheDatei(bild + KOPIE_ENDUNG) && !da) break;
+// Before-images of a change that is over (or never began), also one a dead program left half copied
+// (KOPIE_ENDUNG): every one of the `bekannt` the journal names, and any further ones in sequence.
+int AnzahlSicherungen(const std::vector<Journal::Eintrag>& eintraege) {
+    int n = 0;
+    for (const auto& x : eintraege) n += x.art == 'D' && !x.sicherung.empty();
+    return n;
+}
+
+void SicherungenLoeschen(const std::string& journal, int bekannt = 0) {
+    auto bild = [&](int n) { return journal + "." + std::to_string(n); };
+    int letzte = bekannt;
+    while (DateiVorhanden(bild(letzte + 1)) || DateiVorhanden(bild(letzte + 1) + KOPIE_ENDUNG)) ++letzte;
+    // From the last one down: a removal cut short leaves the first ones, where the next one looks.
+    for (int n = letzte; n >= 1; --n) {
+        LoescheDatei(bild(n) + KOPIE_ENDUNG);
+        LoescheDatei(bild(n));
     }
+}
+
+void TemporaereLoeschen(const std::vector<Journal::Eintrag>& eintraege) {
+    for (const auto& x : eintraege)
+        if (x.art == 'T') LoescheDatei(x.datei);
 }
 
 }  // namespace
@@ -165,7 +183,7 @@ Journal::~Journal() {
     // hold the files open.
     if (offen_) return;
     try {
-        SicherungenLoeschen(pfad_);
+        SicherungenLoeschen(pfad_, AnzahlSicherungen(eintraege_));
     } catch (...) {
     }
 }
@@ -175,9 +193,7 @@ void Journal::datei(const std::string& pfad) {
         if (x.art == 'D' && x.datei == pfad) return;
     Eintrag x{'D', pfad, "", "", 0};
     if (DateiVorhanden(pfad)) {
-        int n = 1;
-        for (const auto& y : eintraege_) n += y.art == 'D' && !y.sicherung.empty();
-        x.sicherung = pfad_ + "." + std::to_string(n);
+        x.sicherung = pfad_ + "." + std::to_string(AnzahlSicherungen(eintraege_) + 1);
         KopiereDatei(pfad, x.sicherung);
     }
     eintraege_.push_back(std::move(x));
@@ -197,6 +213,8 @@ void Journal::alterSchluessel(const std::string& index, const std::string& schlu
     eintraege_.push_back({'-', index, "", schluessel, satz});
 }
 
+void Journal::temporaer(const std::string& pfad) { eintraege_.push_back({'T', pfad, "", "", 0}); }
+
 void Journal::beginnen() {
     try {
         SchreibeTextdatei(pfad_, Zeilen(eintraege_));
@@ -213,7 +231,8 @@ void Journal::abschliessen() {
     if (!LoescheDatei(pfad_)) throw schale::Laufzeitfehler(schale::FEHLER_DATEI_FEHLT, pfad_);
     offen_ = false;
     try {
-        SicherungenLoeschen(pfad_);
+        SicherungenLoeschen(pfad_, AnzahlSicherungen(eintraege_));
+        TemporaereLoeschen(eintraege_);
     } catch (...) {
         // Left for the next change, which overwrites them.
     }
@@ -224,7 +243,8 @@ void Journal::zuruecknehmen() {
     Zurueck(eintraege_);
     LoescheDatei(pfad_);
     offen_ = false;
-    SicherungenLoeschen(pfad_);
+    SicherungenLoeschen(pfad_, AnzahlSicherungen(eintraege_));
+    TemporaereLoeschen(eintraege_);
 }
 
 bool JournalZuruecknehmen(const std::string& journal) {
@@ -236,7 +256,8 @@ bool JournalZuruecknehmen(const std::string& journal) {
     }
     Zurueck(*eintraege);
     LoescheDatei(journal);
-    SicherungenLoeschen(journal);
+    SicherungenLoeschen(journal, AnzahlSicherungen(*eintraege));
+    TemporaereLoeschen(*eintraege);
     return true;
 }
 
@@ -270,6 +291,7 @@ void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>&
     MitJournal(journal, [&](Journal& j) {
         for (const auto& x : ersatz) {
             j.datei(x.ziel);
+            j.temporaer(x.neu);
             weiter();
         }
         j.beginnen();
@@ -280,11 +302,6 @@ void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>&
         }
         return true;
     });
-    // Committed: a file left over is clutter, never a failure of the change.
-    try {
-        for (const auto& x : ersatz) LoescheDatei(x.neu);
-    } catch (const schale::Laufzeitfehler&) {
-    }
 }
 
 }  // namespace db

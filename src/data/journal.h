@@ -38,6 +38,9 @@ public:
     void zeile(const std::string& tabelle, long satz, const std::string& roh);
     void neuerSchluessel(const std::string& index, const std::string& schluessel, long satz);
     void alterSchluessel(const std::string& index, const std::string& schluessel, long satz);
+    // A working file of the change (a new table written beside the old one): removed once the change
+    // is done or undone.
+    void temporaer(const std::string& pfad);
 
     void beginnen();
     void abschliessen();
@@ -47,7 +50,7 @@ public:
     const std::string& pfad() const { return pfad_; }
 
     struct Eintrag {
-        char art = 0;  // 'D' file, 'A' count, 'Z' row, '+' key added, '-' key removed
+        char art = 0;  // 'D' file, 'A' count, 'Z' row, '+' key added, '-' key removed, 'T' working file
         std::string datei, sicherung, wert;
         long satz = 0;
     };
@@ -66,13 +69,13 @@ bool JournalZuruecknehmen(const std::string& journal);
 // Returning true commits; false (a refusal) or a throw undoes what was begun; a throw is passed on.
 bool MitJournal(const std::string& journal, const std::function<bool(Journal&)>& aendern);
 
-// Several whole files replaced at once: each `neu` (complete) over its `ziel`, then the `neu` files
-// removed.
+// Several whole files replaced at once: each `neu` (complete) over its `ziel`; the `neu` files go
+// afterwards, also when the change is undone (a dead program's at the next JournalZuruecknehmen).
+// `nachSchritt` (tests) hears the number of each step: each target copied aside, the journal written,
+// each new file copied over its target.
 struct Dateiersatz {
     std::string ziel, neu;
 };
-// `nachSchritt` (tests) hears the number of each step: each file set aside, the journal begun, each
-// file copied.
 void DateienErsetzen(const std::string& journal, const std::vector<Dateiersatz>& ersatz,
                      const std::function<void(int)>& nachSchritt = {});
 

@@ -7,6 +7,7 @@
 #include "data/db.h"
 #include "data/journal.h"
 #include "data/nahrungsmittel.h"
+#include "data/persdb.h"
 #include "data/profile.h"
 #include "data/reorganisation.h"
 #include "data/schale.h"
@@ -69,6 +70,49 @@ std::string FreierSchluessel(const IndexOffen& index, const std::string& aktInde
         if (SucheGenau(index.h(), s) == 0) return s;
         ++k;
     }
+}
+
+class Namen final : public platform::Liste {
+public:
+    void leeren() override { texte.clear(); }
+    void hinzufuegen(const std::string& text, std::int32_t) override { texte.push_back(text); }
+    int anzahl() const override { return static_cast<int>(texte.size()); }
+    std::string text(int i) const override { return texte.at(static_cast<std::size_t>(i)); }
+    std::int32_t daten(int) const override { return 0; }
+    std::vector<std::string> texte;
+};
+
+class OhneMaske final : public platform::Maske {
+public:
+    std::string tag() const override { return {}; }
+    void statuszeile(const std::string&) override {}
+    std::string feld(const std::string&) const override { return {}; }
+    void setzeFeld(const std::string&, const std::string&) override {}
+};
+
+// A personal database of the person that took the own food over refers to it by its key alone: the
+// food would vanish from it. True (message shown) when one does.
+bool ExistiertErfNaInPersDB(const std::string& schluessel) {
+    Namen namen;
+    OhneMaske maske;
+    ListePersDB(maske, namen);
+    for (const std::string& name : namen.texte) {
+        Katalog k;
+        if (!InitPersDBNamen(persdb_nr_zu_name(name), k)) continue;
+        for (int b = 1; b <= AnzahlBereiche; ++b) {
+            const Bereichspfade& p = k.Bereich[static_cast<std::size_t>(b)];
+            if (!DateiVorhanden(p.Tabelle) || !DateiVorhanden(p.SchluesselIndex)) continue;
+            TabelleOffen t(p.Tabelle);
+            IndexOffen ki(p.SchluesselIndex);
+            const long r = SucheGenau(ki.h(), schluessel);
+            if (r == 0 || Lesen(t.h(), r)[0] == '*') continue;
+            schale::MsgBox("Das Nahrungsmittel ist in die persönliche Datenbank \"" + name +
+                               "\" übernommen.\nLöschen ist nicht möglich!",
+                           64);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -205,6 +249,9 @@ bool LoescheNahrungsmittel(const std::string& maskenTag, int bereich, const std:
             schale::AskMessage(23, 64, "");
             return false;
         }
+        const bool inPersDB = Datenroutine("LoescheNahrungsmittel", name, true,
+                                           [&] { return ExistiertErfNaInPersDB(schluessel); });
+        if (inPersDB) return false;
     }
     const bool ok = Datenroutine("LoescheNahrungsmittel", name, false, [&] {
         return BereichAendern({&p}, false, [&] {
@@ -344,7 +391,9 @@ long LoescheAlleNaZuGruppe(const std::string& maskenTag, int bereich, int gruppe
             schluessel = Feld(t.h(), F_INDEX, roh);
         }
         if (erfassung) {
-            if (ExistiertErfNaInPers(schluessel) || ExistiertErfNaInKomb(schluessel)) return -1;
+            if (ExistiertErfNaInPers(schluessel) || ExistiertErfNaInKomb(schluessel) ||
+                (!IstBLSSchluessel(schluessel) && ExistiertErfNaInPersDB(schluessel)))
+                return -1;
             if (bls && IstBLSSchluessel(schluessel)) {
                 schale::AskMessage(20, 64, "");
                 return -1;

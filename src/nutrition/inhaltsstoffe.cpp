@@ -65,6 +65,15 @@ const std::array<Panel, 5> Panels{{
     {Gruppe::WasserloeslicheVitamine, "Wasserlösliche Vitamine"},
 }};
 
+db::Naehrstoffangaben Erfassungsangaben() {
+    db::Naehrstoffangaben a;
+    for (int n = 1; n <= ANZAHL_STOFFE; ++n) {
+        const auto& k = Katalog[static_cast<std::size_t>(n)];
+        a[static_cast<std::size_t>(n)] = {std::string(k.feld), k.divisor, std::string(k.name)};
+    }
+    return a;
+}
+
 std::vector<int> PanelMitglieder(Gruppe gruppe) {
     std::vector<int> nummern;
     for (const auto& s : Katalog)

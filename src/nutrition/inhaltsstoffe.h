@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/komponenten.h"
+#include "data/pflege.h"
 #include "data/tagebuch.h"
 
 namespace lib {
@@ -44,6 +45,9 @@ using Stoffwerte = std::array<double, ANZAHL_STOFFE + 1>;
 
 inline std::string_view Feldname(int n) { return Katalog.at(static_cast<std::size_t>(n)).feld; }
 inline int Umrechnungsfaktor(int n) { return Katalog.at(static_cast<std::size_t>(n)).divisor; }
+
+// Field, factor and display name of every nutrient, as the storing of an own food takes them.
+db::Naehrstoffangaben Erfassungsangaben();
 
 // Selenium, chromium and molybdenum: ranges with an upper value, left out of a single food's contents.
 constexpr bool IstSpurenbereich(int n) { return n == 18 || n == 21 || n == 22; }

@@ -272,9 +272,28 @@ void Nahrungswahl::Gruppen_Click() {
     });
 }
 
+void Nahrungswahl::gruppeWaehlen(int zeile) {
+    if (zeile < 0 || zeile >= Gruppen_->count()) return;
+    Gruppen_->setCurrentRow(zeile);
+    Gruppen_Click();
+}
+
+void Nahrungswahl::nahrungsmittelNeu() {
+    if (wahl_.bereich() < 1 || Gruppen_->currentRow() < 0) return;
+    const QSignalBlocker still(Nahrungsmittel_);
+    QtListe nahrung(Nahrungsmittel_);
+    Einfuegen_->setEnabled(false);
+    logik::auswahlDaten().nahrungsmittel(*maske_, nahrung, Gruppen_->currentRow() + 1, wahl_.bereich(),
+                                         wahl_.ausPersoenlicher());
+}
+
 void Nahrungswahl::Nahrungsmittel_Click() {
     ausfuehren("Nahrungsmittel_Click", [this] {
         Einfuegen_->setEnabled(Nahrungsmittel_->currentItem() != nullptr);
+        if (Nahrungsmittel_->currentItem() && wahl_.gericht() && gerichtGewaehlt) {
+            gerichtGewaehlt(u(Nahrungsmittel_->currentItem()->text()));
+            return;
+        }
         // The standard amount of the food stands in the amount fields until the user changes it.
         if (Nahrungsmittel_->currentItem() && wahl_.standardmenge())
             logik::auswahlDaten().mengeUndEinheit(*maske_, wahl_.bereich(), wahl_.persoenlich());

@@ -56,6 +56,14 @@ public:
     // Leaving count or grams for this control (the host's close button) skips the limit check.
     void setzeAusweg(QWidget* steuerelement) { ausweg_ = steuerelement; }
 
+    // The area shown, 1..11 (0 before the first choice).
+    int bereich() const { return wahl_.bereich(); }
+    // Shows group `zeile` (0-based) of the area shown with its foods, as a click on it does.
+    void gruppeWaehlen(int zeile);
+    // Reads the foods of the group shown again (after the host changed them).
+    void nahrungsmittelNeu();
+    // A dish of area 11 was clicked (the combination editor loads it).
+    std::function<void(const std::string& name)> gerichtGewaehlt;
     // A food found elsewhere (the food search): the source, the area button pressed, the group selected
     // with its foods read, the food selected (first with that name) and its amounts shown. False when
     // the group or the food is not in the lists.

@@ -36,6 +36,7 @@
 #include "screens/zeitraumauswertung.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/nahrung_komb.h"
 #include "screens/personendaten.h"
 #include "screens/tagesauswertung.h"
 #include "screens/verteilung.h"
@@ -294,6 +295,26 @@ private slots:
         menue("mnu_bemerk")->trigger();
         QCoreApplication::processEvents();
         sichern(fenster.get(), QStringLiteral("08_bemerkungen"));
+    }
+
+    // A shipped dish opened in the combination editor, from the dish area.
+    void nahrungsmittelkombinationen() {
+        menue("mnu_nahrung_komb")->trigger();
+        auto* k = screens::Nahrung_Komb::offen();
+        QVERIFY(k);
+        kind<QToolButton>(*k, "Bereich_10")->click();
+        QVERIFY(zeileWaehlen(kind<QListWidget>(*k, "Gruppen"), "Frühstück"));
+        QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*k, "Nahrungswahl"), "Gruppen_Click"));
+        QVERIFY(zeileWaehlen(kind<QListWidget>(*k, "Nahrungsmittel"), "Käsebrot"));
+        QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*k, "Nahrungswahl"), "Nahrungsmittel_Click"));
+        QCOMPARE(kind<QListWidget>(*k, "Gerichtliste")->count(), 3);
+        sichern(fenster.get(), QStringLiteral("08c_nahrungsmittelkombinationen"));
+        const QString titel = modalSichern(QStringLiteral("08d_gericht_text"),
+                                           [k] { kind<QPushButton>(*k, "Text")->click(); });
+        QCOMPARE(titel, QStringLiteral("Käsebrot"));
+        qobject_cast<QMdiSubWindow*>(k->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(tp->meldung.meldungen.empty());
     }
 
     // "*milch" over the standard database; the first hit selected and taken over.

@@ -37,6 +37,7 @@
 #include "screens/bemerkungen.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/nahrung_komb.h"
 #include "screens/personendaten.h"
 #include "screens/nahrungsmittelsuche.h"
 #include "screens/planung.h"
@@ -211,9 +212,8 @@ bool zeileWaehlen(QListWidget* liste, const char* text) {
     return true;
 }
 
-void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
-    auto* mahlzeit = kind<QComboBox>(w, "Mahlzeit");
-    mahlzeit->setCurrentIndex(mahlzeit->findText(QString::fromUtf8(wahl.mahlzeit)));
+// The food (or dish) of `wahl` chosen in the food picker of `w` and inserted.
+void einfuegen(QWidget& w, const Wahl& wahl) {
     kind<QToolButton>(w, ("Bereich_" + std::to_string(wahl.bereich - 1)).c_str())->click();
     QVERIFY2(zeileWaehlen(kind<QListWidget>(w, "Gruppen"), wahl.gruppe), wahl.gruppe);
     QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(w, "Nahrungswahl"), "Gruppen_Click"));
@@ -224,6 +224,12 @@ void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
         kind<QLineEdit>(w, "Einheit")->setText(QString::fromLatin1(wahl.gramm));
     }
     kind<QPushButton>(w, "Einfuegen")->click();
+}
+
+void aufnehmen(Nahrung_Auswahl& w, const Wahl& wahl) {
+    auto* mahlzeit = kind<QComboBox>(w, "Mahlzeit");
+    mahlzeit->setCurrentIndex(mahlzeit->findText(QString::fromUtf8(wahl.mahlzeit)));
+    einfuegen(w, wahl);
 }
 
 // The person data screen of the first start filled in and the data file created at `fod`.
@@ -599,6 +605,64 @@ private slots:
         QCOMPARE(pruefen({QStringLiteral("check"), tage + QStringLiteral(".DBF"),
                           tage + QStringLiteral(".NDX"), QStringLiteral("DATUM"), QStringLiteral("--memo"),
                           tage + QStringLiteral(".DBT"), QStringLiteral("BEMERKUNG")},
+                         ausgabe),
+                 0);
+        QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
+    }
+
+    // A dish made in the combination editor is eaten on the food selection screen and counted in the
+    // day evaluation; the combination table passes the table checker afterwards.
+    void gerichtAusDemEditorWirdGegessen() {
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Quelldaten quelle;
+        Programm p;
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+        if (QTest::currentTestFailed()) return;
+
+        p.fenster.aktion("mnu_nahrung_komb")->trigger();
+        auto* k = p.screen<screens::Nahrung_Komb>();
+        QVERIFY(k);
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            d->findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QStringLiteral("Annas Müsli"));
+            d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        });
+        kind<QPushButton>(*k, "GerichtNeu")->click();
+        const std::vector<Wahl> zutaten = {{"", 3, "Joghurt und Sauermilchprodukte", "Joghurt 3,5 % Fett", "1", "150"},
+                                           {"", 6, "Kernobst", "Apfel, roh", "1", "125"},
+                                           {"", 7, "Brot", "Vollkornbrot", "1", "50"}};
+        for (const Wahl& z : zutaten) {
+            einfuegen(*k, z);
+            quelle.gerichte["Annas Müsli"].emplace_back(z.bereich, z.name, zahl(z.menge), zahl(z.gramm));
+        }
+        kind<QPushButton>(*k, "GerichtSpeichern")->click();
+        KEINE_MELDUNG(u);
+        qobject_cast<QMdiSubWindow*>(k->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KEINE_MELDUNG(u);
+
+        p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
+        auto* w = Nahrung_Auswahl::offen();
+        QVERIFY(w);
+        const std::vector<Wahl> tag = {{"Frühstück", 11, "Frühstück", "Annas Müsli", "", ""},
+                                       {"Mittagessen", 5, "Blattgemüse und Salate", "Kopfsalat", "1", "50"}};
+        for (const Wahl& wahl : tag) aufnehmen(*w, wahl);
+        QCOMPARE(eintraege(*w).front(), std::string("F:Joghurt 3,5 % Fett:1x150"));
+        QCOMPARE(w->tagesliste().eintraege.size(), std::size_t{4});
+        kind<QPushButton>(*w, "Speichern")->click();
+        KEINE_MELDUNG(u);
+        auswertungPruefen(p, quelle, tag);
+        KEINE_MELDUNG(u);
+
+        const QString blsii = QString::fromStdString(u.prog + "/BLSII/");
+        QString ausgabe;
+        QCOMPARE(pruefen({QStringLiteral("check"), blsii + QStringLiteral("db0011.dbf"),
+                          blsii + QStringLiteral("dbnam11.ndx"), QStringLiteral("NAMEN"),
+                          blsii + QStringLiteral("dbgrp11.ndx"), QStringLiteral("UGRUPPE"),
+                          blsii + QStringLiteral("dbidx11.ndx"), QStringLiteral("INDEX"), QStringLiteral("--memo"),
+                          blsii + QStringLiteral("db0011.dbt"), QStringLiteral("TEXT")},
                          ausgabe),
                  0);
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));

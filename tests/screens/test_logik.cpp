@@ -7,6 +7,7 @@
 #include "data/tagebuch.h"
 #include "platform/fakes.h"
 #include "screens/eingabe/eingabe.h"
+#include "screens/gerichte/gericht.h"
 #include "screens/nahrungswahl/inhalt.h"
 #include "screens/sollwerte/sollwert_formular.h"
 #include "screens/auswertung/tagesgrafik_geometrie.h"
@@ -250,6 +251,50 @@ TEST(Datumsregeln, DayNumbersTheScreensAccept) {
     EXPECT_EQ(logik::VerwaltbaresDatum("1.1.95"), 34700);
     for (const char* t : {"31.04.1995", "__.__.____", "", "01.01.1899", "01.01.2200"})
         EXPECT_FALSE(logik::VerwaltbaresDatum(t)) << t;
+}
+
+}  // namespace
+
+namespace {
+
+db::TagesEintrag zutat(const char* name, int menge, double gramm) {
+    db::TagesEintrag e;
+    e.Name = name;
+    e.Menge = menge;
+    e.Einheit = gramm;
+    e.Bereich = 7;
+    e.Mahlzeit = "F";
+    return e;
+}
+
+// The dish being edited: its lines, the limit of 30 ingredients and what counts as a change.
+TEST(Gericht, LinesLimitAndModifiedFlag) {
+    logik::Gericht g;
+    EXPECT_FALSE(g.offen());
+    g.neu("Abendbrot");
+    EXPECT_TRUE(g.geaendert());
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(g.hinzufuegen(zutat("Vollkornbrot", 2, 50)));
+    EXPECT_FALSE(g.hinzufuegen(zutat("Butter", 1, 10)));
+    EXPECT_EQ(g.zutaten().front().Anzeige, "2  Vollkornbrot        a   50 g");
+    EXPECT_TRUE(g.zutaten().front().Mahlzeit.empty());
+
+    g.laden("Käsebrot", {zutat("Gouda, 45 % Fett i. Tr.", 12, 1250)}, "Text");
+    EXPECT_FALSE(g.geaendert());
+    EXPECT_EQ(g.zutaten().at(0).Anzeige, "12 Gouda, 45 % Fett i. a 1250 g");
+    g.setzeText("Text");
+    EXPECT_FALSE(g.geaendert());  // the same text changes nothing
+    g.setzeText("Neu");
+    EXPECT_TRUE(g.geaendert());
+    g.gespeichert();
+    g.entfernen(5);  // no such line
+    EXPECT_FALSE(g.geaendert());
+    g.entfernen(0);
+    EXPECT_TRUE(g.geaendert());
+    g.schliessen();
+    EXPECT_FALSE(g.offen());
+    EXPECT_FALSE(g.geaendert());
+
+    for (int position = 1; position <= 6; ++position) EXPECT_EQ(logik::GruppeLoeschbar(position), position > 4);
 }
 
 }  // namespace

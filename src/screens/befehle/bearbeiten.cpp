@@ -6,17 +6,22 @@
 #include "screens/nahrungsmittelsuche.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/nahrung_komb.h"
 #include "shell/befehle.h"
 #include "shell/zustand.h"
 
 namespace screens::befehle {
 namespace {
 
-// Kopieren and Einfügen work on the food selection screen when it is the active child window.
-Nahrung_Auswahl* aktiveAuswahl(Hauptfenster& fenster) {
+// Kopieren and Einfügen work on the active child window: the food selection screen (both) or the
+// combination editor (Einfügen).
+template <class Maske>
+Maske* aktiverBildschirm(Hauptfenster& fenster) {
     QMdiSubWindow* aktiv = fenster.arbeitsflaeche()->activeSubWindow();
-    return aktiv ? qobject_cast<Nahrung_Auswahl*>(aktiv->widget()) : nullptr;
+    return aktiv ? qobject_cast<Maske*>(aktiv->widget()) : nullptr;
 }
+
+Nahrung_Auswahl* aktiveAuswahl(Hauptfenster& fenster) { return aktiverBildschirm<Nahrung_Auswahl>(fenster); }
 
 void kopieren(Hauptfenster& fenster) {
     Nahrung_Auswahl* n = aktiveAuswahl(fenster);
@@ -32,7 +37,11 @@ const Befehl BEARBEITEN[] = {
     {"mnu_kop", "mnu_kop_Click", kopieren},
     {"mnu_einfueg", "mnu_einfueg_Click",
      [](Hauptfenster& f) {
-         if (Nahrung_Auswahl* n = aktiveAuswahl(f)) n->eintraegeEinfuegen(shell::global().kopierpuffer.eintraege());
+         const auto& puffer = shell::global().kopierpuffer.eintraege();
+         if (Nahrung_Auswahl* n = aktiveAuswahl(f))
+             n->eintraegeEinfuegen(puffer);
+         else if (Nahrung_Komb* k = aktiverBildschirm<Nahrung_Komb>(f))
+             k->eintraegeEinfuegen(puffer);
      }},
     {"mnu_such", "mnu_such_Click",
      [](Hauptfenster& f) {

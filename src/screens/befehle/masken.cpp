@@ -5,6 +5,7 @@
 #include "screens/abfrage_inhaltsstoffe.h"
 #include "screens/bemerkungen.h"
 #include "screens/nahrung_auswahl.h"
+#include "screens/nahrung_komb.h"
 #include "screens/persoenliche_datenbank.h"
 #include "screens/personendaten.h"
 #include "screens/planung.h"
@@ -55,6 +56,13 @@ const Befehl MASKEN[] = {
     {"mnu_nahrung_erfassen", "mnu_nahrung_erfassen_Click", [](Hauptfenster& f) { nahrungsauswahlOeffnen(f); }},
     {"mnu_plan", "mnu_plan_Click",
      [](Hauptfenster& f) { einmalOeffnen<Planung>(f, shell::Bildschirm::Planung, QPoint(0, 0)); }},
+    {"mnu_nahrung_komb", "mnu_nahrung_komb_Click",
+     [](Hauptfenster& f) {
+         einmalOeffnen(f, shell::Bildschirm::Nahrungsmittelkombinationen, [&f] {
+             Nahrung_Komb* k = Nahrung_Komb::anzeigen(f.arbeitsflaeche());
+             return qobject_cast<QMdiSubWindow*>(k->parentWidget());
+         });
+     }},
     {"mnu_personen", "mnu_personen_Click",
      [](Hauptfenster& f) {
          personendatenOeffnen(f, Personendaten::Art::Bearbeiten);

@@ -14,6 +14,17 @@
 
 namespace logik {
 
+// A list control nobody sees: the data routines fill one beside the day list they build.
+class OhneAnzeige final : public platform::Liste {
+public:
+    void leeren() override {}
+    void hinzufuegen(const std::string&, std::int32_t) override {}
+    int anzahl() const override { return 0; }
+    std::string text(int) const override { return {}; }
+    std::int32_t daten(int) const override { return 0; }
+};
+
+
 class AuswahlDaten {
 public:
     virtual ~AuswahlDaten() = default;

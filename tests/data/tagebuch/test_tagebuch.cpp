@@ -10,6 +10,7 @@
 #include "data/reorganisation.h"
 #include "data/tagebuch.h"
 #include "engine/dbf_engine.h"
+#include "../stillstand.h"
 #include "tagebuch_bestand.h"
 
 namespace {
@@ -639,64 +640,8 @@ TEST_F(Tagebuch, RemarkFailingAtEveryStep) {
 
 namespace {
 
-// Files that stop taking changes after the Nth change, as if the program had been killed there:
-// every later write, truncation, creation and deletion fails and changes nothing.
-struct Stillstand {
-    long nach = 0;
-    long gesehen = 0;
-    bool aus() { return ++gesehen > nach; }
-};
-
-class StillstandDatei final : public e::Datei {
-public:
-    StillstandDatei(std::unique_ptr<e::Datei> innen, Stillstand& s) : innen_(std::move(innen)), s_(s) {}
-    int lesen(std::uint64_t pos, void* ziel, std::size_t n, std::size_t& gelesen) override {
-        return innen_->lesen(pos, ziel, n, gelesen);
-    }
-    int schreiben(std::uint64_t pos, const void* quelle, std::size_t n) override {
-        return s_.aus() ? e::F_GERAET : innen_->schreiben(pos, quelle, n);
-    }
-    int groesse(std::uint64_t& bytes) override { return innen_->groesse(bytes); }
-    int kuerzen(std::uint64_t laenge) override { return s_.aus() ? e::F_GERAET : innen_->kuerzen(laenge); }
-    int festschreiben() override { return innen_->festschreiben(); }
-    int sperren(std::uint64_t pos, std::uint64_t laenge) override { return innen_->sperren(pos, laenge); }
-    int entsperren(std::uint64_t pos, std::uint64_t laenge) override {
-        return innen_->entsperren(pos, laenge);
-    }
-    std::uint64_t kennung() const override { return innen_->kennung(); }
-
-private:
-    std::unique_ptr<e::Datei> innen_;
-    Stillstand& s_;
-};
-
-class StillstandDateisystem final : public e::Dateisystem {
-public:
-    explicit StillstandDateisystem(Stillstand& s) : s_(s) {}
-    int oeffnen(const std::string& name, e::Zugriff zugriff, e::Teilen teilen, bool anlegen,
-                std::unique_ptr<e::Datei>& datei) override {
-        if (anlegen && s_.aus()) return e::F_GERAET;
-        std::unique_ptr<e::Datei> innen;
-        const int f = e::echtesDateisystem().oeffnen(name, zugriff, teilen, anlegen, innen);
-        if (f == 0) datei = std::make_unique<StillstandDatei>(std::move(innen), s_);
-        return f;
-    }
-    bool existiert(const std::string& name) override { return e::echtesDateisystem().existiert(name); }
-    int loeschen(const std::string& name) override {
-        return s_.aus() ? e::F_GERAET : e::echtesDateisystem().loeschen(name);
-    }
-    int umbenennen(const std::string& von, const std::string& nach) override {
-        return s_.aus() ? e::F_GERAET : e::echtesDateisystem().umbenennen(von, nach);
-    }
-    std::vector<std::string> suchen(const std::string& m) override {
-        return e::echtesDateisystem().suchen(m);
-    }
-    void festschreiben(const std::string& name) override { e::echtesDateisystem().festschreiben(name); }
-    int handlesAnfordern(int n) override { return e::echtesDateisystem().handlesAnfordern(n); }
-
-private:
-    Stillstand& s_;
-};
+using test::Stillstand;
+using test::StillstandDateisystem;
 
 // The states a killed save leaves: for every number of changes before the death, the DATEN folder
 // with its journal (only those that left one).
