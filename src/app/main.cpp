@@ -10,6 +10,7 @@
 #include "screens/hauptfenster.h"
 #include "screens/programm.h"
 #include "screens/qt_plattform.h"
+#include "screens/reorganisationsfenster.h"
 #include "shell/profil.h"
 #include "shell/start.h"
 #include "shell/zustand.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     screens::QtPlattform plattform;
     screens::Hauptfenster fenster;
     plattform.setzeHauptfenster(&fenster);
+    screens::ReorganisationsfensterAnmelden(&fenster);
     shell::anmelden(fenster);
     screens::befehleAnmelden(fenster);
 

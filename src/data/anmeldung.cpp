@@ -32,8 +32,11 @@ bool PersDBKatalogFuellen(const std::string& persDbNummer) {
 
 void DatenHooksAnmelden() {
     shell::DatenHooks& h = shell::startHooks().daten;
+    ReorganisationAnmelden();
     h.datenbankPfadeFuellen = [] {
         InitBLSKatalog();
+        // A food change or compaction a dead process left half done is undone before anything reads.
+        NahrungWiederherstellen();
         // A BLS import cut short puts the old food tables back before anything reads them.
         Datenroutine("ImportWiederherstellen", BLSPfad(bls::JOURNAL), false, [] {
             bls::ImportWiederherstellen();
@@ -44,12 +47,8 @@ void DatenHooksAnmelden() {
         SicherungAufraeumen();  // a restore cut short is undone before anything reads the files
     };
     h.persDbKatalogFuellen = [](const std::string& nr) { PersDBKatalogFuellen(nr); };
-    h.bereichReorganisieren = [](int bereich) {
-        if (Reorganisation().bereich) Reorganisation().bereich(bereich, true);
-    };
-    h.tagebuchReorganisieren = [] {
-        if (Reorganisation().tagebuch) Reorganisation().tagebuch();
-    };
+    h.bereichReorganisieren = [](int bereich) { return ReorgBLSIIDB(bereich, true); };
+    h.tagebuchReorganisieren = [] { return ReorgPersDB(); };
     h.persoenlicheDatenbankenReorganisieren = [] { return ReorgPersDBKatalog(); };
     h.tagebuchPruefen = [] { TagebuchPruefen(); };
 }

@@ -79,7 +79,7 @@ int OeffneNDX(const std::string& pfad, bool leeren, Indexform& form) {
         schale::ShowErrorMessage(48, 34);
         bereitsGemeldet();
     }
-    form = {laenge, numerisch != 0};
+    form = {laenge, numerisch != 0, ausdruck};
     return h;
 }
 
@@ -231,7 +231,8 @@ long SucheGenau(int h, const std::string& schluessel) {
 }
 
 namespace {
-std::string passend(const IndexOffen& index, const std::string& schluessel) {
+// A key as the index stores it: character keys padded or cut to the key length, numeric ones trimmed.
+std::string IndexSchluessel(const IndexOffen& index, const std::string& schluessel) {
     const Indexform& f = index.form();
     if (f.numerisch) return Trimmen(schluessel);
     std::string s = schluessel;
@@ -242,7 +243,7 @@ std::string passend(const IndexOffen& index, const std::string& schluessel) {
 
 bool SchluesselEinfuegen(const IndexOffen& index, const std::string& schluessel, long satznr) {
     int fehler = 0;
-    e::NDX_Einfuegen(index.h(), fehler, passend(index, schluessel), static_cast<std::int32_t>(satznr));
+    e::NDX_Einfuegen(index.h(), fehler, IndexSchluessel(index, schluessel), static_cast<std::int32_t>(satznr));
     if (fehler == e::F_DOPPELT) return false;
     if (fehler != 0) engineMeldungUndAbbruch("SchluesselEinfuegen", schluessel, fehler);
     return true;
@@ -256,10 +257,23 @@ bool SchluesselGleich(const IndexOffen& index, const std::string& gefunden, cons
 
 bool SchluesselLoeschen(const IndexOffen& index, const std::string& schluessel, long satznr) {
     int fehler = 0;
-    e::NDX_Loeschen(index.h(), fehler, passend(index, schluessel), static_cast<std::int32_t>(satznr));
+    e::NDX_Loeschen(index.h(), fehler, IndexSchluessel(index, schluessel), static_cast<std::int32_t>(satznr));
     if (fehler == e::F_SCHLUESSEL_FEHLT) return false;
     if (fehler != 0) engineMeldungUndAbbruch("SchluesselLoeschen", schluessel, fehler);
     return true;
+}
+
+void SchluesselAufbauen(const IndexOffen& index, const std::vector<std::pair<std::string, long>>& eintraege) {
+    std::size_t i = 0;
+    int fehler = 0;
+    e::NDX_Aufbauen(index.h(), fehler, [&](std::string& schluessel, std::int32_t& satznr) {
+        if (i == eintraege.size()) return false;
+        schluessel = IndexSchluessel(index, eintraege[i].first);
+        satznr = static_cast<std::int32_t>(eintraege[i].second);
+        ++i;
+        return true;
+    });
+    if (fehler != 0) engineMeldungUndAbbruch("SchluesselAufbauen", std::to_string(eintraege.size()), fehler);
 }
 
 void Kuerzen(int h, long anzahl) {

@@ -6,6 +6,7 @@
 // AlreadyReported (220) so the caller stops without a second report.
 #pragma once
 
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ long Su_LetztenSchluessel(int h, std::string& schluessel);
 struct Indexform {
     int laenge = 0;
     bool numerisch = false;
+    std::string ausdruck;  // the key expression as stored, e.g. "NAMEN" or "NAME+PERSON"
 };
 int OeffneNDX(const std::string& pfad, bool leeren, Indexform& form);
 
@@ -66,6 +68,8 @@ bool SchluesselGleich(const IndexOffen& index, const std::string& gefunden, cons
 // Removes a key; false when it was not there (keys may have been left behind by deletions).
 bool SchluesselLoeschen(const IndexOffen& index, const std::string& schluessel, long satznr);
 void Kuerzen(int h, long anzahl);
+// Fills an emptied index at once, bottom up (keys as SchluesselEinfuegen takes them).
+void SchluesselAufbauen(const IndexOffen& index, const std::vector<std::pair<std::string, long>>& eintraege);
 
 // Memo texts by block number (logged, then AlreadyReported). Writing gives the block the text went to,
 // which is a new one when it no longer fits its old place; block 0 writes a new text.

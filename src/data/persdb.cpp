@@ -8,6 +8,7 @@
 #include "data/journal.h"
 #include "data/katalog.h"
 #include "data/pflege.h"
+#include "data/reorganisation.h"
 #include "data/schale.h"
 #include "engine/common/pruefung.h"
 #include "platform/plattform.h"
@@ -431,28 +432,9 @@ bool ExportPersDB(const std::string& name, const std::string& deskriptor) {
 
 bool ReorgPersDBKatalog() {
     return Datenroutine("ReorgPersDBKatalog", "", false, [] {
-        KatalogOffen k(IndexOffen::Geleert);
-        const int h = k.tabelle.h();
-        const long n = AnzahlDS(h);
-        long j = 1;
-        for (long i = 1; i <= n; ++i) {
-            const std::string roh = LeseDS(h, i);
-            if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
-            if (roh[0] == '*') continue;
-            if (j != i) SchreibeDS(h, j, roh);
-            SchluesselEinfuegen(k.nr, feld(k, roh, F_NR), j);
-            ++j;
-        }
-        Kuerzen(h, j - 1);
-        for (long i = 1; i < j; ++i) {
-            const std::string roh = LeseDS(h, i);
-            if (LeseStatus != 0) throw schale::Laufzeitfehler(schale::AlreadyReported);
-            const std::string name = ZuANSI(feld(k, roh, F_NAME));
-            const std::string person = feld(k, roh, F_PERSON);
-            SchluesselEinfuegen(k.namePerson, namePersonSchluessel(k.namePerson, name, person), i);
-            SchluesselEinfuegen(k.name, ZuOEM(name), i);
-            SchluesselEinfuegen(k.person, person, i);
-        }
+        const Katalog& k = BLSKatalog();
+        Kompaktieren(BLSPfad(NAHRUNG_JOURNAL), k.PersDBTabelle,
+                     {k.PersDBNrIndex, k.PersDBNamePersonIndex, k.PersDBNameIndex, k.PersDBPersonIndex});
         return true;
     });
 }

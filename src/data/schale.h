@@ -9,6 +9,7 @@
 #include "shell/meldungen.h"
 #include "shell/profil.h"
 #include "shell/sperre.h"
+#include "shell/start.h"
 #include "shell/zustand.h"
 
 namespace db::schale {
@@ -22,6 +23,7 @@ using shell::LogFile;
 using shell::ShowErrorMessage;
 using shell::ShowStatusText;
 using shell::StripNull;
+using shell::setzeOhneDatei;  // reduced menus, no data file loaded
 
 inline constexpr int FEHLER_DATEI_FEHLT = 53;
 inline constexpr int FEHLER_DATENTRAEGER_VOLL = 61;

@@ -612,13 +612,22 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
     }
     TagebuchWiederherstellen();
     bool reorganisieren = false;
-    const bool ok = Datenroutine("BereitsGegessenes", TagesSchluessel(tag), false, [&] {
-        TabelleOffen t(d.tabelle);
-        IndexOffen i(d.index);
-        reorganisieren = ErzeugeListenEintragAusDB(t.h(), i, tag, anzeige, liste);
-        return true;
-    });
-    if (reorganisieren && Reorganisation().tagebuch) Reorganisation().tagebuch();
+    const auto lesen = [&] {
+        return Datenroutine("BereitsGegessenes", TagesSchluessel(tag), false, [&] {
+            TabelleOffen t(d.tabelle);
+            IndexOffen i(d.index);
+            reorganisieren = ErzeugeListenEintragAusDB(t.h(), i, tag, anzeige, liste);
+            return true;
+        });
+    };
+    bool ok = lesen();
+    if (reorganisieren && Reorganisation().tagebuch) {
+        Reorganisation().tagebuch();
+        // The compaction renumbered the rows the list holds: the day is read again.
+        liste.eintraege.clear();
+        anzeige.leeren();
+        ok = lesen();
+    }
     schale::ShowStatusText(maske, 1, "");
     if (!ok) return std::nullopt;
     return LeseBemerkungGewicht(tag);

@@ -23,6 +23,12 @@ void aufrufen(const F& hook, A&&... argumente) {
     if (hook) hook(std::forward<A>(argumente)...);
 }
 
+// A compaction hook: true when it succeeded or none is installed.
+template <typename F, typename... A>
+bool gelungen(const F& hook, A&&... argumente) {
+    return !hook || hook(std::forward<A>(argumente)...);
+}
+
 // A required key of the personal data file is missing (error 38 recovery).
 struct PflichtschluesselFehlt {};
 // Another program has the personal data file loaded (reported; recovery as for error 38).
@@ -128,8 +134,8 @@ bool istProgrammverzeichnis(const std::string& pfad) {
 
 void tagebuchZaehlerPruefen() {
     if (!ueberSchwelle(fodLesen("Datenbank", "GeloeschteSaetze"))) return;
-    aufrufen(startHooks().daten.tagebuchReorganisieren);
-    zaehlerZuruecksetzen(Profildatei::FOD, "Datenbank", "GeloeschteSaetze");
+    if (gelungen(startHooks().daten.tagebuchReorganisieren))
+        zaehlerZuruecksetzen(Profildatei::FOD, "Datenbank", "GeloeschteSaetze");
 }
 
 void dateiLesen() {
@@ -310,13 +316,12 @@ void starten() {
         for (int bereich = 1; bereich <= ANZAHL_BEREICHE; ++bereich) {
             const std::string schluessel = zaehlerSchluessel(bereich);
             if (!ueberSchwelle(iniLesen("Geloeschte Saetze", schluessel))) continue;
-            aufrufen(hooks.daten.bereichReorganisieren, bereich);
-            zaehlerZuruecksetzen(Profildatei::INI, "Geloeschte Saetze", schluessel);
+            if (gelungen(hooks.daten.bereichReorganisieren, bereich))
+                zaehlerZuruecksetzen(Profildatei::INI, "Geloeschte Saetze", schluessel);
         }
-        // A compaction that failed keeps its mark, so the next start tries again.
+        // A compaction that failed keeps its counter or mark, so the next start tries again.
         if (FuehrendeZahl(iniLesen("Datenbanken", "PersReorg")) == 1 &&
-            (!hooks.daten.persoenlicheDatenbankenReorganisieren ||
-             hooks.daten.persoenlicheDatenbankenReorganisieren()))
+            gelungen(hooks.daten.persoenlicheDatenbankenReorganisieren))
             zaehlerZuruecksetzen(Profildatei::INI, "Datenbanken", "PersReorg");
 
         f.hintergrundZeigen();

@@ -19,12 +19,13 @@ struct DatenHooks {
     std::function<void()> datenbankPfadeFuellen;
     // Fills global().persKatalog for a personal database number.
     std::function<void(const std::string& persDbNummer)> persDbKatalogFuellen;
+    // Each compaction returns false when it failed (reported); its counter then stays for the next try.
     // Reorganises food area 1..11 of the standard database with its group tables.
-    std::function<void(int bereich)> bereichReorganisieren;
+    std::function<bool(int bereich)> bereichReorganisieren;
     // Compacts the catalogue of personal databases ("PersReorg"); false when it failed (reported).
     std::function<bool()> persoenlicheDatenbankenReorganisieren;
     // Reorganises the diary table of the current personal data file.
-    std::function<void()> tagebuchReorganisieren;
+    std::function<bool()> tagebuchReorganisieren;
     // Checks the diary's files of the data file being loaded and offers the repair of damage.
     std::function<void()> tagebuchPruefen;
 };

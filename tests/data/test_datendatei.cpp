@@ -261,12 +261,40 @@ TEST_F(Laden, FuelltDenPersoenlichenKatalog) {
     EXPECT_EQ(db::AktuellePersDB, "Standard");
     EXPECT_EQ(db::PersKatalog().Bereich[1].Tabelle, pv.daten("00002d01.DBF").string());
     EXPECT_EQ(reorganisiert, 0);
+}
 
+// More than 200 deleted diary rows counted: loading compacts the diary and clears the counter.
+TEST_F(Laden, UeberZweihundertGeloeschteVerdichtenDasTagebuch) {
+    ASSERT_TRUE(neu("erika.fod"));
     const std::string datei = (pv.wurzel / "erika.fod").string();
-    db::schale::WriteProfileString("Datenbank", "GeloeschteSaetze", "0000201", datei);
-    ASSERT_TRUE(laden("erika.fod"));
-    EXPECT_EQ(reorganisiert, 1);
-    EXPECT_EQ(db::schale::ReadProfileString("Datenbank", "GeloeschteSaetze", "", datei), "0");
+    const std::string tabelle = pv.daten("00000001.DBF").string(), index = pv.daten("00000001.NDX").string();
+    {
+        db::TabelleOffen t(tabelle);
+        db::IndexOffen i(index);
+        for (int r = 1; r <= 3; ++r) {
+            std::vector<std::string> w(db::AnzahlDSFelder(t.h()) + 1);
+            w[1] = std::to_string(40000 + r);
+            const long satz = db::SchreibeDS_Vektor(t.h(), db::AnzahlDSFelder(t.h()), w, 0);
+            std::string roh = db::LeseDS(t.h(), satz);
+            if (r != 3) roh[0] = '*';
+            db::SchreibeDS(t.h(), satz, roh);
+            if (r == 3) db::SchluesselEinfuegen(i, w[1], satz);
+        }
+    }
+    struct Fall {
+        const char* zaehler;
+        long zeilen;
+        const char* danach;
+    };
+    for (const Fall& f : {Fall{"200", 3, "200"}, Fall{"0000201", 1, "0"}}) {
+        SCOPED_TRACE(f.zaehler);
+        db::schale::WriteProfileString("Datenbank", "GeloeschteSaetze", f.zaehler, datei);
+        ASSERT_TRUE(laden("erika.fod"));
+        EXPECT_EQ(db::schale::ReadProfileString("Datenbank", "GeloeschteSaetze", "", datei), f.danach);
+        db::TabelleOffen t(tabelle);
+        EXPECT_EQ(db::AnzahlDS(t.h()), f.zeilen);
+        EXPECT_EQ(db::SucheGenau(db::IndexOffen(index).h(), "40003"), f.zeilen);
+    }
 }
 
 TEST_F(Laden, FremdeNamenWerdenNichtZuPfaden) {

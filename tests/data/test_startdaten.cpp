@@ -11,6 +11,7 @@
 #include "data/tagebuch.h"
 #include "data/nahrungsmittel.h"
 #include "data/persdb.h"
+#include "data/reorganisation.h"
 #include "programmverzeichnis.h"
 
 namespace {
@@ -216,6 +217,36 @@ TEST_F(Startdaten, TagebuchGerichtUndPersoenlicheDatenbankMitFrueherenSchluessel
     EXPECT_EQ(auswahl.felder["Menge"], "30");
     EXPECT_EQ(auswahl.felder["Einheit"], "Scheibe");
     EXPECT_EQ(pv.meldungen().size(), 1u) << pv.meldungen().back();
+}
+
+// The shipped areas compact to the same rows, every index rebuilt from its own expression: the
+// lookups after it answer as before and the indexes check clean.
+TEST_F(Startdaten, MitgelieferteBereicheUeberstehenDieReorganisation) {
+    for (int bereich = 1; bereich <= db::KombinationBereich; ++bereich) {
+        SCOPED_TRACE(bereich);
+        const db::Bereichspfade& b = db::BLSKatalog().Bereich[static_cast<std::size_t>(bereich)];
+        const auto zeilen = [&b] {
+            db::TabelleOffen t(b.Tabelle);
+            std::vector<std::string> z;
+            for (long r = 1, n = db::AnzahlDS(t.h()); r <= n; ++r) z.push_back(db::LeseDS(t.h(), r));
+            return z;
+        };
+        const auto vorher = zeilen();
+        std::string schluessel;
+        long erster = 0;
+        {
+            db::IndexOffen i(b.SchluesselIndex);
+            erster = db::Su_ErstenSchluessel(i.h(), schluessel);
+        }
+        ASSERT_TRUE(db::ReorgBLSIIDB(bereich, true));
+        EXPECT_EQ(zeilen(), vorher) << "nothing was deleted";
+        EXPECT_EQ(db::SucheGenau(db::IndexOffen(b.SchluesselIndex).h(), schluessel), erster);
+        const char* gruppe = bereich == db::KombinationBereich ? "UGRUPPE" : "GRUPPE";
+        const auto probleme = dbf_engine::DB_Pruefen(
+            {b.Tabelle, {{b.NamenIndex, "NAMEN"}, {b.SchluesselIndex, "INDEX"}, {b.GruppenIndex, gruppe}}, {}});
+        EXPECT_TRUE(probleme.empty()) << probleme.front();
+    }
+    EXPECT_TRUE(pv.meldungen().empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "nutrition/tabellen.h"
 #include "screens/befehle/befehle.h"
 #include "screens/hauptfenster.h"
+#include "screens/reorganisationsfenster.h"
 #include "shell/start.h"
 #include "shell/profil.h"
 #include "shell/zustand.h"
@@ -48,6 +49,7 @@ inline std::unique_ptr<screens::Hauptfenster> programmfenster() {
     db::DatenHooksAnmelden();
     lib::Anmelden();
     auto fenster = std::make_unique<screens::Hauptfenster>();
+    screens::ReorganisationsfensterAnmelden(fenster.get());
     shell::anmelden(*fenster);
     screens::befehleAnmelden(*fenster);
     return fenster;

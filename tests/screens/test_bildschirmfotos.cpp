@@ -27,6 +27,7 @@
 #include "data/anmeldung.h"
 #include "data/katalog.h"
 #include "data/persdb.h"
+#include "data/reorganisation.h"
 #include "data/text.h"
 #include "data/tagebuch.h"
 #include "nutrition/tabellen.h"
@@ -399,6 +400,18 @@ private slots:
         QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
         QVERIFY(tp->meldung.meldungen[0].text.starts_with("Herausgeber:"));
         tp->meldung.meldungen.clear();
+    }
+
+    // The waiting window of a compaction: one line, centred on the main window, gone afterwards.
+    void reorganisation() {
+        QVERIFY(db::ReorgWartefenster().zeigen);
+        db::ReorgWartefenster().zeigen();
+        auto* w = fenster->findChild<QWidget*>(QStringLiteral("frm_reorg"));
+        QVERIFY(w && w->isVisible());
+        QVERIFY((w->frameGeometry().center() - fenster->frameGeometry().center()).manhattanLength() < 8);
+        sichern(w, QStringLiteral("09_reorganisation"));
+        db::ReorgWartefenster().schliessen();
+        QVERIFY(!w->isVisible());
     }
 
     // The next start with the data file: the full menu and the background picture.

@@ -32,9 +32,12 @@ protected:
         std::filesystem::create_directories(dir / "prog/wav");
         std::filesystem::create_directories(dir / "prog/BLSII");
         std::filesystem::create_directories(dir / "prog/daten");
-        startHooks().daten.bereichReorganisieren = [this](int b) { reorganisiert.push_back(b); };
+        startHooks().daten.bereichReorganisieren = [this](int b) {
+            reorganisiert.push_back(b);
+            return true;
+        };
         startHooks().daten.persDbKatalogFuellen = [this](const std::string& nr) { persDb = nr; };
-        startHooks().daten.tagebuchReorganisieren = [this] { ++tagebuch; };
+        startHooks().daten.tagebuchReorganisieren = [this] { return ++tagebuch > 0; };
         startHooks().ernaehrung.kalorienautomatik = [this] { ++automatik; };
     }
     void TearDown() override {
@@ -278,13 +281,21 @@ TEST_F(Start, PersReorgUndTagebuchZaehler) {
     EXPECT_NE(lesen(fod).find("[******]\n \n[Personendaten]\n"), std::string::npos);
 }
 
-// A failed compaction keeps its mark for the next start.
-TEST_F(Start, FehlgeschlageneKatalogverdichtungBleibtVorgemerkt) {
-    einstellungen("[Einstellungen]\nError=1\n", "Anzahl=2\nPersReorg=1\n");
-    schreiben(fod, personendatei());
+// A failed compaction keeps its counter or mark for the next start.
+TEST_F(Start, FehlgeschlageneVerdichtungBleibtVorgemerkt) {
+    einstellungen("[Einstellungen]\nError=1\n[Geloeschte Saetze]\ndb0003=300\n", "Anzahl=2\nPersReorg=1\n");
+    std::string datei = personendatei();
+    datei.replace(datei.find("GeloeschteSaetze = 0"), 20, "GeloeschteSaetze=0000201");
+    schreiben(fod, datei);
     startHooks().daten.persoenlicheDatenbankenReorganisieren = [] { return false; };
+    startHooks().daten.bereichReorganisieren = [](int) { return false; };
+    startHooks().daten.tagebuchReorganisieren = [] { return false; };
     MDIForm_Load(fenster);
     EXPECT_EQ(iniWert("Datenbanken", "PersReorg"), "1");
+    EXPECT_EQ(iniWert("Geloeschte Saetze", "db0003"), "300");
+    std::string wert;
+    ReadProfileString("Datenbank", "GeloeschteSaetze", "", wert, fod);
+    EXPECT_EQ(wert, "0000201");
     EXPECT_EQ(fenster.beendet, 0);
 }
 

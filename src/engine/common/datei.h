@@ -139,11 +139,13 @@ struct FehlerPlan {
     long ausloeser = 0;      // 0: never fail
     int code = F_GERAET;     // error returned by the failing operation
     bool teilweise = false;  // a failing write writes its first half before failing
+    bool bleibend = false;   // every operation from the Nth on fails: the process died there
     long zaehler = 0;        // operations seen so far
     bool ausgeloest = false;
 
     bool jetztFehler() {
-        if (++zaehler != ausloeser) return false;
+        ++zaehler;
+        if (ausloeser == 0 || zaehler < ausloeser || (zaehler > ausloeser && !bleibend)) return false;
         ausgeloest = true;
         return true;
     }

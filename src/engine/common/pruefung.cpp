@@ -125,9 +125,10 @@ void indexPruefen(int tabelle, const IndexPruefung& auftrag, std::vector<std::st
     NDX_Info info;
     NDX_Kopfdaten(x.h(), fehler, info);
     const bool numerischesFeld = feld->typ == 'N' || feld->typ == 'F';
-    // A character index may hold a numeric field's text as stored (the diary's day numbers).
-    const bool numerisch = numerischesFeld && info.numerisch;
-    if ((info.numerisch && !numerischesFeld) || (!info.numerisch && info.laenge != feld->laenge)) {
+    // A character index may hold a numeric field's text as stored (the diary's day numbers), and a
+    // numeric index a character field's numbers (the group indexes shipped with the food tables).
+    const bool numerisch = info.numerisch;
+    if ((info.numerisch && !numerischesFeld && feld->typ != 'C') || (!info.numerisch && info.laenge != feld->laenge)) {
         melden("Schlüssel passen nicht zum Feld " + feldName(*feld));
         return;
     }

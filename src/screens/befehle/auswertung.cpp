@@ -45,12 +45,14 @@ void zeitraum(Hauptfenster& f) {
 }
 
 const Befehl AUSWERTUNG[] = {
-    {"mnu_tag", "mnu_tag_Click", tag},
-    {"mnu_woche", "mnu_woche_Click", zeitraum<1>},
-    {"mnu_monat", "mnu_monat_Click", zeitraum<2>},
-    {"mnu_benutz", "mnu_benutz_Click", zeitraum<3>},
-    {"mnu_verteil", "mnu_verteil_Click",
-     [](Hauptfenster& f) { einmalOeffnen<Verteilung>(f, shell::Bildschirm::VerteilungInhaltsstoffe, {0, 0}); }},
+    befehl("mnu_tag", "mnu_tag_Click", tag),
+    befehl("mnu_woche", "mnu_woche_Click", zeitraum<1>),
+    befehl("mnu_monat", "mnu_monat_Click", zeitraum<2>),
+    befehl("mnu_benutz", "mnu_benutz_Click", zeitraum<3>),
+    befehl("mnu_verteil", "mnu_verteil_Click",
+           [](Hauptfenster& f) {
+               einmalOeffnen<Verteilung>(f, shell::Bildschirm::VerteilungInhaltsstoffe, {0, 0});
+           }),
 };
 
 }  // namespace

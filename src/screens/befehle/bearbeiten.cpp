@@ -3,10 +3,10 @@
 
 #include "screens/befehle/befehle.h"
 #include "screens/befehle/einmal_oeffnen.h"
-#include "screens/nahrungsmittelsuche.h"
 #include "screens/hauptfenster.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/nahrung_komb.h"
+#include "screens/nahrungsmittelsuche.h"
 #include "shell/befehle.h"
 #include "shell/zustand.h"
 
@@ -29,24 +29,26 @@ void kopieren(Hauptfenster& fenster) {
     // The screen already maps its selected lines to entries in list order.
     const std::vector<shell::Eintrag> eintraege = n->ausgewaehlteEintraege();
     std::vector<shell::Auswahlzeile> alle;
-    for (std::size_t i = 0; i < eintraege.size(); ++i) alle.push_back({static_cast<int>(i), eintraege[i].Name});
+    for (std::size_t i = 0; i < eintraege.size(); ++i)
+        alle.push_back({static_cast<int>(i), eintraege[i].Name});
     shell::mnu_kop_Click(eintraege, alle, true);
 }
 
 const Befehl BEARBEITEN[] = {
-    {"mnu_kop", "mnu_kop_Click", kopieren},
-    {"mnu_einfueg", "mnu_einfueg_Click",
-     [](Hauptfenster& f) {
-         const auto& puffer = shell::global().kopierpuffer.eintraege();
-         if (Nahrung_Auswahl* n = aktiveAuswahl(f))
-             n->eintraegeEinfuegen(puffer);
-         else if (Nahrung_Komb* k = aktiverBildschirm<Nahrung_Komb>(f))
-             k->eintraegeEinfuegen(puffer);
-     }},
-    {"mnu_such", "mnu_such_Click",
-     [](Hauptfenster& f) {
-         einmalOeffnen<Nahrungsmittelsuche>(f, shell::Bildschirm::Nahrungsmittelsuche, twips(f, 2000, 800));
-     }},
+    befehl("mnu_kop", "mnu_kop_Click", kopieren),
+    befehl("mnu_einfueg", "mnu_einfueg_Click",
+           [](Hauptfenster& f) {
+               const auto& puffer = shell::global().kopierpuffer.eintraege();
+               if (Nahrung_Auswahl* n = aktiveAuswahl(f))
+                   n->eintraegeEinfuegen(puffer);
+               else if (Nahrung_Komb* k = aktiverBildschirm<Nahrung_Komb>(f))
+                   k->eintraegeEinfuegen(puffer);
+           }),
+    befehl("mnu_such", "mnu_such_Click",
+           [](Hauptfenster& f) {
+               einmalOeffnen<Nahrungsmittelsuche>(f, shell::Bildschirm::Nahrungsmittelsuche,
+                                                  twips(f, 2000, 800));
+           }),
 };
 
 }  // namespace

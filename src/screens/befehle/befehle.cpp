@@ -34,7 +34,8 @@ void anmelden(Hauptfenster& fenster, std::span<const Befehl> tabelle) {
     }
 }
 
-void einmalOeffnen(Hauptfenster& fenster, shell::Bildschirm b, const std::function<QMdiSubWindow*()>& anzeigen) {
+void einmalOeffnen(Hauptfenster& fenster, shell::Bildschirm b,
+                   const std::function<QMdiSubWindow*()>& anzeigen) {
     auto& g = shell::global();
     if (g.offen.oeffnen(b) == shell::Oeffnung::Wiederherstellen) {
         if (QMdiSubWindow* da = fenster.screen(b)) {

@@ -29,6 +29,11 @@ struct Befehl {
     void (*ausfuehren)(Hauptfenster& fenster);
 };
 
+// One row of a menu's table.
+constexpr Befehl befehl(const char* name, const char* prozedur, void (*ausfuehren)(Hauptfenster&)) {
+    return {name, prozedur, ausfuehren};
+}
+
 void anmelden(Hauptfenster& fenster, std::span<const Befehl> tabelle);
 // Runs `rumpf` through the one failure path with the main window's module name.
 void ausfuehren(const char* prozedur, const std::function<void()>& rumpf);

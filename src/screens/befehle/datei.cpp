@@ -43,27 +43,27 @@ void loeschen(Hauptfenster& fenster) {
 }
 
 const Befehl DATEI[] = {
-    {"mnu_neu", "mnu_neu_Click", neu},
-    {"mnu_oeffnen", nullptr,
-     [](Hauptfenster& f) {
-         if (shell::mnu_oeffnen_Click()) f.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
-     }},
-    {"mnu_loesch", "mnu_loesch_Click", loeschen},
-    {"mnu_imp_pers", "mnu_imp_pers_Click", [](Hauptfenster& f) { PersDBDialog::importieren(&f); }},
-    {"mnu_exp_pers", "mnu_exp_pers_Click", [](Hauptfenster& f) { PersDBDialog::exportieren(&f); }},
-    {"mnu_imp_bls", "mnu_imp_bls_Click", [](Hauptfenster& f) { BLSImportStarten(&f); }},
-    {"mnu_exp_tagebuch", "mnu_exp_tagebuch_Click", exportTagebuch},
-    {"mnu_sicherung", "mnu_sicherung_Click", sicherung},
-    {"mnu_sicherung_ein", "mnu_sicherung_ein_Click", sicherungEinspielen},
-    {"mnu_druck_ein", nullptr,
-     [](Hauptfenster&) {
-         // Any failure or cancel of the printer set-up is ignored.
-         try {
-             platform::plattform().dateiDialog->druckerEinrichten();
-         } catch (...) {
-         }
-     }},
-    {"mnu_beenden", "mnu_beenden_Click", programmBeenden},
+    befehl("mnu_neu", "mnu_neu_Click", neu),
+    befehl("mnu_oeffnen", nullptr,
+           [](Hauptfenster& f) {
+               if (shell::mnu_oeffnen_Click()) f.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
+           }),
+    befehl("mnu_loesch", "mnu_loesch_Click", loeschen),
+    befehl("mnu_imp_pers", "mnu_imp_pers_Click", [](Hauptfenster& f) { PersDBDialog::importieren(&f); }),
+    befehl("mnu_exp_pers", "mnu_exp_pers_Click", [](Hauptfenster& f) { PersDBDialog::exportieren(&f); }),
+    befehl("mnu_imp_bls", "mnu_imp_bls_Click", [](Hauptfenster& f) { BLSImportStarten(&f); }),
+    befehl("mnu_exp_tagebuch", "mnu_exp_tagebuch_Click", exportTagebuch),
+    befehl("mnu_sicherung", "mnu_sicherung_Click", sicherung),
+    befehl("mnu_sicherung_ein", "mnu_sicherung_ein_Click", sicherungEinspielen),
+    befehl("mnu_druck_ein", nullptr,
+           [](Hauptfenster&) {
+               // Any failure or cancel of the printer set-up is ignored.
+               try {
+                   platform::plattform().dateiDialog->druckerEinrichten();
+               } catch (...) {
+               }
+           }),
+    befehl("mnu_beenden", "mnu_beenden_Click", programmBeenden),
 };
 
 }  // namespace

@@ -58,8 +58,10 @@ void infoZeigen(QWidget* eltern) {
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         return l;
     };
-    formular->addRow(QStringLiteral("Freier Speicher:"), panel(QStringLiteral("%1 KB").arg(f.freierSpeicherKB)));
-    formular->addRow(QStringLiteral("Freie Ressourcen:"), panel(QStringLiteral("%1 %").arg(f.freieRessourcenProzent)));
+    formular->addRow(QStringLiteral("Freier Speicher:"),
+                     panel(QStringLiteral("%1 KB").arg(f.freierSpeicherKB)));
+    formular->addRow(QStringLiteral("Freie Ressourcen:"),
+                     panel(QStringLiteral("%1 %").arg(f.freieRessourcenProzent)));
     formular->addRow(QStringLiteral("Modus:"), panel(q(f.modus)));
     formular->addRow(QStringLiteral("System:"), panel(q(f.version)));
     layout->addLayout(formular);
@@ -73,11 +75,12 @@ void infoZeigen(QWidget* eltern) {
     }
     // The licence of the food values asks for the source wherever they are shipped.
     auto* bls = new QLabel(
-        QStringLiteral("Lebensmittelwerte: Max Rubner-Institut (2025): Bundeslebensmittelschlüssel (BLS), "
-                       "Version 4.0 – Deutsche Nährstoffdatenbank. Karlsruhe. DOI 10.25826/Data20251217-134202-0. "
-                       "Lizenz: CC BY 4.0. Für Vitanor auf 20 Inhaltsstoffe und die Startlebensmittel "
-                       "ausgewählt, Vitamin A in Retinol-Aktivitätsäquivalente umgerechnet; keine offizielle "
-                       "Veröffentlichung des Max Rubner-Instituts."),
+        QStringLiteral(
+            "Lebensmittelwerte: Max Rubner-Institut (2025): Bundeslebensmittelschlüssel (BLS), "
+            "Version 4.0 – Deutsche Nährstoffdatenbank. Karlsruhe. DOI 10.25826/Data20251217-134202-0. "
+            "Lizenz: CC BY 4.0. Für Vitanor auf 20 Inhaltsstoffe und die Startlebensmittel "
+            "ausgewählt, Vitamin A in Retinol-Aktivitätsäquivalente umgerechnet; keine offizielle "
+            "Veröffentlichung des Max Rubner-Instituts."),
         &d);
     bls->setObjectName(QStringLiteral("BLS_Quelle"));
     bls->setWordWrap(true);
@@ -90,7 +93,7 @@ void infoZeigen(QWidget* eltern) {
     QObject::connect(knopf, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     layout->addWidget(knopf);
     d.setMinimumWidth(d.fontMetrics().horizontalAdvance(QLatin1Char('M')) * 32);
-    if (eltern) d.move(eltern->mapToGlobal(QPoint(133, 113)));   // 2000 x 1700 twips from the corner
+    if (eltern) d.move(eltern->mapToGlobal(QPoint(133, 113)));  // 2000 x 1700 twips from the corner
     platform::plattform().zeiger->zuruecksetzen();
     d.exec();
 }
@@ -101,15 +104,15 @@ void hilfeOeffnen(const char* datei) {
 }
 
 const Befehl HILFE[] = {
-    {"mnu_lexikon", "mnu_lexikon_Click", [](Hauptfenster&) { hilfeOeffnen("lexikon.html"); }},
-    {"mnu_index", "mnu_index_Click", [](Hauptfenster&) { hilfeOeffnen("vitanor.html"); }},
-    {"mnu_hilfe_benutz", "mnu_hilfe_benutz_Click", [](Hauptfenster&) { hilfeOeffnen("vitanor.html"); }},
-    {"mnu_info", "mnu_info_Click",
-     [](Hauptfenster& f) {
-         platform::Sanduhr s;
-         infoZeigen(&f);
-     }},
-    {"mnu_beend2", "mnu_beenden_Click", programmBeenden},
+    befehl("mnu_lexikon", "mnu_lexikon_Click", [](Hauptfenster&) { hilfeOeffnen("lexikon.html"); }),
+    befehl("mnu_index", "mnu_index_Click", [](Hauptfenster&) { hilfeOeffnen("vitanor.html"); }),
+    befehl("mnu_hilfe_benutz", "mnu_hilfe_benutz_Click", [](Hauptfenster&) { hilfeOeffnen("vitanor.html"); }),
+    befehl("mnu_info", "mnu_info_Click",
+           [](Hauptfenster& f) {
+               platform::Sanduhr s;
+               infoZeigen(&f);
+           }),
+    befehl("mnu_beend2", "mnu_beenden_Click", programmBeenden),
 };
 
 }  // namespace

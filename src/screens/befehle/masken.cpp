@@ -1,8 +1,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "screens/befehle/einmal_oeffnen.h"
 #include "screens/abfrage_inhaltsstoffe.h"
+#include "screens/befehle/einmal_oeffnen.h"
 #include "screens/bemerkungen.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/nahrung_komb.h"
@@ -53,37 +53,39 @@ Nahrung_Auswahl* nahrungsauswahlHolen(QWidget* von) {
 namespace {
 
 const Befehl MASKEN[] = {
-    {"mnu_nahrung_erfassen", "mnu_nahrung_erfassen_Click", [](Hauptfenster& f) { nahrungsauswahlOeffnen(f); }},
-    {"mnu_plan", "mnu_plan_Click",
-     [](Hauptfenster& f) { einmalOeffnen<Planung>(f, shell::Bildschirm::Planung, QPoint(0, 0)); }},
-    {"mnu_nahrung_komb", "mnu_nahrung_komb_Click",
-     [](Hauptfenster& f) {
-         einmalOeffnen(f, shell::Bildschirm::Nahrungsmittelkombinationen, [&f] {
-             Nahrung_Komb* k = Nahrung_Komb::anzeigen(f.arbeitsflaeche());
-             return qobject_cast<QMdiSubWindow*>(k->parentWidget());
-         });
-     }},
-    {"mnu_personen", "mnu_personen_Click",
-     [](Hauptfenster& f) {
-         personendatenOeffnen(f, Personendaten::Art::Bearbeiten);
-         if (Personendaten* p = Personendaten::offen())
-             if (auto* k = p->findChild<QWidget*>(QStringLiteral("Schliessen"))) k->setFocus();
-     }},
-    {"mnu_persdb", "mnu_persdb_Click",
-     [](Hauptfenster& f) {
-         einmalOeffnen<PersoenlicheDatenbank>(f, shell::Bildschirm::PersoenlicheDatenbank, twips(f, 800, 600));
-     }},
-    {"mnu_Inhalt", "mnu_Inhalt_Click",
-     [](Hauptfenster& f) {
-         einmalOeffnen<Abfrage_Inhaltsstoffe>(f, shell::Bildschirm::AbfrageInhaltsstoffe, QPoint(0, 0));
-     }},
-    {"mnu_bemerk", "mnu_bemerk_Click",
-     [](Hauptfenster& f) {
-         einmalOeffnen<Bemerkungen>(f, shell::Bildschirm::Bemerkungen, twips(f, 1600, 1300));
-     }},
+    befehl("mnu_nahrung_erfassen", "mnu_nahrung_erfassen_Click",
+           [](Hauptfenster& f) { nahrungsauswahlOeffnen(f); }),
+    befehl("mnu_plan", "mnu_plan_Click",
+           [](Hauptfenster& f) { einmalOeffnen<Planung>(f, shell::Bildschirm::Planung, QPoint(0, 0)); }),
+    befehl("mnu_nahrung_komb", "mnu_nahrung_komb_Click",
+           [](Hauptfenster& f) {
+               einmalOeffnen(f, shell::Bildschirm::Nahrungsmittelkombinationen, [&f] {
+                   Nahrung_Komb* k = Nahrung_Komb::anzeigen(f.arbeitsflaeche());
+                   return qobject_cast<QMdiSubWindow*>(k->parentWidget());
+               });
+           }),
+    befehl("mnu_personen", "mnu_personen_Click",
+           [](Hauptfenster& f) {
+               personendatenOeffnen(f, Personendaten::Art::Bearbeiten);
+               if (Personendaten* p = Personendaten::offen())
+                   if (auto* k = p->findChild<QWidget*>(QStringLiteral("Schliessen"))) k->setFocus();
+           }),
+    befehl("mnu_persdb", "mnu_persdb_Click",
+           [](Hauptfenster& f) {
+               einmalOeffnen<PersoenlicheDatenbank>(f, shell::Bildschirm::PersoenlicheDatenbank,
+                                                    twips(f, 800, 600));
+           }),
+    befehl("mnu_Inhalt", "mnu_Inhalt_Click",
+           [](Hauptfenster& f) {
+               einmalOeffnen<Abfrage_Inhaltsstoffe>(f, shell::Bildschirm::AbfrageInhaltsstoffe, QPoint(0, 0));
+           }),
+    befehl("mnu_bemerk", "mnu_bemerk_Click",
+           [](Hauptfenster& f) {
+               einmalOeffnen<Bemerkungen>(f, shell::Bildschirm::Bemerkungen, twips(f, 1600, 1300));
+           }),
     // Not in the menu: the first start asks for the person's data through it.
-    {"personendaten_erstellen", "MDIFORM_LOAD",
-     [](Hauptfenster& f) { personendatenOeffnen(f, Personendaten::Art::ErsterStart); }},
+    befehl("personendaten_erstellen", "MDIFORM_LOAD",
+           [](Hauptfenster& f) { personendatenOeffnen(f, Personendaten::Art::ErsterStart); }),
 };
 
 }  // namespace

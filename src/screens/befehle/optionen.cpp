@@ -26,30 +26,31 @@ void dialog(Hauptfenster& f) {
 
 // The bookkeeping commands live in the shell and run their own failure path.
 const Befehl OPTIONEN[] = {
-    {"mnu_gewicht", "mnu_gewicht_Click", dialog<Gewichtsbeobachtung>},
-    {"mnu_auswert_zeit", "mnu_auswert_zeit_Click",
-     [](Hauptfenster& f) {
-         platform::Sanduhr sanduhr;
-         Auswertungszeitraum d(&f);
-         platform::plattform().zeiger->zuruecksetzen();
-         // The evaluation takes the new period when it is opened again.
-         if (d.exec() == QDialog::Accepted)
-             if (QMdiSubWindow* a = f.screen(shell::Bildschirm::Auswertung)) a->close();
-     }},
-    {"mnu_stdleg", "mnu_stdleg_Click", dialog<Standardlegende>},
-    {"mnu_soll", "mnu_soll_Click",
-     [](Hauptfenster& f) {
-         platform::Sanduhr sanduhr;
-         Sollwerte d({}, {}, &f);
-         platform::plattform().zeiger->zuruecksetzen();
-         d.exec();
-     }},
-    {"mnu_persdb_select", "mnu_persdb_select_Click", [](Hauptfenster& f) { PersDBDialog::auswaehlen(&f); }},
-    {"mnu_kal", nullptr, [](Hauptfenster&) { shell::mnu_kal_Click(); }},
-    {"mnu_reorg", nullptr, [](Hauptfenster&) { shell::mnu_reorg_Click(); }},
-    {"mnu_stddb", nullptr, [](Hauptfenster&) { shell::mnu_stddb_Click(); }},
-    {"mnu_snd", nullptr, [](Hauptfenster&) { shell::mnu_snd_Click(); }},
-    {"mnu_Modus", nullptr, [](Hauptfenster&) { shell::mnu_Modus_Click(); }},
+    befehl("mnu_gewicht", "mnu_gewicht_Click", dialog<Gewichtsbeobachtung>),
+    befehl("mnu_auswert_zeit", "mnu_auswert_zeit_Click",
+           [](Hauptfenster& f) {
+               platform::Sanduhr sanduhr;
+               Auswertungszeitraum d(&f);
+               platform::plattform().zeiger->zuruecksetzen();
+               // The evaluation takes the new period when it is opened again.
+               if (d.exec() == QDialog::Accepted)
+                   if (QMdiSubWindow* a = f.screen(shell::Bildschirm::Auswertung)) a->close();
+           }),
+    befehl("mnu_stdleg", "mnu_stdleg_Click", dialog<Standardlegende>),
+    befehl("mnu_soll", "mnu_soll_Click",
+           [](Hauptfenster& f) {
+               platform::Sanduhr sanduhr;
+               Sollwerte d({}, {}, &f);
+               platform::plattform().zeiger->zuruecksetzen();
+               d.exec();
+           }),
+    befehl("mnu_persdb_select", "mnu_persdb_select_Click",
+           [](Hauptfenster& f) { PersDBDialog::auswaehlen(&f); }),
+    befehl("mnu_kal", nullptr, [](Hauptfenster&) { shell::mnu_kal_Click(); }),
+    befehl("mnu_reorg", nullptr, [](Hauptfenster&) { shell::mnu_reorg_Click(); }),
+    befehl("mnu_stddb", nullptr, [](Hauptfenster&) { shell::mnu_stddb_Click(); }),
+    befehl("mnu_snd", nullptr, [](Hauptfenster&) { shell::mnu_snd_Click(); }),
+    befehl("mnu_Modus", nullptr, [](Hauptfenster&) { shell::mnu_Modus_Click(); }),
 };
 
 }  // namespace
@@ -63,7 +64,8 @@ void optionenMenue(Hauptfenster& fenster) {
     // The calorie automatic shows its result and its reminder over the main window.
     lib::SetzeKalAutomatikAnzeige(
         [&fenster](const lib::KalAutomatikErgebnis& e) { Kalorienautomatik::zeigen(e, &fenster); });
-    QObject::connect(&fenster, &Hauptfenster::erinnerungFaellig, &fenster, [] { Kalorienautomatik::erinnerung(); });
+    QObject::connect(&fenster, &Hauptfenster::erinnerungFaellig, &fenster,
+                     [] { Kalorienautomatik::erinnerung(); });
 }
 
 }  // namespace screens::befehle

@@ -7,6 +7,7 @@
 #include "../bestand.h"
 #include "../programmverzeichnis.h"
 #include "data/db.h"
+#include "data/reorganisation.h"
 #include "data/tagebuch.h"
 #include "engine/dbf_engine.h"
 #include "../stillstand.h"
@@ -374,9 +375,15 @@ TEST_F(Tagebuch, RowOfAVanishedFoodIsAskedAbout) {
               "Ein Eintrag konnte nicht gelesen werden!\nSoll dieser gelöscht werden ?");
     EXPECT_TRUE(pruefen().empty());
 
+    // Yes: the row goes, the diary is compacted and the day read again with the new record numbers.
+    db::ReorganisationAnmelden();
     pv.plattform.meldung.antworten = {platform::ID_JA};
     EXPECT_EQ(laden(neu).size(), 1u);
-    EXPECT_TRUE(pruefen().empty());  // the row is marked deleted together with its key
+    db::Reorganisation() = {};
+    EXPECT_TRUE(pruefen().empty());
+    EXPECT_EQ(anzahl("00000001.DBF"), 1);
+    ASSERT_EQ(neu.eintraege.size(), 1u);
+    EXPECT_EQ(neu.eintraege[0].SatzNr, 1);
     pv.plattform.meldung.meldungen.clear();
     EXPECT_EQ(laden(neu).size(), 1u);
     EXPECT_TRUE(pv.meldungen().empty());
