@@ -54,12 +54,21 @@ void FakeZeichenflaeche::text(int x, int y, const std::string& t) {
 }
 void FakeZeichenflaeche::textFarbe(Farbe farbe) { aufrufe.push_back("textfarbe " + farbeText(farbe)); }
 
+void FakeDruckseite::aufzeichnen(std::string aufruf) {
+    if (fehlerNach >= 0 && static_cast<int>(aufrufe.size()) >= fehlerNach) throw DruckFehler("Druckerfehler");
+    aufrufe.push_back(std::move(aufruf));
+}
 void FakeDruckseite::schrift(double punkte, bool fett) {
+    aufzeichnen("schrift " + zahl(punkte) + (fett ? " fett" : ""));
     punkte_ = punkte;
-    aufrufe.push_back("schrift " + zahl(punkte) + (fett ? " fett" : ""));
 }
 void FakeDruckseite::drucken(const std::string& t) {
-    aufrufe.push_back("drucke " + zahl(x_) + " " + zahl(y_) + " " + t);
+    if (y_ + textHoehe(t) > seitenHoehe()) {
+        aufzeichnen("seitenumbruch");
+        ++seiten;
+        y_ = 0;
+    }
+    aufzeichnen("drucke " + zahl(x_) + " " + zahl(y_) + " " + t);
     x_ = 0;
     y_ += textHoehe(t);
 }
@@ -71,16 +80,48 @@ double FakeDruckseite::textBreite(const std::string& t) const {
 }
 double FakeDruckseite::textHoehe(const std::string&) const { return 240.0 * punkte_ / 10.0; }
 void FakeDruckseite::linie(double x1, double y1, double x2, double y2) {
-    aufrufe.push_back("linie " + zahl(x1) + " " + zahl(y1) + " " + zahl(x2) + " " + zahl(y2));
+    aufzeichnen("linie " + zahl(x1) + " " + zahl(y1) + " " + zahl(x2) + " " + zahl(y2));
 }
 void FakeDruckseite::neueSeite() {
+    aufzeichnen("neue seite");
     ++seiten;
     x_ = y_ = 0;
-    aufrufe.push_back("neue seite");
 }
 std::string FakeDruckseite::dokumentEnde() {
-    aufrufe.push_back("ende");
-    return "Testdrucker";
+    aufzeichnen("ende");
+    return ziel;
+}
+
+namespace {
+// A job's page: every call goes to the fake printer's one recording page.
+class Weiterleitung final : public Druckseite {
+public:
+    explicit Weiterleitung(FakeDruckseite& s) : s_(s) {}
+    double x() const override { return s_.x(); }
+    double y() const override { return s_.y(); }
+    void setzeX(double t) override { s_.setzeX(t); }
+    void setzeY(double t) override { s_.setzeY(t); }
+    void schrift(double p, bool f) override { s_.schrift(p, f); }
+    void drucken(const std::string& t) override { s_.drucken(t); }
+    double textBreite(const std::string& t) const override { return s_.textBreite(t); }
+    double textHoehe(const std::string& t) const override { return s_.textHoehe(t); }
+    void linie(double a, double b, double c, double d) override { s_.linie(a, b, c, d); }
+    double seitenBreite() const override { return s_.seitenBreite(); }
+    double seitenHoehe() const override { return s_.seitenHoehe(); }
+    void neueSeite() override { s_.neueSeite(); }
+    std::string dokumentEnde() override { return s_.dokumentEnde(); }
+
+private:
+    FakeDruckseite& s_;
+};
+}  // namespace
+
+std::unique_ptr<Druckseite> FakeDrucker::auftrag(const std::string& dokument) {
+    if (!verfuegbar) throw DruckFehler("Drucker nicht bereit");
+    auftraege.push_back(dokument);
+    seite.setzeX(0);
+    seite.setzeY(0);
+    return std::make_unique<Weiterleitung>(seite);
 }
 
 std::string FakeMaske::feld(const std::string& name) const {
@@ -89,7 +130,7 @@ std::string FakeMaske::feld(const std::string& name) const {
 }
 
 TestPlattform::TestPlattform() {
-    installieren({&meldung, &dateiDialog, &zeiger, &klang, &hilfe, &systemInfo, &uhr, &falle});
+    installieren({&meldung, &dateiDialog, &zeiger, &klang, &hilfe, &systemInfo, &uhr, &falle, &drucker});
 }
 
 }  // namespace platform

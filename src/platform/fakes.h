@@ -108,7 +108,9 @@ public:
 };
 
 // A page of 11906 x 16838 twips (A4); every character is 120 twips wide, a line 240 twips high
-// (scaled with the font size relative to 10 pt). Records calls like the canvas fake.
+// (scaled with the font size relative to 10 pt). Records calls like the canvas fake: "schrift 12 fett",
+// "drucke X Y text", "linie X1 Y1 X2 Y2", "neue seite", "seitenumbruch" (a text line below the page),
+// "ende". With `fehlerNach` set, the call after that many recorded ones throws DruckFehler.
 class FakeDruckseite final : public Druckseite {
 public:
     double x() const override { return x_; }
@@ -126,11 +128,28 @@ public:
     std::string dokumentEnde() override;
     std::vector<std::string> aufrufe;
     int seiten = 1;
+    int fehlerNach = -1;
+    std::string ziel = "Testdrucker";   // what dokumentEnde reports
 
 private:
+    void aufzeichnen(std::string aufruf);
     double x_ = 0;
     double y_ = 0;
     double punkte_ = 10;
+};
+
+// Hands out pages that record into `seite` (one job after the other) and records the message window.
+class FakeDrucker final : public Drucker {
+public:
+    std::unique_ptr<Druckseite> auftrag(const std::string& dokument) override;
+    void meldung(const std::string& text) override { meldungen.push_back(text); offen = true; }
+    void meldungSchliessen() override { offen = false; ++geschlossen; }
+    FakeDruckseite seite;
+    std::vector<std::string> auftraege;   // document names
+    std::vector<std::string> meldungen;
+    bool offen = false;
+    int geschlossen = 0;
+    bool verfuegbar = true;              // false: no job can start (DruckFehler)
 };
 
 class FakeMaske final : public Maske {
@@ -170,6 +189,7 @@ public:
     FakeSystemInfo systemInfo;
     FakeUhr uhr;
     FakeZeigerfalle falle;
+    FakeDrucker drucker;
 
 private:
     PlattformSicherung sicherung_;

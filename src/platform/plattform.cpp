@@ -68,6 +68,15 @@ public:
     void warten(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
+class OhneDrucker final : public Drucker {
+public:
+    std::unique_ptr<Druckseite> auftrag(const std::string&) override {
+        throw DruckFehler("kein Drucker eingerichtet");
+    }
+    void meldung(const std::string&) override {}
+    void meldungSchliessen() override {}
+};
+
 }  // namespace
 
 Plattform standard() {
@@ -79,7 +88,8 @@ Plattform standard() {
     static OhneSystemInfo info;
     static SystemUhr uhr;
     static OhneFalle falle;
-    return {&meldung, &dialog, &zeiger, &klang, &hilfe, &info, &uhr, &falle};
+    static OhneDrucker drucker;
+    return {&meldung, &dialog, &zeiger, &klang, &hilfe, &info, &uhr, &falle, &drucker};
 }
 
 Plattform& plattform() {
@@ -98,6 +108,7 @@ void installieren(const Plattform& neu) {
     p.systemInfo = neu.systemInfo ? neu.systemInfo : s.systemInfo;
     p.uhr = neu.uhr ? neu.uhr : s.uhr;
     p.falle = neu.falle ? neu.falle : s.falle;
+    p.drucker = neu.drucker ? neu.drucker : s.drucker;
 }
 
 }  // namespace platform

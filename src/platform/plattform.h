@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -174,7 +176,10 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Printer page, in twips (1440 per inch) with a current position as the original printer object.
+// Printer page, in twips (1440 per inch) from the top left of the printable area, with a current
+// position as the original printer object. A text line that would end below the printable area
+// starts a new page by itself and is printed at its top. A failure of the printer itself (device
+// unavailable, input/output error) throws DruckFehler.
 
 class Druckseite {
 public:
@@ -194,6 +199,21 @@ public:
     virtual void neueSeite() = 0;
     // Ends the document; returns where it went (printer name or PDF path) for the user.
     virtual std::string dokumentEnde() = 0;
+};
+
+struct DruckFehler : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Print jobs and the message window that tells the user one runs.
+class Drucker {
+public:
+    virtual ~Drucker() = default;
+    // A new document; throws DruckFehler when nothing can take it.
+    virtual std::unique_ptr<Druckseite> auftrag(const std::string& dokument) = 0;
+    // The message window: shows `text` while a job prints; `meldungSchliessen` closes it.
+    virtual void meldung(const std::string& text) = 0;
+    virtual void meldungSchliessen() = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -230,6 +250,7 @@ struct Plattform {
     SystemInfo* systemInfo = nullptr;
     Uhr* uhr = nullptr;
     Zeigerfalle* falle = nullptr;
+    Drucker* drucker = nullptr;
 };
 
 Plattform& plattform();

@@ -23,6 +23,7 @@
 #include "screens/suche/nahrungssuche.h"
 #include "screens/befehle/befehle.h"
 #include "screens/inhaltsstoffe_fenster.h"
+#include "print/druck.h"
 #include "screens/masken.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"
 #include "screens/stoffauswahl.h"
@@ -183,11 +184,9 @@ void Abfrage_Inhaltsstoffe::aufbauen() {
     Quelle_->setIconSize(QSize(23, 23));
     Quelle_->setToolTip(QStringLiteral("persönliche Datenbank"));
     oben->addWidget(Quelle_);
-    Drucken_ = new QToolButton(this);
-    Drucken_->setObjectName(QStringLiteral("Drucken"));
-    Drucken_->setIcon(leistenbild(12));
-    Drucken_->setIconSize(QSize(23, 23));
-    Drucken_->setEnabled(false);  // until the print layer prints hit lists
+    Drucken_ = bildknopf(QStringLiteral("Drucken"), 12, QStringLiteral("Suchergebnis drucken"), false, this);
+    Drucken_->setEnabled(false);  // until a search has found something
+    connect(Drucken_, &QToolButton::clicked, this, &Abfrage_Inhaltsstoffe::Drucken_Click);
     oben->addWidget(Drucken_);
     oben->addStretch(1);
     layout->addLayout(oben);
@@ -336,6 +335,7 @@ void Abfrage_Inhaltsstoffe::Form_Load() {
 void Abfrage_Inhaltsstoffe::Bereich_Click(int index) {
     bereich_ = index + 1;
     treffer_.clear();
+    Drucken_->setEnabled(false);
     Treffer_->clear();
 }
 
@@ -349,6 +349,7 @@ void Abfrage_Inhaltsstoffe::quellenStatus() {
 void Abfrage_Inhaltsstoffe::Quelle_Click() {
     persoenlich_ = Quelle_->isChecked();
     treffer_.clear();
+    Drucken_->setEnabled(false);
     Treffer_->clear();
     quellenStatus();
 }
@@ -372,6 +373,7 @@ bool Abfrage_Inhaltsstoffe::ablegen(int zelle, int stoff) {
 void Abfrage_Inhaltsstoffe::inPapierkorb(int zelle) {
     if (sucht_ || !verknuepfung_.entfernen(zelle)) return;
     treffer_.clear();
+    Drucken_->setEnabled(false);
     Treffer_->clear();
     zeilenAnzeigen();
     Papierkorb_->bild(false);
@@ -454,6 +456,7 @@ void Abfrage_Inhaltsstoffe::suchlauf() {
     Abbrechen_->setVisible(true);
     Abbrechen_->setFocus();
     treffer_.clear();
+    Drucken_->setEnabled(false);
     Treffer_->clear();
     werteLeeren();
     Suchen_->setEnabled(false);
@@ -473,10 +476,21 @@ void Abfrage_Inhaltsstoffe::suchlauf() {
     }
     treffer_ = std::move(e.treffer);
     for (const auto& t : treffer_) Treffer_->addItem(q(t.name));
+    Drucken_->setEnabled(!treffer_.empty());
     shell::ShowStatusText(*maske_, 37, std::to_string(treffer_.size()));
 }
 
 void Abfrage_Inhaltsstoffe::Abbrechen_Click() { abbrechen_ = true; }
+
+void Abfrage_Inhaltsstoffe::Drucken_Click() {
+    // A criterion as the report reads it: field name, "#", its cell (the cell tells much, little, none).
+    std::array<std::string, 3> kriterien{};
+    for (std::size_t i = 0; i < kriterien_.size() && i < kriterien.size(); ++i)
+        kriterien[i] = std::string(lib::Feldname(kriterien_[i].stoff)) + "#" + std::to_string(kriterien_[i].zelle);
+    std::vector<druck::Suchtreffer> zeilen;
+    for (const auto& t : treffer_) zeilen.push_back({t.name, t.gruppe, {t.werte[0], t.werte[1], t.werte[2]}});
+    druck::DruckeInhalt(kriterien, bereich_, zeilen);
+}
 
 void Abfrage_Inhaltsstoffe::Treffer_Click() {
     const int r = Treffer_->currentRow();

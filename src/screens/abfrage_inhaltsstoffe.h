@@ -54,6 +54,7 @@ private slots:
     void Quelle_Click();
     void Suchen_Click();
     void Abbrechen_Click();
+    void Drucken_Click();
     void Treffer_Click();
     void Treffer_DblClick();
     void Max_SpinUp();

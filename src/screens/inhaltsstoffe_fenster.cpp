@@ -12,6 +12,7 @@
 #include "platform/plattform.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"
 #include "screens/nahrungswahl/inhalt.h"
+#include "print/druck.h"
 #include "screens/masken.h"
 #include "shell/zustand.h"
 
@@ -74,7 +75,6 @@ Nahrungsmittel_Inhaltsstoffe::Nahrungsmittel_Inhaltsstoffe(const std::string& ti
     auto* schliessen = new QPushButton(QStringLiteral("&Schließen"), this);
     schliessen->setObjectName(QStringLiteral("Schliessen"));
     connect(drucken, &QToolButton::clicked, this, &Nahrungsmittel_Inhaltsstoffe::Drucken_Click);
-    drucken->setEnabled(false);   // until printing exists
     connect(schliessen, &QPushButton::clicked, this, &Nahrungsmittel_Inhaltsstoffe::Schliessen_Click);
     knoepfe->addWidget(drucken);
     knoepfe->addStretch(1);
@@ -99,7 +99,11 @@ void Nahrungsmittel_Inhaltsstoffe::zeigen(int bereich, bool persoenlich, const s
 }
 
 void Nahrungsmittel_Inhaltsstoffe::Drucken_Click() {
-    // Printing of the contents belongs to the print layer; it is started here once it exists.
+    std::array<std::string, 38> felder{};
+    for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n)
+        if (auto* wert = findChild<QLabel*>(QStringLiteral("Wert_%1").arg(n)))
+            felder[static_cast<std::size_t>(n)] = u(wert->text());
+    druck::Druck_Inhalt_Maske(false, u(windowTitle()), felder);
 }
 
 void Nahrungsmittel_Inhaltsstoffe::Schliessen_Click() { accept(); }

@@ -1,6 +1,7 @@
 #include "screens/masken.h"
 
 #include "screens/eingabe/eingabe.h"
+#include "shell/profil.h"
 #include "shell/zustand.h"
 
 #include <QAbstractSpinBox>
@@ -10,9 +11,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -118,25 +122,48 @@ void QtZeichenflaeche::textFarbe(platform::Farbe f) { textFarbe_ = QColor(f.rot,
 
 // --- printing ------------------------------------------------------------------------------
 
+QString gemerkterDrucker() {
+    std::string wert;
+    shell::ReadProfileString("Einstellungen", "Drucker", "", wert, "vitanor.ini");
+    return q(shell::StripNull(wert)).trimmed();
+}
+
+void druckerMerken(const QString& name) {
+    shell::WriteProfileString("Einstellungen", "Drucker", u(name), "vitanor.ini");
+}
+
+QString druckzielWaehlen(const QString& gemerkt, const QStringList& vorhanden, const QString& standard) {
+    if (gemerkt == QLatin1String(PDF_DRUCKER)) return {};
+    if (!gemerkt.isEmpty() && vorhanden.contains(gemerkt)) return gemerkt;
+    return vorhanden.contains(standard) ? standard : QString();
+}
+
 QtDruckseite::QtDruckseite(const QString& dokumentName) : drucker_(std::make_unique<QPrinter>()) {
     drucker_->setDocName(dokumentName);
     drucker_->setPageSize(QPageSize(QPageSize::A4));
-    QPrinterInfo standard = QPrinterInfo::defaultPrinter();
-    if (standard.isNull()) {
+    // 7 mm at the sides leave the 11100 twips every report is laid out for.
+    drucker_->setPageMargins(QMarginsF(7, 10, 7, 10), QPageLayout::Millimeter);
+    const QString name = druckzielWaehlen(gemerkterDrucker(), QPrinterInfo::availablePrinterNames(),
+                                          QPrinterInfo::defaultPrinterName());
+    if (name.isEmpty()) {
         // No printer is normal on a Linux desktop: print into a PDF the user can find.
         pdf_ = true;
         QString ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (ordner.isEmpty()) ordner = QDir::homePath();
         QDir().mkpath(ordner);
-        QString stempel = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        ziel_ = QDir(ordner).filePath(QStringLiteral("Vitanor-%1-%2.pdf").arg(dokumentName, stempel));
+        const QString stempel = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const QString stamm = QDir(ordner).filePath(QStringLiteral("Vitanor-%1-%2").arg(dokumentName, stempel));
+        ziel_ = stamm + QStringLiteral(".pdf");
+        for (int n = 2; QFileInfo::exists(ziel_); ++n) ziel_ = stamm + QStringLiteral("-%1.pdf").arg(n);
         drucker_->setOutputFormat(QPrinter::PdfFormat);
         drucker_->setOutputFileName(ziel_);
     } else {
-        drucker_->setPrinterName(standard.printerName());
-        ziel_ = standard.printerName();
+        drucker_->setPrinterName(name);
+        ziel_ = name;
     }
-    maler_ = std::make_unique<QPainter>(drucker_.get());
+    maler_ = std::make_unique<QPainter>();
+    if (!maler_->begin(drucker_.get()))
+        throw platform::DruckFehler("Drucker nicht bereit: " + u(ziel_));
     schrift(10, false);
 }
 
@@ -152,13 +179,18 @@ QPointF QtDruckseite::punkt(double xt, double yt) const {
 void QtDruckseite::schrift(double punkte, bool fett) {
     punkte_ = punkte;
     fett_ = fett;
-    QFont f(QStringLiteral("DejaVu Sans"));
+    // The reports line up their columns with blanks: a fixed-pitch face keeps them aligned.
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setStyleHint(QFont::Monospace);
     f.setPointSizeF(punkte);
     f.setBold(fett);
     maler_->setFont(f);
 }
 
 void QtDruckseite::drucken(const std::string& t) {
+    if (y_ + textHoehe(t) > seitenHoehe()) {
+        neueSeite();   // a line below the printable area continues on the next page
+    }
     QFontMetricsF m(maler_->font(), drucker_.get());
     maler_->drawText(punkt(x_, y_) + QPointF(0, m.ascent()), q(t));
     x_ = 0;
@@ -176,6 +208,11 @@ double QtDruckseite::textHoehe(const std::string&) const {
 }
 
 void QtDruckseite::linie(double x1, double y1, double x2, double y2) {
+    // A rule at the current position below the page goes to the top of the next, as the text would.
+    if (y1 == y2 && y1 == y_ && y_ > seitenHoehe()) {
+        neueSeite();
+        y1 = y2 = 0;
+    }
     maler_->drawLine(punkt(x1, y1), punkt(x2, y2));
 }
 
@@ -189,12 +226,12 @@ double QtDruckseite::seitenHoehe() const {
 }
 
 void QtDruckseite::neueSeite() {
-    drucker_->newPage();
+    if (!drucker_->newPage()) throw platform::DruckFehler("Neue Seite nicht möglich");
     x_ = y_ = 0;
 }
 
 std::string QtDruckseite::dokumentEnde() {
-    if (maler_->isActive()) maler_->end();
+    if (maler_->isActive() && !maler_->end()) throw platform::DruckFehler("Druckauftrag nicht beendet");
     return u(ziel_);
 }
 
@@ -260,6 +297,30 @@ QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool 
     b->setIcon(leistenbild(bild));
     b->setIconSize(QSize(23, 23));
     return b;
+}
+
+QPushButton* okUndAbbrechen(QDialog* dialog, QWidget* rahmen) {
+    auto* ok = new QPushButton(QStringLiteral("&OK"), dialog);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
+    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
+    QObject::connect(abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(ok);
+    knoepfe->addWidget(abbrechen);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(rahmen);
+    layout->addLayout(knoepfe);
+    return ok;
+}
+
+void imHauptfenster(QDialog& dialog, QWidget* eltern, double rechts, double unten) {
+    QWidget* haupt = eltern ? eltern->window() : nullptr;
+    if (!haupt) return;
+    const double dpi = haupt->logicalDpiX();
+    dialog.move(haupt->pos() + QPoint(static_cast<int>(rechts * dpi / 1440), static_cast<int>(unten * dpi / 1440)));
 }
 
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern) {

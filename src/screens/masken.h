@@ -23,6 +23,8 @@ class QKeyEvent;
 class QLineEdit;
 class QPixmap;
 class QToolButton;
+class QPushButton;
+class QDialog;
 
 namespace screens {
 
@@ -50,6 +52,10 @@ QPixmap leistenbild(int zelle);
 // A picture button with cell `bild` of the strip: it has no caption, so `tipp` names what it does. A
 // toggle (`umschalter`) shows its pressed state in colour.
 QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool umschalter, QWidget* eltern);
+// Lays out a modal dialog as `rahmen` over "&OK" and "&Abbrechen" (reject); returns "&OK" for the
+// caller to connect. `imHauptfenster` moves the dialog by twips from the main window's top left corner.
+QPushButton* okUndAbbrechen(QDialog* dialog, QWidget* rahmen);
+void imHauptfenster(QDialog& dialog, QWidget* eltern, double rechts, double unten);
 // A spin button half (arrow up or down) beside an edit field, and the field with its pair.
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern);
 QWidget* mitSpin(QLineEdit* feld, QToolButton* auf, QToolButton* ab, QWidget* eltern);
@@ -118,8 +124,18 @@ private:
     QColor textFarbe_{Qt::black};
 };
 
-// A print job in twips. Prints on the default printer when there is one, else into a PDF file
-// in the user's documents folder; `dokumentEnde` tells which.
+// The printer chosen in the printer set-up ("Einstellungen"/"Drucker" of vitanor.ini): a printer
+// name, PDF_DRUCKER for a PDF file, empty for the system's default printer.
+inline constexpr const char* PDF_DRUCKER = "PDF";
+QString gemerkterDrucker();
+void druckerMerken(const QString& name);
+// The printer a job goes to: the remembered one while it exists, else the default one; empty for a
+// PDF file (chosen so, or no printer at all).
+QString druckzielWaehlen(const QString& gemerkt, const QStringList& vorhanden, const QString& standard);
+
+// A print job in twips. Prints on the remembered printer, else the default one when there is one,
+// else into a PDF file in the user's documents folder; `dokumentEnde` tells which. A printer that
+// cannot start the job throws platform::DruckFehler.
 class QtDruckseite : public platform::Druckseite {
 public:
     explicit QtDruckseite(const QString& dokumentName);

@@ -30,6 +30,8 @@
 #include "screens/tagebuch/tagesliste.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"
 #include "screens/tagebuch/tagesgewicht.h"
+#include "print/druck.h"
+#include "screens/druckzeitraum.h"
 #include "screens/masken.h"
 #include "screens/nahrungswahl.h"
 #include "screens/personendaten.h"
@@ -159,7 +161,6 @@ void Nahrung_Auswahl::aufbauen() {
     oben->addWidget(wahl_->leiste());
     Drucken_ = bildknopf(QStringLiteral("Drucken"), 12, QStringLiteral("Tagesliste drucken"), false, this);
     connect(Drucken_, &QToolButton::clicked, this, &Nahrung_Auswahl::Drucken_Click);
-    Drucken_->setEnabled(false);   // until printing exists
     oben->addWidget(Drucken_);
     oben->addStretch(1);
     Datum_ = feld("Datum", 0);
@@ -353,7 +354,8 @@ std::int32_t Nahrung_Auswahl::tageszahl() const {
 }
 
 void Nahrung_Auswahl::Drucken_Click() {
-    // Printing of the day list belongs to the print layer; it is started here once it exists.
+    const auto zeitraum = Druckzeitraum::fragen(this);
+    if (zeitraum) druck::Drucken(zeitraum->first, zeitraum->second);
 }
 
 bool Nahrung_Auswahl::eintragAnhaengen(db::TagesEintrag e) {

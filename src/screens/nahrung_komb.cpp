@@ -17,7 +17,9 @@
 #include "data/gerichte.h"
 #include "data/nahrungsmittel.h"
 #include "data/pflege.h"
+#include "print/druck.h"
 #include "screens/befehle/befehle.h"
+#include "screens/drucken_gericht.h"
 #include "screens/masken.h"
 #include "screens/nahrungswahl.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"
@@ -106,11 +108,9 @@ void Nahrung_Komb::aufbauen() {
     InDatei_->setIconSize(QSize(23, 23));
     InDatei_->setToolTip(QStringLiteral("Gerichte in die Kombinationsdatei speichern"));
     InDatei_->setEnabled(false);  // until combinations go to files
-    Drucken_ = new QToolButton(this);
-    Drucken_->setObjectName(QStringLiteral("Drucken"));
-    Drucken_->setIcon(leistenbild(12));
-    Drucken_->setIconSize(QSize(23, 23));
-    Drucken_->setEnabled(false);  // until dishes can be printed
+    Drucken_ = bildknopf(QStringLiteral("Drucken"), 12, QStringLiteral("Gericht drucken"), false, this);
+    Drucken_->setEnabled(false);  // until a dish is open
+    connect(Drucken_, &QToolButton::clicked, this, &Nahrung_Komb::Drucken_Click);
     oben->addWidget(InDatei_);
     oben->addWidget(Drucken_);
     oben->addStretch(1);
@@ -221,6 +221,7 @@ void Nahrung_Komb::gerichtAnzeigen() {
     p.setColor(QPalette::WindowText, offen ? QColor(0, 0, 0) : QColor(128, 128, 128));
     Gerichtname_->setPalette(p);
     for (QPushButton* b : {GerichtSpeichern_, SpeichernUnter_, GerichtLoeschen_, Text_}) b->setEnabled(offen);
+    Drucken_->setEnabled(offen);
     listeAktualisieren();
 }
 
@@ -378,6 +379,37 @@ void Nahrung_Komb::GruppeLoeschen_Click() {
         gruppenLaden();
         if (wahl_->bereich() == db::KombinationBereich)
             if (auto* b = wahl_->findChild<QToolButton*>(QStringLiteral("Bereich_10"))) b->click();
+    });
+}
+
+namespace {
+// The dish names of a group as the food list would show them.
+class Namensliste final : public platform::Maske, public platform::Liste {
+public:
+    std::vector<std::string> namen;
+    std::string tag() const override { return "Nahrung_Komb"; }
+    void statuszeile(const std::string&) override {}
+    std::string feld(const std::string&) const override { return {}; }
+    void setzeFeld(const std::string&, const std::string&) override {}
+    void leeren() override { namen.clear(); }
+    void hinzufuegen(const std::string& text, std::int32_t) override { namen.push_back(text); }
+    int anzahl() const override { return static_cast<int>(namen.size()); }
+    std::string text(int i) const override { return namen.at(static_cast<std::size_t>(i)); }
+    std::int32_t daten(int) const override { return 0; }
+};
+}  // namespace
+
+void Nahrung_Komb::Drucken_Click() {
+    ausfuehren("Drucken_Click", [this] {
+        const auto wahl = druck::Gerichtsauswahl(Drucken_Gericht::fragen(this));
+        if (!wahl) return;
+        std::vector<std::string> gerichte{gericht_.name()};
+        if (wahl->alle) {
+            Namensliste gruppe;
+            db::LeseNahrungsmittel(gruppe, gruppe, Gruppe_->currentIndex() + 1, db::KombinationBereich, true);
+            gerichte = gruppe.namen;
+        }
+        druck::DruckeGericht(gerichte, wahl->mitText, wahl->mitInhalt);
     });
 }
 

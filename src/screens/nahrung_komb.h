@@ -59,6 +59,7 @@ private slots:
     void NeueGruppe_Click();
     void GruppeLoeschen_Click();
     void Gruppe_Change();
+    void Drucken_Click();
     void Loeschen_Click();
     void AllesLoeschen_Click();
     void Schliessen_Click();

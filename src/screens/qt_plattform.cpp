@@ -5,6 +5,9 @@
 #include <QInputEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,12 +23,11 @@
 #endif
 
 #include "screens/hilfe.h"
+#include "screens/masken.h"
 
 namespace screens {
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string u(const QString& s) { return s.toUtf8().toStdString(); }
 
 class QtMeldung final : public platform::MeldungsBox {
 public:
@@ -69,10 +71,20 @@ public:
         if (p.isEmpty()) return std::nullopt;
         return u(p);
     }
+    // The choice is remembered in vitanor.ini for the next print job.
     bool druckerEinrichten() override {
         QPrinter drucker;
+        const QString gemerkt = gemerkterDrucker();
+        if (gemerkt == QLatin1String(PDF_DRUCKER)) drucker.setOutputFormat(QPrinter::PdfFormat);
+        else if (!gemerkt.isEmpty()) drucker.setPrinterName(gemerkt);
         QPrintDialog d(&drucker, eltern);
-        return d.exec() == QDialog::Accepted;
+        d.setObjectName(QStringLiteral("Druckereinrichtung"));
+        d.setWindowTitle(QStringLiteral("Druckereinrichtung"));
+        if (d.exec() != QDialog::Accepted) return false;
+        druckerMerken(drucker.outputFormat() == QPrinter::PdfFormat || drucker.printerName().isEmpty()
+                          ? QString::fromLatin1(PDF_DRUCKER)
+                          : drucker.printerName());
+        return true;
     }
 };
 
@@ -196,6 +208,45 @@ public:
     }
 };
 
+// Print jobs on QtDruckseite; the message window Druck_Meldung says what prints meanwhile.
+class QtDrucker final : public platform::Drucker {
+public:
+    QWidget* eltern = nullptr;
+    ~QtDrucker() override { delete fenster_; }
+    std::unique_ptr<platform::Druckseite> auftrag(const std::string& dokument) override {
+        return std::make_unique<QtDruckseite>(q(dokument));
+    }
+    void meldung(const std::string& text) override {
+        if (!fenster_) {
+            fenster_ = new QWidget(eltern, Qt::Tool | Qt::WindowTitleHint);
+            fenster_->setObjectName(QStringLiteral("Druck_Meldung"));
+            fenster_->setWindowTitle(QStringLiteral("Vitanor"));
+            auto* layout = new QVBoxLayout(fenster_);
+            text_ = new QLabel(fenster_);
+            text_->setObjectName(QStringLiteral("Meldung"));
+            text_->setMinimumWidth(260);
+            layout->addWidget(text_);
+        }
+        text_->setText(q(text));
+        if (eltern) {
+            // 2200 twips below and 2800 right of the main window's top left corner.
+            const double dpi = eltern->logicalDpiX();
+            fenster_->move(eltern->mapToGlobal(QPoint(0, 0)) +
+                           QPoint(static_cast<int>(2800 * dpi / 1440), static_cast<int>(2200 * dpi / 1440)));
+        }
+        fenster_->show();
+        fenster_->raise();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void meldungSchliessen() override {
+        if (fenster_) fenster_->hide();
+    }
+
+private:
+    QPointer<QWidget> fenster_;
+    QLabel* text_ = nullptr;
+};
+
 }  // namespace
 
 struct QtPlattform::Impl {
@@ -206,12 +257,13 @@ struct QtPlattform::Impl {
     QtHilfe hilfe;
     QtSystemInfo info;
     QtZeigerfalle falle;
+    QtDrucker drucker;
 };
 
 QtPlattform::QtPlattform(QWidget* hauptfenster) : impl_(std::make_unique<Impl>()) {
     setzeHauptfenster(hauptfenster);
     platform::installieren({&impl_->meldung, &impl_->dialog, &impl_->zeiger, &impl_->klang, &impl_->hilfe,
-                            &impl_->info, nullptr, &impl_->falle});
+                            &impl_->info, nullptr, &impl_->falle, &impl_->drucker});
 }
 
 QtPlattform::~QtPlattform() = default;
@@ -220,6 +272,7 @@ void QtPlattform::setzeHauptfenster(QWidget* fenster) {
     impl_->meldung.eltern = fenster;
     impl_->dialog.eltern = fenster;
     impl_->hilfe.eltern = fenster;
+    impl_->drucker.eltern = fenster;
 }
 
 }  // namespace screens

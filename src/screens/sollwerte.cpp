@@ -15,6 +15,7 @@
 #include "nutrition/gewicht.h"
 #include "nutrition/tabellen.h"
 #include "screens/feldereignisse.h"
+#include "print/druck.h"
 #include "screens/masken.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
@@ -118,10 +119,18 @@ Sollwerte::Sollwerte(ReferenzOeffnen referenz, AnpassungFragen fragen, QWidget* 
     abbrechen->setObjectName(QStringLiteral("Abbrechen"));
     auto* ok = new QPushButton(QStringLiteral("&0K"), this);
     ok->setObjectName(QStringLiteral("Schliessen"));
-    // Printing the screen's values belongs to the print module, which has no such report yet.
     auto* drucken = new QPushButton(QStringLiteral("Drucken"), this);
     drucken->setObjectName(QStringLiteral("Drucken"));
-    drucken->setEnabled(false);
+    connect(drucken, &QPushButton::clicked, this, [this] {
+        // What the screen shows: a panel stands in for its hidden field while the automatic runs.
+        std::array<std::string, 38> felder{};
+        for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n) {
+            const QLabel* panel = panels_[i(n)];
+            felder[static_cast<std::size_t>(n)] =
+                u(panel && !panel->isHidden() && !panel->text().isEmpty() ? panel->text() : felder_[i(n)]->text());
+        }
+        druck::Druck_Inhalt_Maske(true, "", felder);
+    });
     // Enter in a field must not run a command.
     for (QPushButton* k : {dge, abbrechen, ok, drucken}) k->setAutoDefault(false);
     auto* knoepfe = new QHBoxLayout;

@@ -1,5 +1,6 @@
 // The combination editor on a copy of the shipped data: a dish made, saved, reopened, changed and
 // given up, deleted; the groups the program brings cannot be deleted, one of the user's can.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -232,6 +233,55 @@ private slots:
         tp.meldung.antworten = {platform::ID_NEIN};
         qobject_cast<QMdiSubWindow*>(k->parentWidget())->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The print button asks what to print: the open dish, or every dish of its group on pages of
+    // their own.
+    void gerichtDrucken() {
+        if (!stageMitDaten()) QSKIP("the stage holds no starter data");
+        platform::TestPlattform tp;
+        shell::globalZuruecksetzen();
+        QTemporaryDir dir;
+        QVERIFY(!karlsDatendatei(dir).empty());
+        QMdiArea flaeche;
+        flaeche.resize(1000, 700);
+        flaeche.show();
+        Nahrung_Komb* k = Nahrung_Komb::anzeigen(&flaeche);
+        auto* drucken = kind<QToolButton>(*k, "Drucken");
+        QVERIFY(!drucken->isEnabled());
+        QVERIFY(!drucken->toolTip().isEmpty());
+        bereich(*k, 11);
+        gruppe(*k, "Frühstück");
+        nahrung(*k, "Käsebrot");
+        QVERIFY(drucken->isEnabled());
+        auto gedruckt = [&] {
+            QStringList t;
+            for (const auto& z : tp.drucker.seite.aufrufe)
+                if (z.rfind("drucke ", 0) == 0) t << QString::fromStdString(z);
+            return t;
+        };
+        auto drucke = [&](bool alle) {
+            QTimer::singleShot(0, [alle] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d) return;
+                if (alle) d->findChild<QAbstractButton*>(QStringLiteral("Alle"))->click();
+                d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+            });
+            tp.drucker.seite.aufrufe.clear();
+            drucken->click();
+        };
+        drucke(false);
+        QCOMPARE(tp.drucker.meldungen.back(), std::string("Kombination wird gedruckt..."));
+        QVERIFY(gedruckt().filter(QStringLiteral("Käsebrot")).size() == 1);
+        QVERIFY(gedruckt().filter(QStringLiteral(" Text")).size() == 1);
+        QCOMPARE(std::count(tp.drucker.seite.aufrufe.begin(), tp.drucker.seite.aufrufe.end(), "neue seite"), 0);
+
+        drucke(true);
+        const int gerichte = kind<QListWidget>(*k, "Nahrungsmittel")->count();
+        QVERIFY(gerichte > 1);
+        QCOMPARE(std::count(tp.drucker.seite.aufrufe.begin(), tp.drucker.seite.aufrufe.end(), "neue seite"),
+                 gerichte - 1);
+        QVERIFY2(tp.meldung.meldungen.empty(), tp.meldung.meldungen.empty() ? "" : tp.meldung.meldungen[0].text.c_str());
     }
 };
 

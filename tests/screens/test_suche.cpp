@@ -242,6 +242,30 @@ private slots:
         a.inPapierkorb(2);
         QVERIFY(!suchen->isEnabled());
         QCOMPARE(kind<QListWidget>(a, "Treffer")->count(), 0);
+        QVERIFY(!kind<QToolButton>(a, "Drucken")->isEnabled());
+    }
+
+    // The hit list goes to the print layer with its criterion and area.
+    void abfrageDrucken() {
+        QTemporaryDir dir;
+        shell::global().Dateipfad = dir.filePath(QStringLiteral("karl.fod")).toStdString();
+        Stoffbestand daten;
+        screens::Abfrage_Inhaltsstoffe a(&daten);
+        auto* drucken = kind<QToolButton>(a, "Drucken");
+        QVERIFY(!drucken->isEnabled());
+        QVERIFY(!drucken->toolTip().isEmpty());
+        QVERIFY(a.ablegen(2, 35));   // row 1 "wenig" vitamin C
+        kind<QPushButton>(a, "Suchen")->click();
+        QVERIFY(drucken->isEnabled());
+        drucken->click();
+        std::vector<std::string> gedruckt;
+        for (const auto& z : tp->drucker.seite.aufrufe)
+            if (z.rfind("drucke ", 0) == 0) gedruckt.push_back(z);
+        QCOMPARE(gedruckt.size(), std::size_t{4 + 3});
+        QVERIFY(gedruckt[0].find("Auszug aus der Datenbank Fisch") != std::string::npos);
+        QVERIFY(gedruckt[1].find("Nahrungsmittel mit wenig Vitamin C") != std::string::npos);
+        QVERIFY(gedruckt[4].find("Speise 3") != std::string::npos);
+        QCOMPARE(tp->drucker.meldungen, std::vector<std::string>{"Suchergebnis wird ausgedruckt ..."});
     }
 
     // On Linux the confinement refuses what lies outside the rectangle and lets it through again after.

@@ -1,2 +1,0 @@
-// Placeholder until the layer has its first module.
-namespace vitanor_print_placeholder {}
