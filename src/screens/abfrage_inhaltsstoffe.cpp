@@ -525,10 +525,7 @@ void Abfrage_Inhaltsstoffe::Treffer_DblClick() {
 }
 
 void Abfrage_Inhaltsstoffe::Schliessen_Click() {
-    if (auto* f = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        f->close();
-    else
-        close();
+    maskeSchliessen(this);
 }
 
 void Abfrage_Inhaltsstoffe::closeEvent(QCloseEvent* e) {

@@ -436,10 +436,7 @@ void Nahrung_Komb::AllesLoeschen_Click() {
 }
 
 void Nahrung_Komb::Schliessen_Click() {
-    if (auto* f = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        f->close();
-    else
-        close();
+    maskeSchliessen(this);
 }
 
 void Nahrung_Komb::closeEvent(QCloseEvent* e) {

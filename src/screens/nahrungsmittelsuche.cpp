@@ -314,10 +314,7 @@ void Nahrungsmittelsuche::Uebernehmen_Click() {
 }
 
 void Nahrungsmittelsuche::Schliessen_Click() {
-    if (auto* f = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        f->close();
-    else
-        close();
+    maskeSchliessen(this);
 }
 
 void Nahrungsmittelsuche::closeEvent(QCloseEvent* e) {

@@ -314,10 +314,7 @@ void Planung::Umschalter_Click() {
 }
 
 void Planung::Schliessen_Click() {
-    if (auto* f = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        f->close();
-    else
-        close();
+    maskeSchliessen(this);
 }
 
 }  // namespace screens
