@@ -92,6 +92,23 @@ int komponenten(const std::string& name) {
     return n;
 }
 
+// The editor in a child window over a copy of the shipped data with Karl's data file.
+struct Editor {
+    platform::TestPlattform tp;
+    QTemporaryDir dir;
+    QMdiArea flaeche;
+    Nahrung_Komb* k = nullptr;
+
+    bool oeffnen() {
+        shell::globalZuruecksetzen();
+        if (karlsDatendatei(dir).empty()) return false;
+        flaeche.resize(1000, 700);
+        flaeche.show();
+        k = Nahrung_Komb::anzeigen(&flaeche);
+        return k != nullptr;
+    }
+};
+
 }  // namespace
 
 class TestNahrungKomb : public QObject {
@@ -99,14 +116,10 @@ class TestNahrungKomb : public QObject {
 private slots:
     void gerichtMachenWiederOeffnenAendernLoeschen() {
         if (!stageMitDaten()) QSKIP("the stage holds no starter data");
-        platform::TestPlattform tp;
-        shell::globalZuruecksetzen();
-        QTemporaryDir dir;
-        QVERIFY(!karlsDatendatei(dir).empty());
-        QMdiArea flaeche;
-        flaeche.resize(1000, 700);
-        flaeche.show();
-        Nahrung_Komb* k = Nahrung_Komb::anzeigen(&flaeche);
+        Editor e;
+        QVERIFY(e.oeffnen());
+        platform::TestPlattform& tp = e.tp;
+        Nahrung_Komb* k = e.k;
         QCOMPARE(kind<QLabel>(*k, "Gerichtname")->text(), QStringLiteral("Gericht"));
         QVERIFY(!kind<QPushButton>(*k, "GerichtSpeichern")->isEnabled());
         QCOMPARE(kind<QComboBox>(*k, "Gruppe")->count(), 6);
@@ -207,13 +220,10 @@ private slots:
     // Einfügen from the copy buffer: refused without a dish, then up to the dish's 30 ingredients.
     void einfuegenAusDemKopierpuffer() {
         if (!stageMitDaten()) QSKIP("the stage holds no starter data");
-        platform::TestPlattform tp;
-        shell::globalZuruecksetzen();
-        QTemporaryDir dir;
-        QVERIFY(!karlsDatendatei(dir).empty());
-        QMdiArea flaeche;
-        flaeche.show();
-        Nahrung_Komb* k = Nahrung_Komb::anzeigen(&flaeche);
+        Editor e;
+        QVERIFY(e.oeffnen());
+        platform::TestPlattform& tp = e.tp;
+        Nahrung_Komb* k = e.k;
         const shell::Eintrag brot{"F", "", "Vollkornbrot", 2, 50, 7, 0, 1};
         k->eintraegeEinfuegen({brot});
         QCOMPARE(tp.meldung.meldungen.back().text,
@@ -239,14 +249,10 @@ private slots:
     // their own.
     void gerichtDrucken() {
         if (!stageMitDaten()) QSKIP("the stage holds no starter data");
-        platform::TestPlattform tp;
-        shell::globalZuruecksetzen();
-        QTemporaryDir dir;
-        QVERIFY(!karlsDatendatei(dir).empty());
-        QMdiArea flaeche;
-        flaeche.resize(1000, 700);
-        flaeche.show();
-        Nahrung_Komb* k = Nahrung_Komb::anzeigen(&flaeche);
+        Editor e;
+        QVERIFY(e.oeffnen());
+        platform::TestPlattform& tp = e.tp;
+        Nahrung_Komb* k = e.k;
         auto* drucken = kind<QToolButton>(*k, "Drucken");
         QVERIFY(!drucken->isEnabled());
         QVERIFY(!drucken->toolTip().isEmpty());
