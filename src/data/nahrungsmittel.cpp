@@ -16,14 +16,7 @@ namespace db {
 
 namespace {
 
-// Fields of the food tables by number.
-constexpr int F_INDEX = 1;
-constexpr int F_NAMEN = 3;
-constexpr int F_KOMB_NAMEN = 2;
-constexpr int F_BLSINDEX = 4;
-constexpr int F_MENGE = 5;
-constexpr int F_EINHEIT = 43;
-constexpr int F_UNTERGRU = 2;
+using namespace nahrungsfelder;
 constexpr int F_PORTION_NAME = 2;
 constexpr std::size_t EINHEIT_BREITE = 11;
 

@@ -11,6 +11,14 @@ class Liste;
 
 namespace db {
 
+// Field numbers of a food table row (a dish row holds its name and group elsewhere) and of a group
+// table row, for the routines that read rows by number.
+namespace nahrungsfelder {
+inline constexpr int F_INDEX = 1, F_GRUPPE = 2, F_NAMEN = 3, F_BLSINDEX = 4, F_MENGE = 5, F_EINHEIT = 43;
+inline constexpr int F_KOMB_NAMEN = 2, F_KOMB_GRUPPE = 6;
+inline constexpr int F_UNTERGRU = 2;  // group table
+}  // namespace nahrungsfelder
+
 // Screen tags whose amount fields LeseNahrungsmittel leaves alone.
 inline constexpr const char* TAG_EIGENE_NAHRUNG = "BLS_Erfassen";
 inline constexpr const char* TAG_PERSDB = "PersDB";

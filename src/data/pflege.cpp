@@ -22,7 +22,7 @@ int FehlerZeile = 0;
 
 namespace {
 
-constexpr int F_INDEX = 1, F_GRUPPE = 2, F_NAMEN = 3, F_KOMB_NAMEN = 2, F_KOMB_GRUPPE = 6;
+using namespace nahrungsfelder;
 constexpr int G_HAUPTGRU = 1, G_UNTERGRU = 2;
 constexpr const char* LETZTER_SCHLUESSEL = "9999999";
 

@@ -5,6 +5,7 @@
 
 #include "data/db.h"
 #include "data/katalog.h"
+#include "data/nahrungsmittel.h"
 #include "data/tagebuch.h"
 #include "nutrition/inhaltsstoffe.h"
 
@@ -151,11 +152,7 @@ Stoffsuchergebnis Inhaltsstoffsuche(StoffsuchDaten& daten, int bereich, bool per
 
 namespace {
 
-constexpr int F_INDEX = 1;
-constexpr int F_GRUPPE = 2;
-constexpr int F_NAMEN = 3;
-constexpr int F_BLSINDEX = 4;
-constexpr int F_UNTERGRU = 2;
+using namespace db::nahrungsfelder;
 
 class TabellenStoffleser final : public Stoffleser {
 public:

@@ -4,6 +4,7 @@
 
 #include "data/db.h"
 #include "data/katalog.h"
+#include "data/nahrungsmittel.h"
 
 namespace logik {
 namespace {
@@ -100,9 +101,7 @@ Suchergebnis Nahrungssuche(SuchDaten& daten, const std::string& begriff, bool pe
 
 namespace {
 
-constexpr int F_GRUPPE = 2;
-constexpr int F_NAMEN = 3;
-constexpr int F_UNTERGRU = 2;
+using namespace db::nahrungsfelder;
 
 class TabellenLeser final : public Bereichsleser {
 public:
