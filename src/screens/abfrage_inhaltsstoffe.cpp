@@ -37,8 +37,6 @@ namespace {
 constexpr const char* MODUL = "form14";
 const QString STOFF = QStringLiteral("application/x-vitanor-stoff");
 const QString ZELLE = QStringLiteral("application/x-vitanor-zelle");
-const QString GEDRUECKT = QStringLiteral("QToolButton:checked { background-color: rgb(160, 190, 220); }");
-
 QString wert(double w, int stoff) {
     QString t = q(lib::FormatMuster(w / lib::Umrechnungsfaktor(stoff), "0.0##"));
     return t;
@@ -166,23 +164,12 @@ void Abfrage_Inhaltsstoffe::aufbauen() {
     auto* oben = new QHBoxLayout;
     Bereich_ = new QButtonGroup(this);
     for (int k = 0; k < logik::SUCHBEREICHE; ++k) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QStringLiteral("Bereich_%1").arg(k));
-        b->setCheckable(true);
-        b->setStyleSheet(GEDRUECKT);
-        b->setIcon(leistenbild(k));
-        b->setIconSize(QSize(23, 23));
-        b->setToolTip(q(db::Bereichsname[static_cast<std::size_t>(k + 1)]));
+        auto* b = bildknopf(QStringLiteral("Bereich_%1").arg(k), k,
+                            q(db::Bereichsname[static_cast<std::size_t>(k + 1)]), true, this);
         Bereich_->addButton(b, k);
         oben->addWidget(b);
     }
-    Quelle_ = new QToolButton(this);
-    Quelle_->setObjectName(QStringLiteral("Quelle"));
-    Quelle_->setCheckable(true);
-    Quelle_->setStyleSheet(GEDRUECKT);
-    Quelle_->setIcon(leistenbild(11));
-    Quelle_->setIconSize(QSize(23, 23));
-    Quelle_->setToolTip(QStringLiteral("persönliche Datenbank"));
+    Quelle_ = bildknopf(QStringLiteral("Quelle"), 11, QStringLiteral("persönliche Datenbank"), true, this);
     oben->addWidget(Quelle_);
     Drucken_ = bildknopf(QStringLiteral("Drucken"), 12, QStringLiteral("Suchergebnis drucken"), false, this);
     Drucken_->setEnabled(false);  // until a search has found something

@@ -30,8 +30,6 @@ namespace screens {
 namespace {
 
 constexpr const char* MODUL = "form13";
-const QString GEDRUECKT = QStringLiteral("QToolButton:checked { background-color: rgb(160, 190, 220); }");
-
 void klang(const char* datei, platform::Wiedergabe art) {
     if (shell::global().Sound) platform::plattform().klang->spielen(shell::global().unterProgramm("wav", datei), art);
 }
@@ -60,13 +58,7 @@ void Nahrungsmittelsuche::aufbauen() {
     Suchen_->setObjectName(QStringLiteral("Suchen"));
     Suchen_->setEnabled(false);
     Suchen_->setDefault(true);
-    Quelle_ = new QToolButton(this);
-    Quelle_->setObjectName(QStringLiteral("Quelle"));
-    Quelle_->setCheckable(true);
-    Quelle_->setStyleSheet(GEDRUECKT);
-    Quelle_->setIcon(leistenbild(11));
-    Quelle_->setIconSize(QSize(23, 23));
-    Quelle_->setToolTip(QStringLiteral("persönliche Datenbank"));
+    Quelle_ = bildknopf(QStringLiteral("Quelle"), 11, QStringLiteral("persönliche Datenbank"), true, this);
     oben->addWidget(text);
     oben->addWidget(Suchbegriff_, 1);
     oben->addWidget(Suchen_);
