@@ -161,8 +161,12 @@ bool NeuesNahrungsmittelSpeichern(const EigenesNahrungsmittel& n, int bereich, c
         schale::AskMessage(25, 48, "");
         return false;
     }
+    // Without "AktIndex" no key can be given; the user is told instead of seeing nothing happen.
     const std::string aktIndex = LeseAktIndex();
-    if (aktIndex.empty()) return false;
+    if (aktIndex.empty()) {
+        schale::AskMessage(24, 64, "");
+        return false;
+    }
     if (!NahrungWiederherstellen()) return false;
     platform::Sanduhr sanduhr;
     const Bereichspfade& p = Pfade(bereich, true);

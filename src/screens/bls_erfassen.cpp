@@ -204,23 +204,26 @@ void BLS_Erfassen::felderAnmelden() {
                                        k = 0;
                                }});
     }
-    ereignisse_.an(Menge_, {.fokus =
-                                [this] {
-                                    QMetaObject::invokeMethod(Menge_, &QLineEdit::selectAll, Qt::QueuedConnection);
-                                    status(STATUS_MENGE);
-                                },
-                            .verlassen =
-                                [this] {
-                                    Menge_->setText(q(logik::MengeNachVerlassen(u(Menge_->text()))));
-                                    status(STATUS_LEER);
-                                },
-                            .taste =
-                                [this](int& k) {
-                                    if (k != 13 && !logik::MengenTasteErlaubt(taste(Menge_, k))) k = 0;
-                                }});
+    ereignisse_.an(Menge_, {.fokus = [this] { Menge_GotFocus(); },
+                            .verlassen = [this] { Menge_LostFocus(); },
+                            .taste = [this](int& k) { Menge_KeyPress(k); }});
     ereignisse_.an(Einheit_, {.fokus = [this] { status(STATUS_EINHEIT); }, .verlassen = [this] { status(STATUS_LEER); }});
     ereignisse_.an(Nahrungsmittel_,
                    {.fokus = [this] { Loeschen_->setEnabled(true); }, .verlassen = [this] { status(STATUS_LEER); }});
+}
+
+void BLS_Erfassen::Menge_GotFocus() {
+    QMetaObject::invokeMethod(Menge_, &QLineEdit::selectAll, Qt::QueuedConnection);
+    status(STATUS_MENGE);
+}
+
+void BLS_Erfassen::Menge_KeyPress(int& KeyAscii) {
+    if (KeyAscii != 13 && !logik::MengenTasteErlaubt(taste(Menge_, KeyAscii))) KeyAscii = 0;
+}
+
+void BLS_Erfassen::Menge_LostFocus() {
+    Menge_->setText(q(logik::MengeNachVerlassen(u(Menge_->text()))));
+    status(STATUS_LEER);
 }
 
 void BLS_Erfassen::Form_Load() {

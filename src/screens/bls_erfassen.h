@@ -52,6 +52,9 @@ private slots:
     void GruppeLoeschen_Click();
     void NeueGruppe_Click();
     void Schliessen_Click();
+    void Menge_GotFocus();
+    void Menge_KeyPress(int& KeyAscii);
+    void Menge_LostFocus();
 
 private:
     friend class NeuesNahrungsmittel_Dialog;

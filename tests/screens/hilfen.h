@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -87,6 +89,16 @@ inline bool kabeljauTagSpeichern(const std::string& datum, const char* gewicht) 
     e.Einheit = 100;
     e.Bereich = 1;
     return liste.hinzufuegen(e) && db::SpeichererDaten(liste, datum, gewicht, "");
+}
+
+// The built table checker's exit status, -1 when it did not run to its end.
+inline int pruefen(const QStringList& argumente, QString& ausgabe) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VITANOR_BINARY_DIR "/tools/vitanor-db/vitanor-db"), argumente);
+    if (!p.waitForFinished(60000)) return -1;
+    ausgabe = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 }  // namespace
