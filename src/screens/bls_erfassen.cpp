@@ -96,7 +96,10 @@ void BLS_Erfassen::aufbauen() {
     Name_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Name_->setMinimumHeight(24);
     Name_->setToolTip(QStringLiteral("Name des neuen Nahrungsmittels"));
-    rechts->addWidget(Name_);
+    auto* namenszeile = new QHBoxLayout;
+    namenszeile->addWidget(new QLabel(QStringLiteral("Name:"), this));
+    namenszeile->addWidget(Name_, 1);
+    rechts->addLayout(namenszeile);
     auto* menge = new QHBoxLayout;
     Menge_ = new QLineEdit(QStringLiteral("100"), this);
     Menge_->setObjectName(QStringLiteral("Menge"));
@@ -133,6 +136,7 @@ void BLS_Erfassen::aufbauen() {
         wert_[i]->setObjectName(QStringLiteral("Wert_%1").arg(z));
         wert_[i]->setMaxLength(12);
         wert_[i]->setAlignment(Qt::AlignRight);
+        wert_[i]->setMaximumWidth(120);
         wert_[i]->setEnabled(false);
         beschriftung_[i]->setBuddy(wert_[i]);
         einheit_[i] = new QLabel(werte);
@@ -142,7 +146,7 @@ void BLS_Erfassen::aufbauen() {
         raster->addWidget(wert_[i], z, 1);
         raster->addWidget(einheit_[i], z, 2);
     }
-    raster->setColumnStretch(1, 1);
+    raster->setColumnStretch(3, 1);
     rechts->addWidget(werte);
     rechts->addStretch(1);
     mitte->addLayout(rechts, 2);

@@ -317,6 +317,29 @@ private slots:
         QVERIFY(tp->meldung.meldungen.empty());
     }
 
+    // The own-food entry over the vegetables: a food clicked shows its other contents; the name dialog.
+    void nahrungsmittelerfassung() {
+        menue("mnu_erfass")->trigger();
+        QMdiSubWindow* rahmen = fenster->screen(shell::Bildschirm::Nahrungsmittelerfassung);
+        QVERIFY(rahmen);
+        QWidget& e = *rahmen->widget();
+        kind<QToolButton>(e, "Bereich_4")->click();
+        kind<QListWidget>(e, "Gruppen")->setCurrentRow(0);
+        QVERIFY(QMetaObject::invokeMethod(&e, "Gruppen_Click"));
+        kind<QListWidget>(e, "Nahrungsmittel")->setCurrentRow(0);
+        QVERIFY(QMetaObject::invokeMethod(&e, "Nahrungsmittel_Click"));
+        kind<QPushButton>(e, "Seite_4")->click();
+        sichern(fenster.get(), QStringLiteral("08e_nahrungsmittelerfassung"));
+        kind<QPushButton>(e, "Seite_3")->click();
+        sichern(&e, QStringLiteral("08f_nahrungsmittelerfassung_spurenelemente"));
+        const QString titel = modalSichern(QStringLiteral("08g_neues_nahrungsmittel"),
+                                           [&e] { kind<QPushButton>(e, "NeuesNahrungsmittel")->click(); });
+        QCOMPARE(titel, QStringLiteral("Neues Nahrungsmittel"));
+        rahmen->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(tp->meldung.meldungen.empty());
+    }
+
     // "*milch" over the standard database; the first hit selected and taken over.
     void nahrungsmittelsuche() {
         menue("mnu_such")->trigger();
