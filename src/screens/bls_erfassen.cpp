@@ -9,12 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/nahrungsmittel.h"
 #include "data/pflege.h"
 #include "data/text.h"
+#include "screens/hauptfenster.h"
 #include "screens/inhaltsstoffe_fenster.h"
 #include "screens/masken.h"
 #include "screens/nahrung_komb.h"
@@ -22,6 +25,7 @@
 #include "screens/nahrungswahl/inhalt.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"
 #include "screens/nahrungswahl/nahrungswahl.h"
+#include "screens/planung.h"
 #include "shell/fehler.h"
 #include "shell/meldungen.h"
 #include "shell/text.h"
@@ -381,8 +385,19 @@ void BLS_Erfassen::Loeschen_Click() {
         if (shell::AskMessage(FRAGE_LOESCHEN, platform::MB_FRAGE | platform::MB_JANEIN,
                               db::RechtsTrimmen(name) + " ") != platform::ID_JA)
             return;
+        const int bereich = bereichVon(Bereich_);
         db::OffeneMasken offen;
-        if (db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, bereichVon(Bereich_), name, true, offen)) gruppenLesen();
+        offen.inPlanung = [this, bereich](const std::string& gesucht) {
+            auto* haupt = qobject_cast<Hauptfenster*>(window());
+            QMdiSubWindow* rahmen = haupt ? haupt->screen(shell::Bildschirm::Planung) : nullptr;
+            auto* planung = rahmen ? qobject_cast<Planung*>(rahmen->widget()) : nullptr;
+            if (!planung) return false;
+            const auto& posten = planung->plan().posten();
+            return std::any_of(posten.begin(), posten.end(), [&](const logik::Plan::Posten& p) {
+                return p.eintrag.Bereich == bereich && p.eintrag.Name == gesucht;
+            });
+        };
+        if (db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, bereich, name, true, offen)) gruppenLesen();
     });
 }
 

@@ -209,6 +209,19 @@ private slots:
         });
         u.tp.meldung.meldungen.clear();
         QVERIFY(!e.geaendert());
+
+        // A food of the BLS cannot be deleted here; the question names it with two blanks before
+        // "löschen?".
+        auto* nahrung = kind<QListWidget>(e, "Nahrungsmittel");
+        QVERIFY(zeileWaehlen(nahrung, QStringLiteral("Rucola")));
+        QVERIFY(QMetaObject::invokeMethod(&e, "Nahrungsmittel_Click"));
+        QCOMPARE(wert(e, 1)->text(), QStringLiteral("21"));  // its energy per 100 g
+        kind<QPushButton>(e, "Loeschen")->click();
+        QCOMPARE(u.tp.meldung.meldungen.size(), std::size_t{2});
+        QVERIFY2(u.tp.meldung.meldungen[0].text.find("\nRucola  löschen?") != std::string::npos, u.meldungen().c_str());
+        QCOMPARE(QString::fromStdString(u.tp.meldung.meldungen[1].text), QStringLiteral("Originaleinträge der BLS-Datenbank können nicht gelöscht werden!"));
+        QVERIFY(!nahrung->findItems(QStringLiteral("Rucola"), Qt::MatchExactly).isEmpty());
+        u.tp.meldung.meldungen.clear();
         kind<QPushButton>(e, "Schliessen")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KEINE_MELDUNG(u);
