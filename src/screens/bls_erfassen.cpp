@@ -169,10 +169,7 @@ void BLS_Erfassen::aufbauen() {
         knoepfe->addWidget(b);
     layout->addLayout(knoepfe);
 
-    Statuszeile_ = new QLabel(this);
-    Statuszeile_->setObjectName(QStringLiteral("Statuszeile"));
-    Statuszeile_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Statuszeile_->setMinimumHeight(20);
+    Statuszeile_ = screens::statuszeile(this);
     layout->addWidget(Statuszeile_);
     maske_ = std::make_unique<QtMaske>(this, Statuszeile_, db::TAG_EIGENE_NAHRUNG);
 

@@ -149,10 +149,7 @@ void Nahrung_Auswahl::aufbauen() {
         return f;
     };
     auto* layout = new QVBoxLayout(this);
-    Statuszeile_ = new QLabel(this);
-    Statuszeile_->setObjectName(QStringLiteral("Statuszeile"));
-    Statuszeile_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Statuszeile_->setMinimumHeight(20);
+    Statuszeile_ = screens::statuszeile(this);
     wahl_ = new Nahrungswahl({"Nahrung_Auswahl", "FORM1", Statuszeile_, &ereignisse_}, this);
     wahl_->einfuegen = [this] { NahrungsmittelEinfuegen(); };
 

@@ -60,13 +60,6 @@ const QString ABLAGE = QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos") +
                                                                                            : QStringLiteral("/"));
 
 
-bool zeileWaehlen(QListWidget* liste, const char* text) {
-    const auto treffer = liste->findItems(QString::fromUtf8(text), Qt::MatchExactly);
-    if (treffer.isEmpty()) return false;
-    liste->setCurrentItem(treffer.front());
-    return true;
-}
-
 void aufnehmen(Nahrung_Auswahl& w, const char* mahlzeit, int bereich, const char* gruppe, const char* name,
                const char* menge, const char* gramm) {
     auto* m = kind<QComboBox>(w, "Mahlzeit");

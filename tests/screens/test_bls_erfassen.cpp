@@ -35,31 +35,9 @@ using screens::BLS_Erfassen;
 
 namespace {
 
-// Clicks `knopf` and handles the modal dialog it opens with `imDialog`; a dialog still open after it
-// is cancelled.
-void mitDialog(QPushButton* knopf, const std::function<void(QDialog&)>& imDialog) {
-    bool gesehen = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        gesehen = true;
-        imDialog(*d);
-        if (d->isVisible()) d->reject();
-    });
-    knopf->click();
-    QVERIFY(gesehen);
-}
-
 void nameEingeben(QDialog& d, const char* name) {
     d.findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QString::fromUtf8(name));
     d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
-}
-
-bool zeileWaehlen(QListWidget* liste, const QString& text) {
-    const auto treffer = liste->findItems(text, Qt::MatchExactly);
-    if (treffer.isEmpty()) return false;
-    liste->setCurrentItem(treffer.front());
-    return true;
 }
 
 void seite(BLS_Erfassen& e, int s) { kind<QPushButton>(e, ("Seite_" + std::to_string(s)).c_str())->click(); }
