@@ -234,8 +234,8 @@ private slots:
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
     }
 
-    // A value too large shows its page with the focus in its row; a pending food asks before the
-    // screen closes, and No lets it go unsaved.
+    // A value too large shows its page with the focus in its row; a group made and deleted; a pending
+    // food asks before the screen closes, and No lets it go unsaved.
     void zuGrosserWertUndAusstehendesNahrungsmittel() {
         if (!stageMitDaten()) QSKIP("the stage holds no starter data");
         Umgebung u;
@@ -257,6 +257,28 @@ private slots:
         QTRY_VERIFY(wert(e, 2)->hasFocus());
         QVERIFY(e.geaendert());
         u.tp.meldung.meldungen.clear();
+
+        // A group of the user's own in the area, and away again (it holds no food: no question).
+        auto* gruppen = kind<QListWidget>(e, "Gruppen");
+        const int vorher = gruppen->count();
+        mitDialog(kind<QPushButton>(e, "NeueGruppe"), [](QDialog& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Nahrungsmittelerfassung - Neue Gruppe"));
+            nameEingeben(d, "Eigene Salate");
+        });
+        QCOMPARE(gruppen->count(), vorher + 1);
+        QCOMPARE(gruppen->item(vorher)->text(), QStringLiteral("Eigene Salate"));
+        gruppen->setCurrentRow(vorher);
+        QVERIFY(QMetaObject::invokeMethod(&e, "Gruppen_Click"));
+        QCOMPARE(kind<QListWidget>(e, "Nahrungsmittel")->count(), 0);
+        kind<QPushButton>(e, "GruppeLoeschen")->click();
+        QCOMPARE(gruppen->count(), vorher);
+        KEINE_MELDUNG(u);
+        QString ausgabe;
+        QCOMPARE(pruefen({QStringLiteral("check"), QString::fromStdString(u.blsii("dbgrp05.dbf")),
+                          QString::fromStdString(u.blsii("dbgrp05.ndx")), QStringLiteral("HAUPTGRU")},
+                         ausgabe),
+                 0);
+        QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
 
         u.tp.meldung.antworten = {platform::ID_NEIN};
         kind<QPushButton>(e, "Schliessen")->click();
