@@ -19,6 +19,7 @@
 #include "data/text.h"
 #include "screens/hauptfenster.h"
 #include "screens/inhaltsstoffe_fenster.h"
+#include "screens/nahrung_auswahl.h"
 #include "screens/masken.h"
 #include "screens/nahrung_komb.h"
 #include "screens/nahrungswahl.h"
@@ -374,6 +375,12 @@ void BLS_Erfassen::WerteLoeschen_Click() {
     });
 }
 
+Planung* BLS_Erfassen::offenePlanung() const {
+    auto* haupt = qobject_cast<Hauptfenster*>(window());
+    QMdiSubWindow* rahmen = haupt ? haupt->screen(shell::Bildschirm::Planung) : nullptr;
+    return rahmen ? qobject_cast<Planung*>(rahmen->widget()) : nullptr;
+}
+
 void BLS_Erfassen::Loeschen_Click() {
     ausfuehren("Loeschen_Click", [this] {
         QListWidgetItem* wahl = Nahrungsmittel_->currentItem();
@@ -385,16 +392,24 @@ void BLS_Erfassen::Loeschen_Click() {
         const int bereich = bereichVon(Bereich_);
         db::OffeneMasken offen;
         offen.inPlanung = [this, bereich](const std::string& gesucht) {
-            auto* haupt = qobject_cast<Hauptfenster*>(window());
-            QMdiSubWindow* rahmen = haupt ? haupt->screen(shell::Bildschirm::Planung) : nullptr;
-            auto* planung = rahmen ? qobject_cast<Planung*>(rahmen->widget()) : nullptr;
+            Planung* planung = offenePlanung();
             if (!planung) return false;
             const auto& posten = planung->plan().posten();
             return std::any_of(posten.begin(), posten.end(), [&](const logik::Plan::Posten& p) {
                 return p.eintrag.Bereich == bereich && p.eintrag.Name == gesucht;
             });
         };
-        if (db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, bereich, name, true, offen)) gruppenLesen();
+        // Unsaved entries of the food selection that name the food go with it.
+        Nahrung_Auswahl* auswahl = Nahrung_Auswahl::offen();
+        const std::size_t eintraege = auswahl ? auswahl->tagesliste().eintraege.size() : 0;
+        if (auswahl) offen.tageslisten.push_back(auswahl->eintraegeZumEntfernen());
+        if (!db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, bereich, name, true, offen)) return;
+        gruppenLesen();
+        if (auswahl) {
+            if (auswahl->tagesliste().eintraege.size() < eintraege) auswahl->eintraegeEntfernt();
+            auswahl->nahrungswahl().nahrungsmittelNeu();
+        }
+        if (Planung* planung = offenePlanung()) planung->nahrungswahl().nahrungsmittelNeu();
     });
 }
 

@@ -23,6 +23,7 @@ class QPushButton;
 
 namespace screens {
 
+class Planung;
 class QtMaske;
 
 class BLS_Erfassen : public QWidget {
@@ -73,6 +74,7 @@ private:
     // Asks question 1 while a new food waits; false when the wanted save failed.
     bool sicherheitsabfrage();
     bool speichern();
+    Planung* offenePlanung() const;
 
     logik::Erfassung erfassung_;
     bool geaendert_ = false;

@@ -394,6 +394,11 @@ void Nahrung_Auswahl::NahrungsmittelEinfuegen() {
     GemampftesAktualisieren();
 }
 
+void Nahrung_Auswahl::eintraegeEntfernt() {
+    geaendert_ = true;
+    GemampftesAktualisieren();
+}
+
 void Nahrung_Auswahl::GemampftesAktualisieren() {
     const bool alle = AllesAnzeigen_->isChecked();
     Tagesliste_->clear();

@@ -81,6 +81,16 @@ struct Umgebung {
     std::string blsii(const char* datei) const { return dir.filePath(QStringLiteral("BLSII/")).toStdString() + datei; }
 };
 
+// The food selection's picker at area 5, group 1, with `name` chosen; false when it is not listed.
+bool inDerAuswahlWaehlen(screens::Nahrung_Auswahl& w, const QString& name) {
+    kind<QToolButton>(w, "Bereich_4")->click();
+    kind<QListWidget>(w, "Gruppen")->setCurrentRow(0);
+    auto* wahl = kind<QWidget>(w, "Nahrungswahl");
+    return QMetaObject::invokeMethod(wahl, "Gruppen_Click") &&
+           zeileWaehlen(kind<QListWidget>(w, "Nahrungsmittel"), name) &&
+           QMetaObject::invokeMethod(wahl, "Nahrungsmittel_Click");
+}
+
 #define KEINE_MELDUNG(u) QVERIFY2((u).tp.meldung.meldungen.empty(), (u).meldungen().c_str())
 
 double gespeichert(const db::FeldSatz& satz, int stoff) {
@@ -211,11 +221,7 @@ private slots:
         QVERIFY(w);
         auto* mahlzeit = kind<QComboBox>(*w, "Mahlzeit");
         mahlzeit->setCurrentIndex(mahlzeit->findText(QStringLiteral("Mittagessen")));
-        kind<QToolButton>(*w, "Bereich_4")->click();
-        kind<QListWidget>(*w, "Gruppen")->setCurrentRow(0);
-        QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*w, "Nahrungswahl"), "Gruppen_Click"));
-        QVERIFY(zeileWaehlen(kind<QListWidget>(*w, "Nahrungsmittel"), QStringLiteral("Müsli ***")));
-        QVERIFY(QMetaObject::invokeMethod(kind<QWidget>(*w, "Nahrungswahl"), "Nahrungsmittel_Click"));
+        QVERIFY(inDerAuswahlWaehlen(*w, QStringLiteral("Müsli ***")));
         QCOMPARE(kind<QLineEdit>(*w, "Einheit")->text(), QStringLiteral("150"));
         kind<QPushButton>(*w, "Einfuegen")->click();
         kind<QPushButton>(*w, "Speichern")->click();
@@ -288,6 +294,38 @@ private slots:
         QVERIFY(!shell::global().offen.offen(shell::Bildschirm::Nahrungsmittelerfassung));
         db::BLSNahrungsmittel suche;
         QVERIFY(suche.sucheNachName(5, "Testbrei ***").status == db::NahrungsmittelSuche::Status::NichtGefunden);
+    }
+
+    // Deleting an own food that the food selection holds unsaved takes it out of the day list and of
+    // the food list there.
+    void geloeschtesNahrungsmittelVerlaesstDieTagesliste() {
+        if (!stageMitDaten()) QSKIP("the stage holds no starter data");
+        Umgebung u;
+        QVERIFY(u.oeffnen());
+        BLS_Erfassen& e = *u.e;
+        mitDialog(kind<QPushButton>(e, "NeuesNahrungsmittel"), [](QDialog& d) { nameEingeben(d, "quarkcreme"); });
+        kind<QPushButton>(e, "Speichern")->click();
+        KEINE_MELDUNG(u);
+
+        u.fenster->aktion("mnu_nahrung_erfassen")->trigger();
+        auto* w = screens::Nahrung_Auswahl::offen();
+        QVERIFY(w);
+        QVERIFY(inDerAuswahlWaehlen(*w, QStringLiteral("Quarkcreme ***")));
+        kind<QPushButton>(*w, "Einfuegen")->click();
+        QCOMPARE(w->tagesliste().eintraege.size(), std::size_t{1});
+        KEINE_MELDUNG(u);
+
+        auto* nahrung = kind<QListWidget>(e, "Nahrungsmittel");
+        QVERIFY(zeileWaehlen(nahrung, QStringLiteral("Quarkcreme ***")));
+        QVERIFY(QMetaObject::invokeMethod(&e, "Nahrungsmittel_Click"));
+        kind<QPushButton>(e, "Loeschen")->click();  // the question answered Yes
+        QCOMPARE(u.tp.meldung.meldungen.size(), std::size_t{1});
+        QVERIFY(nahrung->findItems(QStringLiteral("Quarkcreme ***"), Qt::MatchExactly).isEmpty());
+        QVERIFY(w->tagesliste().eintraege.empty());
+        QCOMPARE(kind<QListWidget>(*w, "Tagesliste")->count(), 0);
+        QVERIFY(kind<QListWidget>(*w, "Nahrungsmittel")->findItems(QStringLiteral("Quarkcreme ***"), Qt::MatchExactly).isEmpty());
+        db::BLSNahrungsmittel suche;
+        QVERIFY(suche.sucheNachName(5, "Quarkcreme ***").status == db::NahrungsmittelSuche::Status::NichtGefunden);
     }
 };
 
