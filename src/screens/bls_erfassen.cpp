@@ -381,6 +381,21 @@ Planung* BLS_Erfassen::offenePlanung() const {
     return rahmen ? qobject_cast<Planung*>(rahmen->widget()) : nullptr;
 }
 
+void BLS_Erfassen::pickerNeu(int bereich, bool gruppen) {
+    std::vector<Nahrungswahl*> picker;
+    if (Nahrung_Auswahl* a = Nahrung_Auswahl::offen()) picker.push_back(&a->nahrungswahl());
+    if (Planung* p = offenePlanung()) picker.push_back(&p->nahrungswahl());
+    for (Nahrungswahl* w : picker) {
+        if (w->bereich() != bereich || w->wahl().ausPersoenlicher()) continue;
+        if (!gruppen) {
+            w->nahrungsmittelNeu();
+            continue;
+        }
+        // The groups were renumbered: the area is chosen again, as by its button.
+        if (auto* b = w->leiste()->findChild<QAbstractButton*>(QStringLiteral("Bereich_%1").arg(bereich - 1))) b->click();
+    }
+}
+
 void BLS_Erfassen::Loeschen_Click() {
     ausfuehren("Loeschen_Click", [this] {
         QListWidgetItem* wahl = Nahrungsmittel_->currentItem();
@@ -405,11 +420,8 @@ void BLS_Erfassen::Loeschen_Click() {
         if (auswahl) offen.tageslisten.push_back(auswahl->eintraegeZumEntfernen());
         if (!db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, bereich, name, true, offen)) return;
         gruppenLesen();
-        if (auswahl) {
-            if (auswahl->tagesliste().eintraege.size() < eintraege) auswahl->eintraegeEntfernt();
-            auswahl->nahrungswahl().nahrungsmittelNeu();
-        }
-        if (Planung* planung = offenePlanung()) planung->nahrungswahl().nahrungsmittelNeu();
+        if (auswahl && auswahl->tagesliste().eintraege.size() < eintraege) auswahl->eintraegeEntfernt();
+        pickerNeu(bereich, false);
     });
 }
 
@@ -466,6 +478,7 @@ void BLS_Erfassen::GruppeLoeschen_Click() {
         GruppeLoeschen_->setEnabled(false);
         QtListe gruppen(Gruppen_);
         db::ListeGruppen(*maske_, gruppen, bereich, 0);
+        pickerNeu(bereich, true);
     });
 }
 
@@ -477,6 +490,7 @@ void BLS_Erfassen::NeueGruppe_Click() {
         if (d.exec() != QDialog::Accepted) return;
         QtListe gruppen(Gruppen_);
         db::ListeGruppen(*maske_, gruppen, bereich, 0);
+        pickerNeu(bereich, true);
     });
 }
 

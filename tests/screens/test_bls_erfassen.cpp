@@ -297,7 +297,7 @@ private slots:
     }
 
     // Deleting an own food that the food selection holds unsaved takes it out of the day list and of
-    // the food list there.
+    // the food list there; a new group shows in its group list.
     void geloeschtesNahrungsmittelVerlaesstDieTagesliste() {
         if (!stageMitDaten()) QSKIP("the stage holds no starter data");
         Umgebung u;
@@ -326,6 +326,13 @@ private slots:
         QVERIFY(kind<QListWidget>(*w, "Nahrungsmittel")->findItems(QStringLiteral("Quarkcreme ***"), Qt::MatchExactly).isEmpty());
         db::BLSNahrungsmittel suche;
         QVERIFY(suche.sucheNachName(5, "Quarkcreme ***").status == db::NahrungsmittelSuche::Status::NichtGefunden);
+
+        // A new group of the area shows in the food selection's group list at once.
+        auto* gruppen = kind<QListWidget>(*w, "Gruppen");
+        const int vorher = gruppen->count();
+        mitDialog(kind<QPushButton>(e, "NeueGruppe"), [](QDialog& d) { nameEingeben(d, "Desserts"); });
+        QCOMPARE(gruppen->count(), vorher + 1);
+        QCOMPARE(gruppen->item(vorher)->text(), QStringLiteral("Desserts"));
     }
 };
 
