@@ -286,6 +286,13 @@ private slots:
                  0);
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
 
+        // No group chosen any more: the food would belong to none, so it is not saved.
+        QCOMPARE(gruppen->currentRow(), -1);
+        kind<QPushButton>(e, "Speichern")->click();
+        QCOMPARE(QString::fromStdString(u.meldungen()), QStringLiteral("Es ist keine Gruppe ausgewählt! | "));
+        QVERIFY(e.geaendert());
+        u.tp.meldung.meldungen.clear();
+
         u.tp.meldung.antworten = {platform::ID_NEIN};
         kind<QPushButton>(e, "Schliessen")->click();
         QCOMPARE(u.tp.meldung.meldungen.size(), std::size_t{1});
