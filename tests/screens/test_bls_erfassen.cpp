@@ -238,6 +238,13 @@ private slots:
                          ausgabe),
                  0);
         QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
+        const std::string tagebuch = u.dir.filePath(QStringLiteral("DATEN/")).toStdString() +
+                                     shell::global().vorgaben.AktuelleDatenbank;
+        QCOMPARE(pruefen({QStringLiteral("check"), QString::fromStdString(tagebuch + ".DBF"),
+                          QString::fromStdString(tagebuch + ".NDX"), QStringLiteral("DATUM")},
+                         ausgabe),
+                 0);
+        QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
     }
 
     // A value too large shows its page with the focus in its row; a group made and deleted; a pending
