@@ -300,18 +300,24 @@ QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool 
 }
 
 QPushButton* okUndAbbrechen(QDialog* dialog, QWidget* rahmen) {
-    auto* ok = new QPushButton(QStringLiteral("&OK"), dialog);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
-    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
-    QObject::connect(abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch(1);
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(rahmen);
+    return okUndAbbrechen(dialog, layout);
+}
+
+QPushButton* okUndAbbrechen(QDialog* dialog, QBoxLayout* layout, Knopfzeile art) {
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), dialog);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(art.standard);
+    knoepfe->addWidget(ok);
+    if (art.abbrechen) {
+        auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
+        abbrechen->setObjectName(QStringLiteral("Abbrechen"));
+        QObject::connect(abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
+        knoepfe->addWidget(abbrechen);
+    }
     layout->addLayout(knoepfe);
     return ok;
 }

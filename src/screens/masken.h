@@ -10,6 +10,7 @@
 #include "platform/plattform.h"
 #include "screens/eingabe/eingabe.h"
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QMdiArea;
@@ -55,6 +56,13 @@ QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool 
 // Lays out a modal dialog as `rahmen` over "&OK" and "&Abbrechen" (reject); returns "&OK" for the
 // caller to connect. `imHauptfenster` moves the dialog by twips from the main window's top left corner.
 QPushButton* okUndAbbrechen(QDialog* dialog, QWidget* rahmen);
+// The same right-aligned row below what the caller has put into `layout`: "&OK", the default button
+// unless `standard` is false, and with `abbrechen` "&Abbrechen".
+struct Knopfzeile {
+    bool abbrechen = true;
+    bool standard = true;
+};
+QPushButton* okUndAbbrechen(QDialog* dialog, QBoxLayout* layout, Knopfzeile art = {});
 void imHauptfenster(QDialog& dialog, QWidget* eltern, double rechts, double unten);
 // A spin button half (arrow up or down) beside an edit field, and the field with its pair.
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern);

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "screens/masken.h"
+
 namespace screens {
 
 void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwips) {
@@ -74,17 +76,10 @@ Sollwert_Anpassung::Sollwert_Anpassung(Anlass anlass, QWidget* eltern) : QDialog
     brotein_->setChecked(alle || anlass == Anlass::Kohlenhydrate);
     brotein_->setEnabled(brotein_->isChecked());
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(ok);
-    layout->addLayout(knoepfe);
-
+    connect(okUndAbbrechen(this, layout, {.abbrechen = false}), &QPushButton::clicked, this,
+            &Sollwert_Anpassung::OK_Click);
     connect(fett_, &QCheckBox::clicked, this, &Sollwert_Anpassung::Fett_Click);
     connect(kohle_, &QCheckBox::clicked, this, &Sollwert_Anpassung::Kohlenhydrate_Click);
-    connect(ok, &QPushButton::clicked, this, &Sollwert_Anpassung::OK_Click);
     platzieren(this, eltern, 1500, 3000);
 }
 
