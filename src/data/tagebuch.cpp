@@ -896,6 +896,12 @@ double AbfrageGewicht(int tabelle, int index, const std::string& schluessel, dou
 }
 
 std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
+    bool fehlgeschlagen = false;
+    return LeseTageswerteMitFehler(tag, fehlgeschlagen);
+}
+
+std::optional<std::array<double, 38>> LeseTageswerteMitFehler(std::int32_t tag, bool& fehlgeschlagen) {
+    fehlgeschlagen = true;
     TagebuchWiederherstellen();
     const auto d = Dateien();
     if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex)) {
@@ -908,13 +914,17 @@ std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
         TabelleOffen t(d.tage);
         IndexOffen i(d.tageIndex);
         const long r = SucheGenau(i.h(), TagesSchluessel(tag));
-        if (r == 0) return std::nullopt;
+        if (r == 0) {
+            fehlgeschlagen = false;
+            return std::nullopt;
+        }
         const std::string roh = Lesen(t.h(), r);
         std::array<double, 38> werte{};
         for (int s = 1; s <= 37; ++s) {
             const int nr = Feldnummer(t.h(), NaehrstoffFelder[static_cast<std::size_t>(s)].name);
             if (nr > 0) werte[static_cast<std::size_t>(s)] = Zahlfeld(t.h(), nr, roh);
         }
+        fehlgeschlagen = false;
         return werte;
     });
 }
