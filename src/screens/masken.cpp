@@ -322,11 +322,19 @@ QPushButton* okUndAbbrechen(QDialog* dialog, QBoxLayout* layout, Knopfzeile art)
     return ok;
 }
 
-void imHauptfenster(QDialog& dialog, QWidget* eltern, double rechts, double unten) {
-    QWidget* haupt = eltern ? eltern->window() : nullptr;
-    if (!haupt) return;
-    const double dpi = haupt->logicalDpiX();
-    dialog.move(haupt->pos() + QPoint(static_cast<int>(rechts * dpi / 1440), static_cast<int>(unten * dpi / 1440)));
+void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwips) {
+    // Wide enough for the whole title (drawn bold by most window managers) beside the title bar's
+    // icon and buttons, so that a narrow dialog does not show its title cut short.
+    QFont titelSchrift = dialog->font();
+    titelSchrift.setBold(true);
+    const int titelBreite =
+        QFontMetrics(titelSchrift).horizontalAdvance(dialog->windowTitle()) + TITELLEISTE_RAND;
+    if (dialog->minimumWidth() < titelBreite) dialog->setMinimumWidth(titelBreite);
+    if (!eltern) return;
+    QWidget* haupt = eltern->window();
+    const int dpiX = dialog->logicalDpiX(), dpiY = dialog->logicalDpiY();
+    dialog->move(haupt->mapToGlobal(QPoint(0, 0)) +
+                 QPoint(rechtsTwips * dpiX / 1440, untenTwips * dpiY / 1440));
 }
 
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern) {

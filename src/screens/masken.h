@@ -54,7 +54,7 @@ QPixmap leistenbild(int zelle);
 // toggle (`umschalter`) shows its pressed state in colour.
 QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool umschalter, QWidget* eltern);
 // Lays out a modal dialog as `rahmen` over "&OK" and "&Abbrechen" (reject); returns "&OK" for the
-// caller to connect. `imHauptfenster` moves the dialog by twips from the main window's top left corner.
+// caller to connect.
 QPushButton* okUndAbbrechen(QDialog* dialog, QWidget* rahmen);
 // The same right-aligned row below what the caller has put into `layout`: "&OK", the default button
 // unless `standard` is false, and with `abbrechen` "&Abbrechen".
@@ -63,7 +63,10 @@ struct Knopfzeile {
     bool standard = true;
 };
 QPushButton* okUndAbbrechen(QDialog* dialog, QBoxLayout* layout, Knopfzeile art = {});
-void imHauptfenster(QDialog& dialog, QWidget* eltern, double rechts, double unten);
+// Places a dialog by twips from the main window's top left corner, at least as wide as its title.
+// Pixels a title bar takes beside its title: the window icon and the three buttons.
+inline constexpr int TITELLEISTE_RAND = 130;
+void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwips);
 // A spin button half (arrow up or down) beside an edit field, and the field with its pair.
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern);
 QWidget* mitSpin(QLineEdit* feld, QToolButton* auf, QToolButton* ab, QWidget* eltern);

@@ -1,9 +1,6 @@
 #include "screens/sollwert_anpassung.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QFont>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,21 +9,6 @@
 #include "screens/masken.h"
 
 namespace screens {
-
-void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwips) {
-    // Wide enough for the whole title (drawn bold by most window managers) beside the title bar's
-    // icon and buttons, so that a narrow dialog does not show its title cut short.
-    QFont titelSchrift = dialog->font();
-    titelSchrift.setBold(true);
-    const int titelBreite =
-        QFontMetrics(titelSchrift).horizontalAdvance(dialog->windowTitle()) + TITELLEISTE_RAND;
-    if (dialog->minimumWidth() < titelBreite) dialog->setMinimumWidth(titelBreite);
-    if (!eltern) return;
-    QWidget* haupt = eltern->window();
-    const int dpiX = dialog->logicalDpiX(), dpiY = dialog->logicalDpiY();
-    dialog->move(haupt->mapToGlobal(QPoint(0, 0)) +
-                 QPoint(rechtsTwips * dpiX / 1440, untenTwips * dpiY / 1440));
-}
 
 QString Sollwert_Anpassung::name(Anlass anlass) {
     switch (anlass) {

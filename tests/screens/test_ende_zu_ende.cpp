@@ -967,8 +967,8 @@ private slots:
         QTest::addColumn<QString>("meldung");
         QTest::addColumn<bool>("offen");
         const QString datenbank = QStringLiteral("Fehler beim Öffnen der Datenbank!");
-        QTest::newRow("Tagebuchindex") << "NDX" << false << qint64{512} << QByteArray(512, '\xFF') << qint64{-1}
-                                       << QStringLiteral("Fehler beim Suchen!") << false;
+        QTest::newRow("Tagebuchindex") << "NDX" << false << qint64{512} << QByteArray(512, '\xFF')
+                                       << qint64{-1} << QStringLiteral("Fehler beim Suchen!") << false;
         QTest::newRow("Tagebuch gekuerzt") << "DBF" << false << qint64{0} << QByteArray() << qint64{-20}
                                            << datenbank << false;
         QTest::newRow("Tagebuchkopf") << "DBF" << false << qint64{8} << QByteArray(4, '\xFF') << qint64{-1}
@@ -978,9 +978,9 @@ private slots:
                                    << datenbank << false;
         QTest::newRow("Tagesindex") << "NDX" << true << qint64{0} << QByteArray(16, '\xFF') << qint64{-1}
                                     << QStringLiteral("Fehler beim Öffnen der Indexdatei!") << false;
-        QTest::newRow("Memo gekuerzt") << "DBT" << true << qint64{0} << QByteArray() << qint64{512}
-                                       << QStringLiteral("Der letzte Befehl konnte nicht korrekt ausgeführt werden!")
-                                       << true;
+        QTest::newRow("Memo gekuerzt")
+            << "DBT" << true << qint64{0} << QByteArray() << qint64{512}
+            << QStringLiteral("Der letzte Befehl konnte nicht korrekt ausgeführt werden!") << true;
     }
     void planungUeberBeschaedigtenDateien() {
         QFETCH(QString, endung);
@@ -995,15 +995,7 @@ private slots:
         Programm p;
         annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
         if (QTest::currentTestFailed()) return;
-        db::Tagesliste liste;
-        db::TagesEintrag e;
-        e.Mahlzeit = "M";
-        e.Name = "Kabeljaufilet, roh";
-        e.Menge = 2;
-        e.Einheit = 100;
-        e.Bereich = 1;
-        QVERIFY(liste.hinzufuegen(e));
-        QVERIFY(db::SpeichererDaten(liste, "21.12.2026", "62", "Fisch"));
+        QVERIFY(kabeljauTagSpeichern("21.12.2026", "62", "Fisch"));
         KEINE_MELDUNG(u);
         const std::string name = db::AktuelleDatenbank();
         {

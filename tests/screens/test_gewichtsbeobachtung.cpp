@@ -164,7 +164,8 @@ private slots:
             for (int x = 0; x < b.width(); ++x) {
                 const QColor c = b.pixelColor(x, y);
                 if (c.blue() > c.red() + 60 || c.lightness() > 160) continue;
-                QVERIFY2(x < achse - 1, qPrintable(QStringLiteral("(%1, %2) axis %3").arg(x).arg(y).arg(achse)));
+                QVERIFY2(x < achse - 1,
+                         qPrintable(QStringLiteral("(%1, %2) axis %3").arg(x).arg(y).arg(achse)));
                 links = std::min(links, x);
                 zeileMitText[static_cast<std::size_t>(y)] = true;
             }

@@ -637,7 +637,8 @@ TEST_F(Tagebuch, RemarksInCodePage850) {
             db::MemoOffen m(db::DatenPfad("10000001.DBT"));
             const long r = db::SucheGenau(ti.h(), db::TagesSchluessel(tag - 1));
             std::string roh = db::LeseDS(tt.h(), r);
-            const long block = db::MemoSchreiben(m.h(), db::ZahlWert(db::DatenFeld_Lesen(tt.h(), 3, "", roh)), alt);
+            const long block =
+                db::MemoSchreiben(m.h(), db::ZahlWert(db::DatenFeld_Lesen(tt.h(), 3, "", roh)), alt);
             db::Schreibe_Feld(tt.h(), 3, "", std::to_string(block), roh);
             db::SchreibeDS(tt.h(), r, roh);
         }
@@ -663,7 +664,8 @@ TEST_F(Tagebuch, RemarksInCodePage850) {
         for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, p)) > 0;) aus.append(puffer, n);
         ::pclose(p);
     }
-    EXPECT_EQ(aus, std::to_string(tag) + "=Kuchen - 3 EUR \"lecker\" ?|" + std::to_string(tag - 1) + "=\x84\x94|");
+    EXPECT_EQ(aus,
+              std::to_string(tag) + "=Kuchen - 3 EUR \"lecker\" ?|" + std::to_string(tag - 1) + "=\x84\x94|");
     EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "Grün ß");
 }
 
