@@ -15,7 +15,6 @@ public:
     explicit Gewichtsbild(QWidget* eltern);
     void bildLaden();
     void setzeKurve(std::optional<lib::Gewichtskurve> k);
-    const std::optional<lib::Gewichtskurve>& kurve() const { return kurve_; }
 
     // The picture's size in chart pixels, its y axis (one pixel left of where the curve starts) and
     // the labels' font size in chart pixels.
