@@ -620,10 +620,11 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
             return true;
         });
     };
+    const long verdichtet = Verdichtungen();  // a read past a table's end compacts it at once
     bool ok = lesen();
-    if (reorganisieren && Reorganisation().tagebuch) {
-        Reorganisation().tagebuch();
-        // The compaction renumbered the rows the list holds: the day is read again.
+    if (reorganisieren && Reorganisation().tagebuch) Reorganisation().tagebuch();
+    if (reorganisieren || Verdichtungen() != verdichtet) {
+        // The compaction renumbered the rows the list holds, or the read ended early: read the day again.
         liste.eintraege.clear();
         anzeige.leeren();
         ok = lesen();
@@ -924,14 +925,7 @@ bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, doub
             bool bemerkung = false;
             const long r = SucheGenau(i.h(), TagesSchluessel(tag));
             if (r > 0) {
-                const std::string roh = LeseDS(t.h(), r);
-                if (LeseStatus == 113) {
-                    t.schliessen();
-                    i.schliessen();
-                    ReorganisiereNachLesefehler(TAGEBUCH, false);
-                    return false;
-                }
-                if (LeseStatus != 0) Gemeldet();
+                const std::string roh = Lesen(t.h(), r);
                 const double wert = nr > 0 ? Zahlfeld(t.h(), nr, roh) : 0;
                 p.wert = sollwert == 0 ? (wert == 0 ? 0 : 400) : wert / sollwert * 100;
                 const long block = static_cast<long>(Zahlfeld(t.h(), T_BEMERKUNG, roh));

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/db.h"
 #include "data/katalog.h"
 #include "nutrition/sollwerte.h"
 #include "screens/suche/nahrungssuche.h"
@@ -457,6 +458,7 @@ void Abfrage_Inhaltsstoffe::suchlauf() {
         QApplication::processEvents();
         return !abbrechen_;
     });
+    db::ReorganisiereVorgemerkte();  // the search's files are closed
     for (std::size_t i = 0; i < kriterien_.size(); ++i) {
         if (e.kleinster[i]) kleinster_[i]->setText(wert(*e.kleinster[i], kriterien_[i].stoff));
         if (e.groesster[i]) groesster_[i]->setText(wert(*e.groesster[i], kriterien_[i].stoff));

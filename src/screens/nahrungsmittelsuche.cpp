@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "data/katalog.h"
-#include "data/reorganisation.h"
+#include "data/db.h"
 #include "screens/befehle/befehle.h"
 #include "screens/inhaltsstoffe_fenster.h"
 #include "screens/masken.h"
@@ -257,7 +257,7 @@ void Nahrungsmittelsuche::suchlauf() {
         return !abbrechen_;
     });
     treffer_ = std::move(ergebnis.treffer);
-    if (ergebnis.lesefehlerBereich) db::ReorganisiereNachLesefehler(ergebnis.lesefehlerBereich, !persoenlich_);
+    db::ReorganisiereVorgemerkte();  // the search's files are closed
     Schliessen_->setEnabled(true);
     Schliessen_->setFocus();
     if (ergebnis.abgebrochen) {
