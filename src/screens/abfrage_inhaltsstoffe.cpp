@@ -418,6 +418,7 @@ void Abfrage_Inhaltsstoffe::Suchen_Click() {
         shell::ShowErrorMessage(platform::MB_AUSRUF, 22);
         status(7);
     }
+    db::ReorganisiereVorgemerkte();  // a table read past its end, closed with the search
     Abbrechen_->setVisible(false);
     sucht_ = false;
     Suchen_->setEnabled(verknuepfung_.anzahl() > 0);
@@ -458,7 +459,6 @@ void Abfrage_Inhaltsstoffe::suchlauf() {
         QApplication::processEvents();
         return !abbrechen_;
     });
-    db::ReorganisiereVorgemerkte();  // the search's files are closed
     for (std::size_t i = 0; i < kriterien_.size(); ++i) {
         if (e.kleinster[i]) kleinster_[i]->setText(wert(*e.kleinster[i], kriterien_[i].stoff));
         if (e.groesster[i]) groesster_[i]->setText(wert(*e.groesster[i], kriterien_[i].stoff));

@@ -215,6 +215,7 @@ void Nahrungsmittelsuche::Suchen_Click() {
         shell::ShowErrorMessage(platform::MB_AUSRUF, 22);
         shell::ShowStatusText(*maske_, 7);
     }
+    db::ReorganisiereVorgemerkte();  // a table read past its end, closed with the search
     Treffer_->clear();
     for (const auto& t : treffer_) Treffer_->addItem(q(t.name));
     Abbrechen_->setVisible(false);
@@ -257,7 +258,6 @@ void Nahrungsmittelsuche::suchlauf() {
         return !abbrechen_;
     });
     treffer_ = std::move(ergebnis.treffer);
-    db::ReorganisiereVorgemerkte();  // the search's files are closed
     Schliessen_->setEnabled(true);
     Schliessen_->setFocus();
     if (ergebnis.abgebrochen) {
