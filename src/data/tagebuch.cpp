@@ -620,11 +620,14 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
             return true;
         });
     };
-    const long verdichtet = Verdichtungen();  // a read past a table's end compacts it at once
+    long verdichtet = Verdichtungen();  // a read past a table's end compacts it at once
     bool ok = lesen();
-    if (reorganisieren && Reorganisation().tagebuch) Reorganisation().tagebuch();
-    if (reorganisieren || Verdichtungen() != verdichtet) {
-        // The compaction renumbered the rows the list holds, or the read ended early: read the day again.
+    // A compaction renumbers the rows the list holds, and a read past the end ended the load early:
+    // the day is read again. That read may meet a food the compaction removed, whose row then goes.
+    for (int runde = 0; runde < 2 && (reorganisieren || Verdichtungen() != verdichtet); ++runde) {
+        if (reorganisieren && Reorganisation().tagebuch) Reorganisation().tagebuch();
+        reorganisieren = false;
+        verdichtet = Verdichtungen();
         liste.eintraege.clear();
         anzeige.leeren();
         ok = lesen();

@@ -56,6 +56,8 @@ struct Tabelle {
     std::vector<e::IndexPruefung> indexe;
 };
 
+std::vector<std::string> probleme(const Tabelle& t) { return e::DB_Pruefen({t.pfad, t.indexe, {}}); }
+
 class Tabellenende : public ::testing::Test {
 public:
     void SetUp() override {
@@ -166,9 +168,19 @@ const std::vector<Leser>& alleLeser() {
          [](T&) { EXPECT_TRUE(db::VorkommenInhaltsstoff("KALORIEN", 1, "kcal", TAG, TAG).empty()); }},
         {"Tag laden, Nahrungsmittel", [] { return T::nahrung(1); }, [] { return T::nahrung(1); },
          [](T& t) {
-             t.pv.plattform.meldung.antworten = {platform::ID_NEIN};  // the cut food has vanished
+             // Read again after the compaction, the cut food has vanished: its row goes too, and the
+             // diary is compacted and read once more.
+             t.pv.plattform.meldung.antworten = {platform::ID_JA};
              db::Tagesliste l;
-             db::BereitsGegessenes(t.maske, t.liste, l, TAG);
+             const bool geladen = db::BereitsGegessenes(t.maske, t.liste, l, TAG).has_value();
+             if (!shell::global().Reorg) return;
+             EXPECT_TRUE(geladen);
+             std::vector<std::int32_t> satznr;
+             for (const auto& e : l.eintraege) satznr.push_back(e.SatzNr);
+             EXPECT_EQ(satznr, (std::vector<std::int32_t>{1, 2}));
+             EXPECT_EQ(zeilen(T::tagebuch().pfad).size(), 2u);
+             const auto p = probleme(T::tagebuch());
+             EXPECT_TRUE(p.empty()) << p.front();
          }},
         {"Tag laden, Tagebuch", [] { return T::tagebuch(); }, [] { return T::tagebuch(); },
          [](T& t) {
@@ -191,8 +203,6 @@ const std::vector<Leser>& alleLeser() {
     };
     return leser;
 }
-
-std::vector<std::string> probleme(const Tabelle& t) { return e::DB_Pruefen({t.pfad, t.indexe, {}}); }
 
 TEST_F(Tabellenende, JederLeserVerdichtetDieTabelleMitReorgUndLaesstSieOhne) {
     const std::string vorlage = pv.wurzel.string() + ".vorlage";
