@@ -158,6 +158,7 @@ const std::string& VorgemerkteTabelle() { return vorgemerkt; }
 namespace detail {
 Routinentiefe::Routinentiefe() : aussen_(routinentiefe++ == 0) {}
 Routinentiefe::~Routinentiefe() { --routinentiefe; }
+bool Routinentiefe::laufend() { return routinentiefe > 0; }
 std::string VorgemerkteTabelleNehmen() { return std::exchange(vorgemerkt, {}); }
 }  // namespace detail
 

@@ -161,7 +161,8 @@ const std::string& VorgemerkteTabelle();
 bool ReorganisiereVorgemerkte();
 
 namespace detail {
-// Nesting of data routines: only the outermost one may reorganise, every file of the command closed.
+// Nesting of data routines and journals: only the outermost one may reorganise, every file of the
+// command closed and no journal of it open.
 class Routinentiefe {
 public:
     Routinentiefe();
@@ -169,6 +170,7 @@ public:
     Routinentiefe(const Routinentiefe&) = delete;
     Routinentiefe& operator=(const Routinentiefe&) = delete;
     bool aussen() const { return aussen_; }
+    static bool laufend();
 
 private:
     bool aussen_;

@@ -75,8 +75,8 @@ long Verdichtungen() { return verdichtungen; }
 
 bool ReorganisiereVorgemerkte() {
     const std::string tabelle = VorgemerkteTabelle();
-    // Still open: the command that holds it ends first and calls again.
-    if (tabelle.empty() || Offen(tabelle)) return false;
+    // Inside a routine or journal, or the table still open: the command ends first and calls again.
+    if (tabelle.empty() || detail::Routinentiefe::laufend() || Offen(tabelle)) return false;
     detail::VorgemerkteTabelleNehmen();
     const long vorher = verdichtungen;
     if (const auto z = Zuordnung(tabelle))

@@ -11,6 +11,7 @@
 #include "../data/programmverzeichnis.h"
 #include "../data/tagebuch/tagebuch_bestand.h"
 #include "data/nahrungsmittel.h"
+#include "data/pflege.h"
 #include "data/reorganisation.h"
 #include "data/tagebuch.h"
 #include "engine/dbf_engine.h"
@@ -238,6 +239,32 @@ TEST_F(Tabellenende, JederLeserVerdichtetDieTabelleMitReorgUndLaesstSieOhne) {
             EXPECT_FALSE(std::filesystem::exists(verdichtet + ".REO"));
         }
     std::filesystem::remove_all(vorlage);
+}
+
+}  // namespace
+
+namespace {
+
+// A read past the end inside an enclosing routine, with the table still open there, waits for that
+// routine's end: nothing is swapped under an open handle or an open journal.
+TEST_F(Tabellenende, DieVerdichtungWartetAufDasEndeDerAeusserenRoutine) {
+    const Tabelle t = nahrung(1);
+    schneideLetzteAb(t.pfad);
+    const auto vorher = zeilen(t.pfad);
+    const std::string bytes = test::lies(t.pfad);
+    db::Datenroutine("aussen", "", false, [&] {
+        db::TabelleOffen offen(t.pfad);
+        return db::BereichAendern({&bereich(1)}, false, [&] {
+            db::LeseNahrungsmittel(maske, liste, 1, 1, true);
+            EXPECT_FALSE(db::ReorganisiereVorgemerkte());
+            EXPECT_EQ(test::lies(t.pfad), bytes);
+            return true;
+        });
+    });
+    EXPECT_TRUE(db::VorgemerkteTabelle().empty());
+    EXPECT_EQ(zeilen(t.pfad), lebende(vorher));
+    EXPECT_TRUE(probleme(t).empty());
+    test::keineOffenenHandles();
 }
 
 }  // namespace
