@@ -25,19 +25,7 @@ namespace {
 namespace e = dbf_engine;
 constexpr std::int32_t TAG = 46000;
 
-std::vector<std::string> zeilen(const std::string& tabelle) {
-    db::TabelleOffen t(tabelle);
-    std::vector<std::string> z;
-    for (long r = 1, n = db::AnzahlDS(t.h()); r <= n; ++r) z.push_back(db::LeseDS(t.h(), r));
-    return z;
-}
-
-std::vector<std::string> lebende(const std::vector<std::string>& z) {
-    std::vector<std::string> l;
-    for (const auto& r : z)
-        if (r[0] != '*') l.push_back(r);
-    return l;
-}
+using test::lebende;
 
 void markiere(const std::string& tabelle, long satz) {
     db::TabelleOffen t(tabelle);
@@ -179,7 +167,7 @@ const std::vector<Leser>& alleLeser() {
              std::vector<std::int32_t> satznr;
              for (const auto& e : l.eintraege) satznr.push_back(e.SatzNr);
              EXPECT_EQ(satznr, (std::vector<std::int32_t>{1, 2}));
-             EXPECT_EQ(zeilen(T::tagebuch().pfad).size(), 2u);
+             EXPECT_EQ(test::rohzeilen(T::tagebuch().pfad).size(), 2u);
              const auto p = probleme(T::tagebuch());
              EXPECT_TRUE(p.empty()) << p.front();
          }},
@@ -218,7 +206,7 @@ TEST_F(Tabellenende, JederLeserVerdichtetDieTabelleMitReorgUndLaesstSieOhne) {
             schneideLetzteAb(l.geschnitten().pfad);
             ASSERT_FALSE(probleme(l.geschnitten()).empty()) << "the index points past the end";
             const std::string verdichtet = l.verdichtet().pfad;
-            const auto vorher = zeilen(verdichtet);
+            const auto vorher = test::rohzeilen(verdichtet);
             const std::string bytes = test::lies(verdichtet);
             pv.plattform.meldung.meldungen.clear();
 
@@ -233,7 +221,7 @@ TEST_F(Tabellenende, JederLeserVerdichtetDieTabelleMitReorgUndLaesstSieOhne) {
                 EXPECT_EQ(test::lies(verdichtet), bytes) << "left for the next start";
                 continue;
             }
-            EXPECT_EQ(zeilen(verdichtet), lebende(vorher)) << "exactly the live rows, in their order";
+            EXPECT_EQ(test::rohzeilen(verdichtet), lebende(vorher)) << "exactly the live rows, in their order";
             const auto p = probleme(l.verdichtet());
             EXPECT_TRUE(p.empty()) << p.front();
             EXPECT_FALSE(std::filesystem::exists(verdichtet + ".REO"));
@@ -250,7 +238,7 @@ namespace {
 TEST_F(Tabellenende, DieVerdichtungWartetAufDasEndeDerAeusserenRoutine) {
     const Tabelle t = nahrung(1);
     schneideLetzteAb(t.pfad);
-    const auto vorher = zeilen(t.pfad);
+    const auto vorher = test::rohzeilen(t.pfad);
     const std::string bytes = test::lies(t.pfad);
     db::Datenroutine("aussen", "", false, [&] {
         db::TabelleOffen offen(t.pfad);
@@ -262,7 +250,7 @@ TEST_F(Tabellenende, DieVerdichtungWartetAufDasEndeDerAeusserenRoutine) {
         });
     });
     EXPECT_TRUE(db::VorgemerkteTabelle().empty());
-    EXPECT_EQ(zeilen(t.pfad), lebende(vorher));
+    EXPECT_EQ(test::rohzeilen(t.pfad), lebende(vorher));
     EXPECT_TRUE(probleme(t).empty());
     test::keineOffenenHandles();
 }
