@@ -142,11 +142,9 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The standard ending of a data routine: 220 (already reported) shows 49; any other failure is
 // logged with the routine's name and context and shows 22. The guards have closed everything by then.
-
-//
 // A read past a table's end (113, already shown by the read helper) ends the routine like any failed
-// read; when the outermost routine has closed its files, the table is reorganised (ReorganisiereVorgemerkte),
-// so the user is not told a second time that the command failed.
+// read, without 49; when the outermost routine has closed its files, the table is reorganised
+// (ReorganisiereVorgemerkte).
 
 template <class Rumpf, class Ergebnis>
 Ergebnis Datenroutine(const char* prozedur, const std::string& kontext, Ergebnis fehlschlag, Rumpf&& rumpf);
