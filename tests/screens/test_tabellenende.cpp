@@ -10,6 +10,7 @@
 #include "../data/bestand.h"
 #include "../data/programmverzeichnis.h"
 #include "../data/tagebuch/tagebuch_bestand.h"
+#include "data/anmeldung.h"
 #include "data/nahrungsmittel.h"
 #include "data/pflege.h"
 #include "data/reorganisation.h"
@@ -17,8 +18,11 @@
 #include "engine/dbf_engine.h"
 #include "print/druck.h"
 #include "screens/auswertung/tagessummen.h"
+#include "screens/planung/planung.h"
 #include "screens/suche/inhaltsstoffsuche.h"
 #include "screens/suche/nahrungssuche.h"
+#include "shell/fehler.h"
+#include "shell/start.h"
 
 namespace {
 
@@ -50,7 +54,7 @@ std::vector<std::string> probleme(const Tabelle& t) { return e::DB_Pruefen({t.pf
 class Tabellenende : public ::testing::Test {
 public:
     void SetUp() override {
-        db::ReorganisationAnmelden();
+        db::DatenHooksAnmelden();
         test::legePersDBKatalogAn();
         test::legeEinheitenAn({{"000", "-"}, {"001", "Stück"}});
         // "Hering alt" is marked deleted with its keys left; "Heringsfilet", last, is what gets cut.
@@ -92,7 +96,11 @@ public:
         }
         pv.plattform.meldung.meldungen.clear();
     }
-    void TearDown() override { db::Reorganisation() = {}; }
+    void TearDown() override {
+        db::Reorganisation() = {};
+        shell::startHooks() = {};
+        shell::Befehlsende() = {};
+    }
 
     static const db::Bereichspfade& bereich(int n) { return db::BLSKatalog().Bereich[static_cast<std::size_t>(n)]; }
     static Tabelle nahrung(int n) {
@@ -181,6 +189,17 @@ const std::vector<Leser>& alleLeser() {
              const std::vector<std::int32_t> erwartet =
                  shell::global().Reorg ? std::vector<std::int32_t>{1, 2} : std::vector<std::int32_t>{1, 3};
              EXPECT_EQ(satznr, erwartet);
+         }},
+        {"Planung, am Ende des Befehls", [] { return T::nahrung(1); }, [] { return T::nahrung(1); },
+         [](T&) {
+             EXPECT_FALSE(shell::StandardFehlerpfad({"Planung", "Command4_Click", "", 22, platform::MB_AUSRUF, false}, [] {
+                 db::TagesEintrag e;
+                 e.Name = "Heringsfilet";
+                 e.Bereich = 1;
+                 e.Menge = 1;
+                 e.Einheit = 100;
+                 logik::planDaten().beitrag(e);
+             }));
          }},
         {"Drucken", [] { return T::nahrung(1); }, [] { return T::nahrung(1); },
          [](T&) { EXPECT_FALSE(druck::Drucken(TAG, TAG)); }},
