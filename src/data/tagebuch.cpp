@@ -628,10 +628,14 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
             return true;
         });
     };
+    long verdichtet = Verdichtungen();  // a read past a table's end compacts it at once
     bool ok = lesen();
-    if (reorganisieren && Reorganisation().tagebuch) {
-        Reorganisation().tagebuch();
-        // The compaction renumbered the rows the list holds: the day is read again.
+    // A compaction renumbers the rows the list holds, and a read past the end ended the load early:
+    // the day is read again. That read may meet a food the compaction removed, whose row then goes.
+    for (int runde = 0; runde < 2 && (reorganisieren || Verdichtungen() != verdichtet); ++runde) {
+        if (reorganisieren && Reorganisation().tagebuch) Reorganisation().tagebuch();
+        reorganisieren = false;
+        verdichtet = Verdichtungen();
         liste.eintraege.clear();
         anzeige.leeren();
         ok = lesen();
@@ -949,14 +953,7 @@ bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, doub
             bool bemerkung = false;
             const long r = SucheGenau(i.h(), TagesSchluessel(tag));
             if (r > 0) {
-                const std::string roh = LeseDS(t.h(), r);
-                if (LeseStatus == 113) {
-                    t.schliessen();
-                    i.schliessen();
-                    ReorganisiereNachLesefehler(TAGEBUCH, false);
-                    return false;
-                }
-                if (LeseStatus != 0) Gemeldet();
+                const std::string roh = Lesen(t.h(), r);
                 const double wert = nr > 0 ? Zahlfeld(t.h(), nr, roh) : 0;
                 p.wert = sollwert == 0 ? (wert == 0 ? 0 : 400) : wert / sollwert * 100;
                 const long block = static_cast<long>(Zahlfeld(t.h(), T_BEMERKUNG, roh));
