@@ -543,6 +543,12 @@ void MeldeErsetzteZeichen(int ersetzt) {
                        48);
 }
 
+// Days of a diary table (by path) whose last load stopped at a row it could not read.
+std::set<std::pair<std::string, std::int32_t>>& UnvollstaendigeTage() {
+    static std::set<std::pair<std::string, std::int32_t>> tage;
+    return tage;
+}
+
 Tageszeile LeseZeile(int tabelle, int index, int memo, std::int32_t tag) {
     Tageszeile z;
     z.gewicht = Standardgewicht();
@@ -573,14 +579,18 @@ Tageszeile LeseBemerkungGewicht(std::int32_t tag) {
 }
 
 bool ErzeugeListenEintragAusDB(int tabelle, const IndexOffen& index, std::int32_t tag,
-                               platform::Liste& anzeige, Tagesliste& liste) {
+                               platform::Liste& anzeige, Tagesliste& liste, bool* abgebrochen) {
     bool reorganisieren = false;
+    if (abgebrochen) *abgebrochen = false;
     std::vector<long> saetze;
     SaetzeDatum(index.h(), TagesSchluessel(tag), saetze, ZEILEN_JE_TAG);
     BLSNahrungsmittel speisen;
     for (const long r : saetze) {
         const std::string roh = LeseDS(tabelle, r);
-        if (LeseStatus != 0 || roh.empty()) break;
+        if (LeseStatus != 0 || roh.empty()) {
+            if (abgebrochen) *abgebrochen = true;
+            break;
+        }
         if (roh[0] == '*') continue;
         TagesEintrag e;
         e.Mahlzeit = Feld(tabelle, F_MAHLZEIT, roh);
@@ -620,11 +630,12 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
     }
     TagebuchWiederherstellen();
     bool reorganisieren = false;
+    bool abgebrochen = false;
     const auto lesen = [&] {
         return Datenroutine("BereitsGegessenes", TagesSchluessel(tag), false, [&] {
             TabelleOffen t(d.tabelle);
             IndexOffen i(d.index);
-            reorganisieren = ErzeugeListenEintragAusDB(t.h(), i, tag, anzeige, liste);
+            reorganisieren = ErzeugeListenEintragAusDB(t.h(), i, tag, anzeige, liste, &abgebrochen);
             return true;
         });
     };
@@ -641,6 +652,11 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
         ok = lesen();
     }
     schale::ShowStatusText(maske, 1, "");
+    // Saving replaces all of a day's rows, so a day read only in part must not be saved.
+    if (abgebrochen || !ok)
+        UnvollstaendigeTage().insert({d.tabelle, tag});
+    else
+        UnvollstaendigeTage().erase({d.tabelle, tag});
     if (!ok) return std::nullopt;
     return LeseBemerkungGewicht(tag);
 }
@@ -673,6 +689,14 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         return false;
     }
     if (!TagebuchWiederherstellen()) return false;
+    if (UnvollstaendigeTage().count({d.tabelle, *tag})) {
+        schale::MsgBox("Der Tag " + datum +
+                           " konnte nicht vollständig gelesen werden.\nDamit keine Einträge verloren gehen, "
+                           "wird er nicht gespeichert.\nSchalten Sie unter \"Optionen\" \"DB automatisch "
+                           "reorganisieren\" ein und wählen Sie den Tag erneut.",
+                       48);
+        return false;
+    }
 
     std::vector<std::int32_t> neueSatzNr;
     long geloescht = 0;

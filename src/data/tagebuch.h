@@ -297,9 +297,10 @@ struct Tageszeile {
 class IndexOffen;
 
 // The day list of `tag` from its diary rows (files open); a row whose food has gone is offered for
-// deletion. True when a row was deleted (the diary wants reorganising).
+// deletion. True when a row was deleted (the diary wants reorganising). `abgebrochen` tells whether
+// a row could not be read, which ended the list early.
 bool ErzeugeListenEintragAusDB(int tabelle, const IndexOffen& index, std::int32_t tag,
-                               platform::Liste& anzeige, Tagesliste& liste);
+                               platform::Liste& anzeige, Tagesliste& liste, bool* abgebrochen = nullptr);
 
 // Loads a day into the day list and its list control; nullopt when the personal data is missing
 // (error 1 shown, LeseStatus -1). Repairs an interrupted save first.

@@ -189,6 +189,11 @@ const std::vector<Leser>& alleLeser() {
              const std::vector<std::int32_t> erwartet =
                  shell::global().Reorg ? std::vector<std::int32_t>{1, 2} : std::vector<std::int32_t>{1, 3};
              EXPECT_EQ(satznr, erwartet);
+             if (shell::global().Reorg) return;
+             // Read only in part, the day is not saved: saving replaces all its rows.
+             EXPECT_FALSE(db::SpeichererDaten(l, db::DatumText(TAG), "", ""));
+             const auto m = t.pv.meldungen();
+             EXPECT_NE(m.back().find("nicht vollständig gelesen"), std::string::npos) << m.back();
          }},
         {"Planung, am Ende des Befehls", [] { return T::nahrung(1); }, [] { return T::nahrung(1); },
          [](T&) {
