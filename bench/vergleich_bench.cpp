@@ -455,8 +455,10 @@ struct Sqlite {
     }
     void memoSchreiben() {
         oeffnen();
-        sql("DELETE FROM memo");
+        // The old memos go in the same transaction as the new ones come, as the engine replaces its
+        // file in one step.
         sql("BEGIN");
+        sql("DELETE FROM memo");
         sqlite3_stmt* ein = vorbereiten("INSERT INTO memo VALUES (?, ?)");
         for (std::size_t i = 0; i < d.memos.size(); ++i) {
             sqlite3_bind_int(ein, 1, static_cast<int>(i));

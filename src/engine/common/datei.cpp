@@ -289,8 +289,15 @@ public:
         auto d = std::make_unique<PosixDatei>(fd, zugriff == Zugriff::LesenSchreiben);
         if (int f = d->teilenEinrichten(zugriff, teilen)) return f;
         // Emptied only after the sharing check, so a refused open leaves the other opener's data alone.
-        if (anlegen)
-            if (int f = d->kuerzen(0)) return f;
+        // A file that is empty already is left as it is: on ext4 cutting a file to nothing marks it
+        // for writing out at close (protection for files replaced by truncation), which made every
+        // newly created table, index and memo file wait for its own data to reach the disk.
+        if (anlegen) {
+            std::uint64_t bytes = 0;
+            if (int f = d->groesse(bytes)) return f;
+            if (bytes != 0)
+                if (int f = d->kuerzen(0)) return f;
+        }
         datei = std::move(d);
         return F_KEIN;
     }

@@ -20,6 +20,7 @@
 #include "engine/ndx/baum.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_set>
 
@@ -112,11 +113,60 @@ int Baum::vergleiche(const Seite& s, bool innen, int i, int ebene, int code, con
     return F_KEIN;
 }
 
+namespace {
+
+// Byte order of the first `n` bytes, compared eight at a time (the keys of a page differ late:
+// names share their first letters).
+int vergleicheBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little) {
+                x = __builtin_bswap64(x);
+                y = __builtin_bswap64(y);
+            }
+            return x < y ? -1 : 1;
+        }
+    }
+    for (; n > 0; ++a, ++b, --n)
+        if (*a != *b) return *a < *b ? -1 : 1;
+    return 0;
+}
+
+// Codes 0 and 3 on character keys: no record number takes part, so the search compares the text
+// with the stored keys directly. The first entry with key >= text (code 0) or > text (code 3).
+int zeichenPosition(const Layout& lay, const Seite& s, int k, std::string_view text, bool gleichGroesser) {
+    const std::size_t l = static_cast<std::size_t>(lay.laenge());
+    const std::size_t n = std::min(text.size(), l);
+    const auto* t = reinterpret_cast<const std::uint8_t*>(text.data());
+    // The text against an entry whose first n bytes equal it: shorter is smaller, longer greater.
+    const int gleich = text.size() < l ? -1 : (text.size() > l ? 1 : (gleichGroesser ? 1 : 0));
+    int lo = 1, hi = k + 1;
+    while (lo < hi) {
+        const int mitte = lo + (hi - lo) / 2;
+        int c = vergleicheBytes(t, lay.schluessel(s, mitte), n);
+        if (c == 0) c = gleich;
+        if (c <= 0)
+            hi = mitte;
+        else
+            lo = mitte + 1;
+    }
+    return lo;
+}
+
+}  // namespace
+
 // The first entry that is >= the search key (k + 1 when all are smaller), by binary search over the
 // ordered entries.
 int Baum::position(const Seite& s, bool innen, int ebene, int code, const Suchwert& such,
                    std::uint32_t satznr, int& pos) {
     const int k = static_cast<int>(Layout::anzahl(s));
+    if ((code == 0 || code == 3) && !lay_.numerisch()) {
+        pos = zeichenPosition(lay_, s, k, such.text, code == 3);
+        return F_KEIN;
+    }
     int lo = 1, hi = k + 1;
     while (lo < hi) {
         const int mitte = lo + (hi - lo) / 2;
@@ -146,6 +196,9 @@ int Baum::absteigen(int code, const Suchwert& such, std::uint32_t satznr, bool& 
         } else {
             if (int f = pruefeVerweis(nr, ebene)) return f;
             if (int f = quelle_.ansehen(nr, s)) return f;
+            // The binary search visits a few cache lines of the page one after the other; asked
+            // for together, a page not in the processor's cache costs one wait instead of four.
+            for (std::size_t b = 0; b < SEITE; b += 64) __builtin_prefetch(s->data() + b);
             if (Layout::anzahl(*s) > static_cast<std::uint32_t>(lay_.maximum())) return F_INDEX_DEFEKT;
             e.seite = nr;
             e.innen = lay_.innen(*s);

@@ -49,6 +49,8 @@ public:
     // The window may hold the whole file, at least 4 MiB and at most 64 MiB: a damaged tree
     // naming pages far beyond the file cannot make it grow past that.
     void bemessen(std::uint64_t seitenInDatei) {
+        if (seitenInDatei == bemessenFuer_) return;
+        bemessenFuer_ = seitenInDatei;
         grenze_ = static_cast<std::size_t>(
             std::clamp<std::uint64_t>(seitenInDatei * SEITE / STUECK + 1, MIN_STUECKE, MAX_STUECKE));
     }
@@ -97,9 +99,11 @@ private:
         std::uint64_t nr = KEINS;
         bool benutzt = false;
         std::size_t von = SIZE_MAX, bis = 0;  // pages waiting for the file
-        std::vector<Seite> daten;             // STUECK / SEITE pages
+        // STUECK / SEITE pages, left uninitialised until read: zeroing 32 KiB that the read then
+        // overwrites cost the seeks of a large index about a third of their time.
+        std::unique_ptr<Seite[]> daten;
     };
-    static std::uint8_t* bytes(Stueck& p) { return reinterpret_cast<std::uint8_t*>(p.daten.data()); }
+    static std::uint8_t* bytes(Stueck& p) { return reinterpret_cast<std::uint8_t*>(p.daten.get()); }
 
     static std::uint64_t stueckNr(std::uint32_t nr) {
         return static_cast<std::uint64_t>(nr) * SEITE / STUECK;
@@ -132,7 +136,7 @@ private:
         if (stuecke_.size() < grenze_) {
             i = stuecke_.size();
             stuecke_.emplace_back();
-            stuecke_[i].daten.resize(STUECK / SEITE);
+            stuecke_[i].daten = std::make_unique_for_overwrite<Seite[]>(STUECK / SEITE);
         } else {
             while (stuecke_[zeiger_].benutzt) {
                 stuecke_[zeiger_].benutzt = false;
@@ -159,6 +163,7 @@ private:
     std::vector<Stueck> stuecke_;
     std::size_t zeiger_ = 0;
     std::size_t grenze_ = MIN_STUECKE;
+    std::uint64_t bemessenFuer_ = KEINS;
 };
 
 struct NdxHandle {

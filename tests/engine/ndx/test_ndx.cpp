@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <random>
+#include <set>
 
 #include "engine/ndx/ndx_format.h"
 #include "ndx_umgebung.h"
@@ -177,6 +180,55 @@ TEST_F(NdxSuche, EmptyIndexAndDeletingTheOnlyKey) {
     const auto& b = fs_.inhalt("LEER.NDX");
     EXPECT_EQ(le32an(b, 0), 1u);
     EXPECT_EQ(le32an(b, 512), 0u) << "root page with 0 keys";
+}
+
+// Keys that agree in their first bytes and differ later, with bytes above 127 (OEM umlauts sort
+// after every ASCII letter), of a length that is no multiple of 8: seeks for prefixes of every length
+// and for texts longer than the key, and code 3, must agree with the byte order of the keys.
+TEST_F(NdxSuche, SeeksOrderKeysByUnsignedBytes) {
+    const int laenge = 21;
+    int h = anlegen("LANG", laenge);
+    const std::string alphabet = {'A', 'z', '\x81', '\xE1'};
+    std::mt19937 rng(7);
+    auto zeichen = [&] { return alphabet[rng() % alphabet.size()]; };
+    std::set<std::string> schluessel;
+    while (schluessel.size() < 200) {
+        std::string s(6, 'M');
+        while (s.size() < static_cast<std::size_t>(laenge)) s += zeichen();
+        schluessel.insert(s);
+    }
+    std::int32_t satz = 0;
+    for (const std::string& s : schluessel) ASSERT_EQ(einfuegen(h, s, ++satz), 0);
+    auto gespeichert = [&] { return *std::next(schluessel.begin(), rng() % schluessel.size()); };
+    auto satzVon = [&](std::set<std::string>::const_iterator it) {
+        return static_cast<std::int32_t>(std::distance(schluessel.cbegin(), it)) + 1;
+    };
+    for (int i = 0; i < 300; ++i) {
+        // A stored key's prefix of 7..21 bytes, a third of them with another last byte, or the whole
+        // key and one byte more.
+        std::string text = gespeichert().substr(0, 7 + rng() % 16);
+        if (text.size() == static_cast<std::size_t>(laenge) && i % 4 == 0)
+            text += 'A';
+        else if (i % 3 == 0)
+            text.back() = zeichen();
+        const auto ab = schluessel.lower_bound(text);
+        const auto e = positionieren(h, text, 0);
+        if (ab != schluessel.end() && ab->compare(0, text.size(), text) == 0) {
+            EXPECT_EQ(e.fehler, 0) << i;
+            EXPECT_EQ(e.satz, satzVon(ab)) << i;
+        } else {
+            EXPECT_EQ(e.fehler, 122) << i;
+        }
+        // Code 3 from a stored key (every other time) or a text of the key's length.
+        std::string ganz = gespeichert();
+        if (i % 2) ganz.back() = zeichen();
+        const auto nach = schluessel.upper_bound(ganz);
+        const auto d = positionieren(h, ganz, 3);
+        EXPECT_EQ(d.fehler, nach == schluessel.end() ? 123 : 0) << i;
+        if (nach != schluessel.end()) {
+            EXPECT_EQ(d.satz, satzVon(nach)) << i;
+        }
+    }
 }
 
 TEST_F(NdxSuche, NumericKeys) {
