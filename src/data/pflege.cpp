@@ -340,6 +340,51 @@ bool UebernehmeNa(const std::string& name, int blsBereich, int persBereich, int 
     });
 }
 
+bool UebernehmeGruppe(int blsBereich, int gruppe, int persBereich, int persGruppe,
+                      const std::function<void(const std::string& name, long fertig, long anzahl)>& fortschritt) {
+    const Bereichspfade& bls = Pfade(blsBereich, true);
+    const std::string kontext = std::to_string(gruppe);
+    std::vector<long> saetze;
+    const bool gezaehlt = Datenroutine("UebernehmeGruppe", kontext, false, [&] {
+        IndexOffen gi(bls.GruppenIndex);
+        const std::string gesucht = GruppenSchluessel(gruppe, blsBereich, true);
+        std::string s = gesucht;
+        for (long r = Su_Schluessel(gi.h(), s); r != 0 && SchluesselGleich(gi, s, gesucht);
+             r = Su_Schluessel_Weiter(gi.h(), s))
+            saetze.push_back(r);
+        return true;
+    });
+    if (!gezaehlt) return false;
+    const long anzahl = static_cast<long>(saetze.size());
+    for (long i = 0; i < anzahl; ++i) {
+        enum { Lebt, Geloescht, UeberEnde } zustand = Lebt;
+        std::string name;
+        const bool gelesen = Datenroutine("UebernehmeGruppe", kontext, false, [&] {
+            TabelleOffen t(bls.Tabelle);
+            const std::string roh = LeseDS(t.h(), saetze[static_cast<std::size_t>(i)]);
+            if (LeseStatus == 113) {
+                zustand = UeberEnde;
+                return true;
+            }
+            if (LeseStatus != 0 || roh.empty()) Gemeldet();
+            // A food deleted without its keys (LoescheBLSIINa) stays in the group index until the
+            // reorganisation; it is not copied.
+            if (roh[0] == '*') zustand = Geloescht;
+            name = ZuANSI(RechtsTrimmen(DatenFeld_Lesen(t.h(), F_NAMEN, "", roh)));
+            return true;
+        });
+        if (!gelesen) return false;
+        if (zustand == UeberEnde) {
+            ReorganisiereNachLesefehler(blsBereich, true);
+            return false;
+        }
+        if (zustand == Geloescht) continue;
+        if (fortschritt) fortschritt(name, i, anzahl);
+        if (!UebernehmeNa(name, blsBereich, persBereich, persGruppe)) return false;
+    }
+    return true;
+}
+
 int NeueGruppe(const std::string& name, int bereich, bool bls) {
     if (!OEMDarstellbar(name)) {
         schale::MsgBox("Der Name der Gruppe enthält Zeichen, die die Datenbank nicht speichern kann.\nBitte "
