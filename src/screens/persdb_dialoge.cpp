@@ -275,7 +275,9 @@ void PersDBDialog::importieren(QWidget* eltern) {
     shell::ReadProfileString("Export", "Name", "", name, *pfad);
     name = shell::StripNull(name);
     PersDBDialog d(Art::Import, eltern, name);
-    d.exec();
+    if (d.exec() != QDialog::Accepted) return;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* p = qobject_cast<PersoenlicheDatenbank*>(w)) p->listeNeu();
 }
 
 void PersDBDialog::auswaehlen(QWidget* eltern) {

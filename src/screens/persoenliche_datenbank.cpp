@@ -81,7 +81,8 @@ PersoenlicheDatenbank::PersoenlicheDatenbank(QWidget* eltern) : QWidget(eltern) 
     rl->addWidget(pers_, 1);
 
     auto* mitte = new QVBoxLayout;
-    einfuegen_ = knopf("&Einfügen ->", "Einfuegen", this);
+    // Not "Einfuegen": the picker's own insert button is a child of the screen too.
+    einfuegen_ = knopf("&Einfügen ->", "Uebernehmen", this);
     ganzeGruppe_ = knopf("G&anze Gruppe ->", "GanzeGruppe", this);
     mitte->addStretch(1);
     mitte->addWidget(einfuegen_);
@@ -202,6 +203,8 @@ void PersoenlicheDatenbank::zeige(const QString& name) {
     datenbanken_->setCurrentIndex(i);
     Datenbanken_Click();
 }
+
+void PersoenlicheDatenbank::listeNeu() { fuellen(gezeigt()); }
 
 void PersoenlicheDatenbank::fuellen(const QString& name) {
     const QSignalBlocker still(datenbanken_);

@@ -26,6 +26,10 @@ public:
     QString gezeigt() const;
     // The person chose another current database: the box shows it.
     void zeige(const QString& name);
+    // A database was imported: the box lists it.
+    void listeNeu();
+    // Both sides fit beside each other in the main window's client area.
+    QSize sizeHint() const override { return {1100, 500}; }
 
 protected:
     void changeEvent(QEvent* ereignis) override;

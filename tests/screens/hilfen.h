@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -75,6 +77,16 @@ inline std::string karlsDatendatei(const QTemporaryDir& dir) {
     if (!db::NeueDatendatei(maske, fod, {"Karl", "Muster", "15.06.1980", "80", "180", "1", "1"})) return {};
     shell::global().Dateipfad = fod;
     return fod;
+}
+
+// The built table checker's exit status, -1 when it did not run to its end.
+inline int pruefen(const QStringList& argumente, QString& ausgabe) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VITANOR_BINARY_DIR "/tools/vitanor-db/vitanor-db"), argumente);
+    if (!p.waitForFinished(60000)) return -1;
+    ausgabe = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 // A day of the current data file with two portions of 100 g cod at lunch and that weight.

@@ -432,16 +432,6 @@ void zeitraumPruefen(Programm& p, const Quelldaten& quelle, const std::vector<Wa
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The built table checker's exit status, -1 when it did not run to its end.
-int pruefen(const QStringList& argumente, QString& ausgabe) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(VITANOR_BINARY_DIR "/tools/vitanor-db/vitanor-db"), argumente);
-    if (!p.waitForFinished(60000)) return -1;
-    ausgabe = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
 }  // namespace
 
 class TestEndeZuEnde : public QObject {
