@@ -538,6 +538,10 @@ private slots:
         kind<QToolButton>(*na, "Quelle")->click();
         kind<QToolButton>(*na, "Bereich_0")->click();
         kind<QListWidget>(*na, "Gruppen")->addItem(QStringLiteral("aus Standard"));
+        menue("mnu_Inhalt")->trigger();
+        auto* suche = fenster->findChild<screens::Abfrage_Inhaltsstoffe*>();
+        QVERIFY(suche);
+        kind<QToolButton>(*suche, "Quelle")->click();
         modalSichern(QStringLiteral("17_auswahl_persoenliche_datenbank"),
                      [this] { menue("mnu_persdb_select")->trigger(); },
                      [](QDialog& d) {
@@ -549,6 +553,9 @@ private slots:
         QCOMPARE(kind<QListWidget>(*na, "Gruppen")->count(), 0);
         QVERIFY(!kind<QToolButton>(*na, "Bereich_0")->isChecked());
         QCOMPARE(kind<QLabel>(*na, "Statuszeile")->text(), QStringLiteral("persönliche Datenbank: Reise"));
+        QCOMPARE(kind<QLabel>(*suche, "Statuszeile")->text(), QStringLiteral("persönliche Datenbank: Reise"));
+        qobject_cast<QMdiSubWindow*>(suche->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         kind<QToolButton>(*na, "Quelle")->click();
         std::string nr;
         shell::ReadProfileString("Datenbank", "PersDB", "", nr, shell::global().Dateipfad);
