@@ -72,6 +72,18 @@ std::string FreierSchluessel(const IndexOffen& index, const std::string& aktInde
     }
 }
 
+// The record numbers under group `gruppe` in the area's group index, in index order.
+std::vector<long> SaetzeDerGruppe(const Bereichspfade& p, int gruppe, int bereich, bool bls) {
+    std::vector<long> saetze;
+    IndexOffen gi(p.GruppenIndex);
+    const std::string gesucht = GruppenSchluessel(gruppe, bereich, bls);
+    std::string s = gesucht;
+    for (long r = Su_Schluessel(gi.h(), s); r != 0 && SchluesselGleich(gi, s, gesucht);
+         r = Su_Schluessel_Weiter(gi.h(), s))
+        saetze.push_back(r);
+    return saetze;
+}
+
 class Namen final : public platform::Liste {
 public:
     void leeren() override { texte.clear(); }
@@ -340,18 +352,14 @@ bool UebernehmeNa(const std::string& name, int blsBereich, int persBereich, int 
     });
 }
 
-bool UebernehmeGruppe(int blsBereich, int gruppe, int persBereich, int persGruppe,
-                      const std::function<void(const std::string& name, long fertig, long anzahl)>& fortschritt) {
+bool UebernehmeGruppe(
+    int blsBereich, int gruppe, int persBereich, int persGruppe,
+    const std::function<void(const std::string& name, long fertig, long anzahl)>& fortschritt) {
     const Bereichspfade& bls = Pfade(blsBereich, true);
     const std::string kontext = std::to_string(gruppe);
     std::vector<long> saetze;
     const bool gezaehlt = Datenroutine("UebernehmeGruppe", kontext, false, [&] {
-        IndexOffen gi(bls.GruppenIndex);
-        const std::string gesucht = GruppenSchluessel(gruppe, blsBereich, true);
-        std::string s = gesucht;
-        for (long r = Su_Schluessel(gi.h(), s); r != 0 && SchluesselGleich(gi, s, gesucht);
-             r = Su_Schluessel_Weiter(gi.h(), s))
-            saetze.push_back(r);
+        saetze = SaetzeDerGruppe(bls, gruppe, blsBereich, true);
         return true;
     });
     if (!gezaehlt) return false;
@@ -415,16 +423,7 @@ int NeueGruppe(const std::string& name, int bereich, bool bls) {
 long LoescheAlleNaZuGruppe(const std::string& maskenTag, int bereich, int gruppe, bool bls) {
     const Bereichspfade& p = Pfade(bereich, bls);
     const bool erfassung = maskenTag == TAG_EIGENE_NAHRUNG;
-    std::vector<long> saetze;
-    {
-        TabelleOffen t(p.Tabelle);
-        IndexOffen gi(p.GruppenIndex);
-        const std::string gesucht = GruppenSchluessel(gruppe, bereich, bls);
-        std::string s = gesucht;
-        for (long r = Su_Schluessel(gi.h(), s); r != 0 && SchluesselGleich(gi, s, gesucht);
-             r = Su_Schluessel_Weiter(gi.h(), s))
-            saetze.push_back(r);
-    }
+    const std::vector<long> saetze = SaetzeDerGruppe(p, gruppe, bereich, bls);
     long anzahl = 0;
     for (const long r : saetze) {
         std::string roh;

@@ -110,7 +110,8 @@ PersoenlicheDatenbank::PersoenlicheDatenbank(QWidget* eltern) : QWidget(eltern) 
     knoepfe->addWidget(umbenennen, 1, 2);
     knoepfe->setColumnStretch(3, 1);
     knoepfe->addWidget(schliessen, 1, 4);
-    for (QPushButton* k : {einfuegen_, ganzeGruppe_, loeschen_, gruppeLoeschen_, neueGruppe_}) k->setEnabled(false);
+    for (QPushButton* k : {einfuegen_, ganzeGruppe_, loeschen_, gruppeLoeschen_, neueGruppe_})
+        k->setEnabled(false);
 
     fortschritt_ = new QProgressBar(this);
     fortschritt_->setObjectName(QStringLiteral("Fortschritt"));
@@ -327,7 +328,8 @@ void PersoenlicheDatenbank::GruppeLoeschen_Click() {
 void PersoenlicheDatenbank::NeueGruppe_Click() {
     ausfuehren("NeueGruppe_Click", [this] {
         if (pers_->bereich() < 1) return;
-        Gruppenname_Dialog d(QStringLiteral("persönliche Datenbank - Neue Gruppe"), pers_->bereich(), false, this);
+        Gruppenname_Dialog d(QStringLiteral("persönliche Datenbank - Neue Gruppe"), pers_->bereich(), false,
+                             this);
         if (d.exec() != QDialog::Accepted) return;
         pers_->gruppenNeu();
         loeschen_->setEnabled(false);

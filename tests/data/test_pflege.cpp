@@ -429,12 +429,15 @@ TEST_F(Pflege, TakingAWholeGroupOver) {
     for (const std::string& z : zeilen(p.Tabelle, {2, 3, 4})) kopiert.push_back(z);
     ASSERT_EQ(kopiert.size(), erwartet.size());
     for (std::size_t i = 0; i < erwartet.size(); ++i) EXPECT_EQ(kopiert[i], "1 " + erwartet[i] + " 7");
-    EXPECT_TRUE(e::DB_Pruefen({p.Tabelle, {{p.NamenIndex, "NAMEN"}, {p.GruppenIndex, "GRUPPE"}, {p.SchluesselIndex, "INDEX"}}, {}}).empty());
+    const std::vector<e::IndexPruefung> indexe = {
+        {p.NamenIndex, "NAMEN"}, {p.GruppenIndex, "GRUPPE"}, {p.SchluesselIndex, "INDEX"}};
+    EXPECT_TRUE(e::DB_Pruefen({p.Tabelle, indexe, {}}).empty());
 
     // The first food is there already: OK on the question stops before anything is copied.
     pv.plattform.meldung.antworten = {1};
     gemeldet.clear();
-    EXPECT_FALSE(db::UebernehmeGruppe(7, 1, 5, 2, [&](const std::string& name, long, long) { gemeldet.push_back(name); }));
+    EXPECT_FALSE(
+        db::UebernehmeGruppe(7, 1, 5, 2, [&](const std::string& name, long, long) { gemeldet.push_back(name); }));
     EXPECT_EQ(gemeldet.size(), 1u);
     EXPECT_EQ(pv.meldungen().back(), "Das Nahrungsmittel ist bereits vorhanden!");
     EXPECT_EQ(zeilen(p.Tabelle, {1}).size(), erwartet.size());
