@@ -335,7 +335,6 @@ void Nahrungswahl::Nahrungsmittel_Click() {
         if (Nahrungsmittel_->currentItem() && wahl_.standardmenge() && !fest())
             logik::auswahlDaten().mengeUndEinheit(*maske_, wahl_.bereich(), wahl_.persoenlich());
         Nahrungsmittel_->setFocus();
-        if (nahrungsmittelGewaehlt) nahrungsmittelGewaehlt();
     });
 }
 

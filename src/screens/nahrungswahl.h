@@ -74,10 +74,9 @@ public:
     void gruppenNeu();
     // Reads the foods of the group shown again (after the host changed them).
     void nahrungsmittelNeu();
-    // The host's part of a click: after an area button (also when it popped out), a group, a food.
+    // The host's part of a click: after an area button (also when it popped out), a group.
     std::function<void()> bereichGewaehlt;
     std::function<void()> gruppeGewaehlt;
-    std::function<void()> nahrungsmittelGewaehlt;
     // A dish of area 11 was clicked (the combination editor loads it).
     std::function<void(const std::string& name)> gerichtGewaehlt;
     // A food found elsewhere (the food search): the source, the area button pressed, the group selected

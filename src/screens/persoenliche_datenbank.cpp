@@ -134,13 +134,16 @@ PersoenlicheDatenbank::PersoenlicheDatenbank(QWidget* eltern) : QWidget(eltern) 
         ganzeGruppe_->setEnabled(true);
         einfuegen_->setEnabled(false);
     };
-    bls_->nahrungsmittelGewaehlt = [this] { einfuegen_->setEnabled(true); };
     pers_->bereichGewaehlt = [this] { persBereich(); };
     pers_->gruppeGewaehlt = [this] {
         gruppeLoeschen_->setEnabled(true);
         loeschen_->setEnabled(false);
     };
-    pers_->nahrungsmittelGewaehlt = [this] { loeschen_->setEnabled(true); };
+    // A food chosen by mouse or keys makes its command available.
+    connect(bls_->nahrungsmittel(), &QListWidget::itemSelectionChanged, this,
+            [this] { einfuegen_->setEnabled(!bls_->nahrungsmittel()->selectedItems().isEmpty()); });
+    connect(pers_->nahrungsmittel(), &QListWidget::itemSelectionChanged, this,
+            [this] { loeschen_->setEnabled(!pers_->nahrungsmittel()->selectedItems().isEmpty()); });
 
     connect(datenbanken_, &QComboBox::activated, this, &PersoenlicheDatenbank::Datenbanken_Click);
     connect(einfuegen_, &QPushButton::clicked, this, &PersoenlicheDatenbank::Einfuegen_Click);
