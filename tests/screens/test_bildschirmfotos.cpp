@@ -764,7 +764,10 @@ private slots:
                      });
         auto* box = kind<QComboBox>(s, "Datenbanken");
         QCOMPARE(box->findText(QStringLiteral("Vorrat")), -1);
+        // Another database shown: the personal area button is released with its lists.
+        QVERIFY(!kind<QToolButton>(*kind<QWidget>(s, "PERSLeiste"), "Bereich_6")->isChecked());
         QCOMPARE(kind<QListWidget>(*pers, "Gruppen")->count(), 0);
+        QVERIFY(!neueGruppe->isEnabled());
         // The freed number goes to the next new database, whose empty tables replace the old files:
         // what comes back below comes from the export.
         modalSichern(QStringLiteral("22_neue_persoenliche_datenbank_vorrat"),
