@@ -1,11 +1,18 @@
 // Helpers shared by the screen tests.
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <filesystem>
 #include <string>
@@ -79,16 +86,6 @@ inline std::string karlsDatendatei(const QTemporaryDir& dir) {
     return fod;
 }
 
-// The built table checker's exit status, -1 when it did not run to its end.
-inline int pruefen(const QStringList& argumente, QString& ausgabe) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(VITANOR_BINARY_DIR "/tools/vitanor-db/vitanor-db"), argumente);
-    if (!p.waitForFinished(60000)) return -1;
-    ausgabe = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
 // A day of the current data file with two portions of 100 g cod at lunch and that weight.
 inline bool kabeljauTagSpeichern(const std::string& datum, const char* gewicht) {
     db::Tagesliste liste;
@@ -99,6 +96,39 @@ inline bool kabeljauTagSpeichern(const std::string& datum, const char* gewicht) 
     e.Einheit = 100;
     e.Bereich = 1;
     return liste.hinzufuegen(e) && db::SpeichererDaten(liste, datum, gewicht, "");
+}
+
+// The built table checker's exit status, -1 when it did not run to its end.
+inline int pruefen(const QStringList& argumente, QString& ausgabe) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VITANOR_BINARY_DIR "/tools/vitanor-db/vitanor-db"), argumente);
+    if (!p.waitForFinished(60000)) return -1;
+    ausgabe = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Selects the first row of `liste` that reads `text`; false when there is none.
+inline bool zeileWaehlen(QListWidget* liste, const QString& text) {
+    const auto treffer = liste->findItems(text, Qt::MatchExactly);
+    if (treffer.isEmpty()) return false;
+    liste->setCurrentItem(treffer.front());
+    return true;
+}
+
+// Clicks `knopf` and handles the modal dialog it opens with `imDialog`; a dialog still open after it
+// is cancelled.
+inline void mitDialog(QPushButton* knopf, const std::function<void(QDialog&)>& imDialog) {
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        gesehen = true;
+        imDialog(*d);
+        if (d->isVisible()) d->reject();
+    });
+    knopf->click();
+    QVERIFY(gesehen);
 }
 
 }  // namespace

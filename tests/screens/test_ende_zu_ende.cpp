@@ -205,13 +205,6 @@ struct Programm {
 #define KEINE_MELDUNG(u) QVERIFY2((u).tp.meldung.meldungen.empty(), (u).meldungen().constData())
 
 
-bool zeileWaehlen(QListWidget* liste, const char* text) {
-    const auto treffer = liste->findItems(QString::fromUtf8(text), Qt::MatchExactly);
-    if (treffer.isEmpty()) return false;
-    liste->setCurrentItem(treffer.front());
-    return true;
-}
-
 // The food (or dish) of `wahl` chosen in the food picker of `w` and inserted.
 void einfuegen(QWidget& w, const Wahl& wahl) {
     kind<QToolButton>(w, ("Bereich_" + std::to_string(wahl.bereich - 1)).c_str())->click();
