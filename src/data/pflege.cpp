@@ -371,28 +371,20 @@ bool UebernehmeGruppe(
     if (!gezaehlt) return false;
     const long anzahl = static_cast<long>(saetze.size());
     for (long i = 0; i < anzahl; ++i) {
-        enum { Lebt, Geloescht, UeberEnde } zustand = Lebt;
+        bool geloescht = false;
         std::string name;
+        // A read past the table's end fails like any other; the table is reorganised after it.
         const bool gelesen = Datenroutine("UebernehmeGruppe", kontext, false, [&] {
             TabelleOffen t(bls.Tabelle);
-            const std::string roh = LeseDS(t.h(), saetze[static_cast<std::size_t>(i)]);
-            if (LeseStatus == 113) {
-                zustand = UeberEnde;
-                return true;
-            }
-            if (LeseStatus != 0 || roh.empty()) Gemeldet();
+            const std::string roh = Lesen(t.h(), saetze[static_cast<std::size_t>(i)]);
             // A food deleted without its keys (LoescheBLSIINa) stays in the group index until the
             // reorganisation; it is not copied.
-            if (roh[0] == '*') zustand = Geloescht;
+            geloescht = roh[0] == '*';
             name = ZuANSI(RechtsTrimmen(DatenFeld_Lesen(t.h(), F_NAMEN, "", roh)));
             return true;
         });
         if (!gelesen) return false;
-        if (zustand == UeberEnde) {
-            ReorganisiereNachLesefehler(blsBereich, true);
-            return false;
-        }
-        if (zustand == Geloescht) continue;
+        if (geloescht) continue;
         if (fortschritt) fortschritt(name, i, anzahl);
         if (!UebernehmeNa(name, blsBereich, persBereich, persGruppe)) return false;
     }
