@@ -66,6 +66,18 @@ std::string FreierSchluessel(const IndexOffen& index, const std::string& aktInde
     }
 }
 
+// The record numbers under group `gruppe` in the area's group index, in index order.
+std::vector<long> SaetzeDerGruppe(const Bereichspfade& p, int gruppe, int bereich, bool bls) {
+    std::vector<long> saetze;
+    IndexOffen gi(p.GruppenIndex);
+    const std::string gesucht = GruppenSchluessel(gruppe, bereich, bls);
+    std::string s = gesucht;
+    for (long r = Su_Schluessel(gi.h(), s); r != 0 && SchluesselGleich(gi, s, gesucht);
+         r = Su_Schluessel_Weiter(gi.h(), s))
+        saetze.push_back(r);
+    return saetze;
+}
+
 class Namen final : public platform::Liste {
 public:
     void leeren() override { texte.clear(); }
@@ -346,6 +358,39 @@ bool UebernehmeNa(const std::string& name, int blsBereich, int persBereich, int 
     });
 }
 
+bool UebernehmeGruppe(
+    int blsBereich, int gruppe, int persBereich, int persGruppe,
+    const std::function<void(const std::string& name, long fertig, long anzahl)>& fortschritt) {
+    const Bereichspfade& bls = Pfade(blsBereich, true);
+    const std::string kontext = std::to_string(gruppe);
+    std::vector<long> saetze;
+    const bool gezaehlt = Datenroutine("UebernehmeGruppe", kontext, false, [&] {
+        saetze = SaetzeDerGruppe(bls, gruppe, blsBereich, true);
+        return true;
+    });
+    if (!gezaehlt) return false;
+    const long anzahl = static_cast<long>(saetze.size());
+    for (long i = 0; i < anzahl; ++i) {
+        bool geloescht = false;
+        std::string name;
+        // A read past the table's end fails like any other; the table is reorganised after it.
+        const bool gelesen = Datenroutine("UebernehmeGruppe", kontext, false, [&] {
+            TabelleOffen t(bls.Tabelle);
+            const std::string roh = Lesen(t.h(), saetze[static_cast<std::size_t>(i)]);
+            // A food deleted without its keys (LoescheBLSIINa) stays in the group index until the
+            // reorganisation; it is not copied.
+            geloescht = roh[0] == '*';
+            name = ZuANSI(RechtsTrimmen(DatenFeld_Lesen(t.h(), F_NAMEN, "", roh)));
+            return true;
+        });
+        if (!gelesen) return false;
+        if (geloescht) continue;
+        if (fortschritt) fortschritt(name, i, anzahl);
+        if (!UebernehmeNa(name, blsBereich, persBereich, persGruppe)) return false;
+    }
+    return true;
+}
+
 int NeueGruppe(const std::string& name, int bereich, bool bls) {
     if (!OEMDarstellbar(name)) {
         schale::MsgBox("Der Name der Gruppe enthält Zeichen, die die Datenbank nicht speichern kann.\nBitte "
@@ -376,16 +421,7 @@ int NeueGruppe(const std::string& name, int bereich, bool bls) {
 long LoescheAlleNaZuGruppe(const std::string& maskenTag, int bereich, int gruppe, bool bls) {
     const Bereichspfade& p = Pfade(bereich, bls);
     const bool erfassung = maskenTag == TAG_EIGENE_NAHRUNG;
-    std::vector<long> saetze;
-    {
-        TabelleOffen t(p.Tabelle);
-        IndexOffen gi(p.GruppenIndex);
-        const std::string gesucht = GruppenSchluessel(gruppe, bereich, bls);
-        std::string s = gesucht;
-        for (long r = Su_Schluessel(gi.h(), s); r != 0 && SchluesselGleich(gi, s, gesucht);
-             r = Su_Schluessel_Weiter(gi.h(), s))
-            saetze.push_back(r);
-    }
+    const std::vector<long> saetze = SaetzeDerGruppe(p, gruppe, bereich, bls);
     long anzahl = 0;
     for (const long r : saetze) {
         std::string roh;

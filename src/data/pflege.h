@@ -110,6 +110,14 @@ bool LoescheBLSIINa(const std::string& name, int bereich);
 // True when taken over (or when the user cancelled the duplicate question).
 bool UebernehmeNa(const std::string& name, int blsBereich, int persBereich, int gruppe);
 
+// The live foods of BLS group `gruppe` of `blsBereich`, in the order of its group index, taken over
+// one by one (UebernehmeNa) into personal area `persBereich`, group `persGruppe`; `fortschritt` hears
+// of each before (`fertig` of `anzahl` done). Stops at the first food refused. A row read past the
+// table's end (113) stops it as well and reorganises the BLS area when the automatic setting is on.
+bool UebernehmeGruppe(
+    int blsBereich, int gruppe, int persBereich, int persGruppe,
+    const std::function<void(const std::string& name, long fertig, long anzahl)>& fortschritt);
+
 // NeueGruppe: appends a group and returns its number; 0 on failure.
 int NeueGruppe(const std::string& name, int bereich, bool bls);
 

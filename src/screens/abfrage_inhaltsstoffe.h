@@ -41,6 +41,10 @@ public:
     const std::vector<logik::Stofftreffer>& treffer() const { return treffer_; }
     int bereich() const { return bereich_; }
     int maxAnzahl() const { return n_; }
+    // Another personal database was chosen: the status line names it when the search uses that source.
+    void persoenlicheDatenbankGewechselt() {
+        if (persoenlich_) quellenStatus();
+    }
     // Drag pictures under bmp/ of the program directory; a missing one shows error 41 once per drag.
     static QPixmap ziehbild(const char* datei);
 

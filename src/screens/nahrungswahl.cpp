@@ -99,12 +99,15 @@ void Nahrungswahl::aufbauen() {
     leiste_->setObjectName(QStringLiteral("Bereichsleiste"));
     auto* oben = new QHBoxLayout(leiste_);
     oben->setContentsMargins(0, 0, 0, 0);
-    Bereich_ = bereichsknoepfe(logik::BEREICHE, oben, leiste_);
+    // A fixed source lists foods only: the dish area is the combination editor's.
+    Bereich_ = bereichsknoepfe(fest() ? logik::BEREICHE - 1 : logik::BEREICHE, oben, leiste_);
     connect(Bereich_, &QButtonGroup::idClicked, this, &Nahrungswahl::Bereich_Click);
     Quelle_ = bildknopf(QStringLiteral("Quelle"), 11,
                         QStringLiteral("Quelle: gedrückt die persönliche Datenbank, sonst die BLS II - Datenbank"), true, leiste_);
     connect(Quelle_, &QToolButton::clicked, this, &Nahrungswahl::Quelle_Click);
     oben->addWidget(Quelle_);
+    Quelle_->setVisible(!fest());
+    wahl_.quelleWaehlen(gastgeber_.quelle == Gastgeber::Quelle::Persoenlich);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -121,6 +124,9 @@ void Nahrungswahl::aufbauen() {
     Nahrungsmittel_ = new QListWidget(nahrungBox);
     Nahrungsmittel_->setObjectName(QStringLiteral("Nahrungsmittel"));
     Nahrungsmittel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (gastgeber_.mehrfach) Nahrungsmittel_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (gastgeber_.quelle == Gastgeber::Quelle::Persoenlich)
+        for (QListWidget* l : {Gruppen_, Nahrungsmittel_}) l->setProperty("tag", QStringLiteral("PERS"));
     nl->addWidget(Nahrungsmittel_);
     connect(Nahrungsmittel_, &QListWidget::itemClicked, this, &Nahrungswahl::Nahrungsmittel_Click);
     connect(Nahrungsmittel_, &QListWidget::itemDoubleClicked, this, &Nahrungswahl::Nahrungsmittel_DblClick);
@@ -137,7 +143,10 @@ void Nahrungswahl::aufbauen() {
     SpinMengeAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinMenge_Ab"), this);
     SpinEinheitAuf_ = spinKnopf(Qt::UpArrow, QStringLiteral("SpinEinheit_Auf"), this);
     SpinEinheitAb_ = spinKnopf(Qt::DownArrow, QStringLiteral("SpinEinheit_Ab"), this);
-    auto* mengen = new QHBoxLayout;
+    auto* mengenZeile = new QWidget(nahrungBox);
+    mengenZeile->setVisible(!fest());
+    auto* mengen = new QHBoxLayout(mengenZeile);
+    mengen->setContentsMargins(0, 0, 0, 0);
     auto* mengeText = new QLabel(QStringLiteral("&Menge"), nahrungBox);
     mengeText->setBuddy(Menge_);
     mengen->addWidget(mengeText);
@@ -147,10 +156,11 @@ void Nahrungswahl::aufbauen() {
     Einheitname_ = new QLabel(nahrungBox);
     Einheitname_->setObjectName(QStringLiteral("Einheitname"));
     mengen->addWidget(Einheitname_);
-    nl->addLayout(mengen);
+    nl->addWidget(mengenZeile);
     Einfuegen_ = new QPushButton(QStringLiteral("&Einfügen -->"), nahrungBox);
     Einfuegen_->setObjectName(QStringLiteral("Einfuegen"));
     Einfuegen_->setEnabled(false);
+    Einfuegen_->setVisible(!fest());
     connect(Einfuegen_, &QPushButton::clicked, this, &Nahrungswahl::Einfuegen_Click);
     nl->addWidget(Einfuegen_);
     layout->addWidget(nahrungBox, 3);
@@ -159,7 +169,7 @@ void Nahrungswahl::aufbauen() {
     connect(SpinMengeAb_, &QToolButton::clicked, this, &Nahrungswahl::SpinMenge_SpinDown);
     connect(SpinEinheitAuf_, &QToolButton::clicked, this, &Nahrungswahl::SpinEinheit_SpinUp);
     connect(SpinEinheitAb_, &QToolButton::clicked, this, &Nahrungswahl::SpinEinheit_SpinDown);
-    felderAnmelden();
+    if (!fest()) felderAnmelden();
     maske_ = std::make_unique<AuswahlMaske>(gastgeber_.tag, gastgeber_.statuszeile, Nahrungsmittel_, Menge_,
                                             Einheit_, Einheitname_);
 }
@@ -210,6 +220,7 @@ void Nahrungswahl::SpinEinheit_SpinDown() { mengeSchritt(Einheit_, -1, logik::EI
 
 void Nahrungswahl::laden() {
     for (QListWidget* l : {Gruppen_, Nahrungsmittel_}) listenfarbeAnwenden(l);
+    if (fest()) return;
     wahl_.quelleWaehlen(shell::global().vorgaben.quelle == shell::Nahrungsquelle::Persoenlich);
     Quelle_->setChecked(wahl_.persoenlich());
 }
@@ -220,23 +231,41 @@ void Nahrungswahl::quellenStatus() {
         p.setColor(QPalette::WindowText, Qt::black);
         s->setPalette(p);
     }
-    if (wahl_.persoenlich())
+    if (wahl_.persoenlich() && !fest())
         shell::ShowStatusText(*maske_, 41, logik::auswahlDaten().persoenlicheDatenbank());
     else
         shell::ShowStatusText(*maske_, 1);
 }
 
 void Nahrungswahl::persoenlicheDatenbankGewechselt() {
-    if (!wahl_.persoenlich()) return;
+    if (fest() || !wahl_.persoenlich()) return;
     Nahrungsmittel_->clear();
     Gruppen_->clear();
     Einfuegen_->setEnabled(false);
+    knopfLoesen();
+    quellenStatus();
+    if (QLabel* s = gastgeber_.statuszeile) {
+        QPalette p = s->palette();
+        p.setColor(QPalette::WindowText, p.color(QPalette::Highlight));
+        s->setPalette(p);
+    }
+}
+
+void Nahrungswahl::knopfLoesen() {
     if (QAbstractButton* b = Bereich_->checkedButton()) {
         Bereich_->setExclusive(false);
         b->setChecked(false);
         Bereich_->setExclusive(true);
     }
-    quellenStatus();
+}
+
+void Nahrungswahl::bereichLoesen() {
+    knopfLoesen();
+    wahl_.bereichLoesen();
+    Nahrungsmittel_->clear();
+    Gruppen_->clear();
+    Einfuegen_->setEnabled(false);
+    if (bereichGewaehlt) bereichGewaehlt();
 }
 
 void Nahrungswahl::Bereich_Click(int index) {
@@ -251,22 +280,20 @@ void Nahrungswahl::Bereich_Click(int index) {
         QtListe gruppen(Gruppen_);
         logik::auswahlDaten().gruppen(*maske_, gruppen, wahl_.bereich(), wahl_.ausPersoenlicher());
         Gruppen_->setFocus();
+        if (bereichGewaehlt) bereichGewaehlt();
     });
 }
 
 void Nahrungswahl::Quelle_Click() {
     wahl_.quelleWaehlen(Quelle_->isChecked());
     quellenStatus();
-    if (QAbstractButton* b = Bereich_->checkedButton()) {
-        Bereich_->setExclusive(false);
-        b->setChecked(false);
-        Bereich_->setExclusive(true);
-    }
+    knopfLoesen();
 }
 
 void Nahrungswahl::Gruppen_Click() {
     ausfuehren("Gruppen_Click", [this] {
         if (wahl_.bereich() < 1 || Gruppen_->currentRow() < 0) return;
+        platform::Sanduhr sanduhr;
         shell::ShowStatusText(*maske_, 4);
         QtListe nahrung(Nahrungsmittel_);
         Einfuegen_->setEnabled(false);
@@ -274,6 +301,7 @@ void Nahrungswahl::Gruppen_Click() {
                                              wahl_.ausPersoenlicher());
         Nahrungsmittel_->setFocus();
         quellenStatus();
+        if (gruppeGewaehlt) gruppeGewaehlt();
     });
 }
 
@@ -281,6 +309,14 @@ void Nahrungswahl::gruppeWaehlen(int zeile) {
     if (zeile < 0 || zeile >= Gruppen_->count()) return;
     Gruppen_->setCurrentRow(zeile);
     Gruppen_Click();
+}
+
+void Nahrungswahl::gruppenNeu() {
+    if (wahl_.bereich() < 1) return;
+    Nahrungsmittel_->clear();
+    Einfuegen_->setEnabled(false);
+    QtListe gruppen(Gruppen_);
+    logik::auswahlDaten().gruppen(*maske_, gruppen, wahl_.bereich(), wahl_.ausPersoenlicher());
 }
 
 void Nahrungswahl::nahrungsmittelNeu() {
@@ -300,10 +336,17 @@ void Nahrungswahl::Nahrungsmittel_Click() {
             return;
         }
         // The standard amount of the food stands in the amount fields until the user changes it.
-        if (Nahrungsmittel_->currentItem() && wahl_.standardmenge())
+        if (Nahrungsmittel_->currentItem() && wahl_.standardmenge() && !fest())
             logik::auswahlDaten().mengeUndEinheit(*maske_, wahl_.bereich(), wahl_.persoenlich());
         Nahrungsmittel_->setFocus();
     });
+}
+
+std::vector<std::string> Nahrungswahl::ausgewaehlt() const {
+    std::vector<std::string> namen;
+    for (int i = 0; i < Nahrungsmittel_->count(); ++i)
+        if (Nahrungsmittel_->item(i)->isSelected()) namen.push_back(u(Nahrungsmittel_->item(i)->text()));
+    return namen;
 }
 
 void Nahrungswahl::Nahrungsmittel_DblClick() {

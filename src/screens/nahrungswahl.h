@@ -2,6 +2,7 @@
 // (standard or personal database), the group and food lists, count and grams per unit with their
 // spin buttons, the unit label and "&Einfügen -->". A double-click on a food opens its contents
 // window. Its rules live in `logik::Nahrungswahl`; the host decides what an inserted entry becomes.
+// With a fixed source it only browses: the ten food areas of one database, group and food lists.
 #pragma once
 
 #include <QWidget>
@@ -39,6 +40,10 @@ public:
         std::string modul;                     // module name of the failure path ("FORM1")
         QLabel* statuszeile = nullptr;         // the screen's status panel
         Feldereignisse* ereignisse = nullptr;  // the screen's one event dispatch
+        // A fixed source has neither the source button, the dish area, the amount fields nor
+        // "&Einfügen -->"; a personal one tags its lists "PERS".
+        enum class Quelle { Waehlbar, BLS, Persoenlich } quelle = Quelle::Waehlbar;
+        bool mehrfach = false;  // several foods can be selected
     };
     Nahrungswahl(Gastgeber gastgeber, QWidget* eltern);
     ~Nahrungswahl() override;
@@ -49,6 +54,9 @@ public:
     platform::Maske& maske() { return *maske_; }
     const logik::Nahrungswahl& wahl() const { return wahl_; }
     QListWidget* nahrungsmittel() const { return Nahrungsmittel_; }
+    QListWidget* gruppen() const { return Gruppen_; }
+    // The selected foods in list order.
+    std::vector<std::string> ausgewaehlt() const;
     QLineEdit* mengenfeld() const { return Menge_; }
 
     // The source from the settings and the list colours, when the host loads.
@@ -56,17 +64,24 @@ public:
     // The status text of the source: the personal database in use, else the standard text.
     void quellenStatus();
     // Another personal database was chosen: what the lists show of the old one goes (personal
-    // source only).
+    // source chosen on the button only; a fixed source belongs to a host that knows its database).
     void persoenlicheDatenbankGewechselt();
     // Leaving count or grams for this control (the host's close button) skips the limit check.
     void setzeAusweg(QWidget* steuerelement) { ausweg_ = steuerelement; }
 
     // The area shown, 1..11 (0 before the first choice).
     int bereich() const { return wahl_.bereich(); }
+    // The pressed area button pops out and both lists empty (area 0).
+    void bereichLoesen();
     // Shows group `zeile` (0-based) of the area shown with its foods, as a click on it does.
     void gruppeWaehlen(int zeile);
+    // Reads the groups of the area shown again; the food list empties.
+    void gruppenNeu();
     // Reads the foods of the group shown again (after the host changed them).
     void nahrungsmittelNeu();
+    // The host's part of a click: after an area button (also when it popped out), a group.
+    std::function<void()> bereichGewaehlt;
+    std::function<void()> gruppeGewaehlt;
     // A dish of area 11 was clicked (the combination editor loads it).
     std::function<void(const std::string& name)> gerichtGewaehlt;
     // A food found elsewhere (the food search): the source, the area button pressed, the group selected
@@ -99,6 +114,8 @@ private slots:
 
 private:
     void aufbauen();
+    bool fest() const { return gastgeber_.quelle != Gastgeber::Quelle::Waehlbar; }
+    void knopfLoesen();
     void ausfuehren(const char* prozedur, const std::function<void()>& rumpf);
     void felderAnmelden();
     // Count and grams share their rules.

@@ -13,6 +13,7 @@
 #include "data/persdb.h"
 #include "data/text.h"
 #include "platform/plattform.h"
+#include "screens/abfrage_inhaltsstoffe.h"
 #include "screens/masken.h"
 #include "screens/nahrungswahl.h"
 #include "screens/persoenliche_datenbank.h"
@@ -255,6 +256,7 @@ bool PersDBDialog::auswahlOK(const std::string& name) {
     db::AktuellePersDB = name;
     for (QWidget* w : QApplication::allWidgets()) {
         if (auto* n = qobject_cast<Nahrungswahl*>(w)) n->persoenlicheDatenbankGewechselt();
+        if (auto* a = qobject_cast<Abfrage_Inhaltsstoffe*>(w)) a->persoenlicheDatenbankGewechselt();
         if (auto* p = qobject_cast<PersoenlicheDatenbank*>(w)) p->zeige(q(name));
     }
     return true;
@@ -273,7 +275,9 @@ void PersDBDialog::importieren(QWidget* eltern) {
     shell::ReadProfileString("Export", "Name", "", name, *pfad);
     name = shell::StripNull(name);
     PersDBDialog d(Art::Import, eltern, name);
-    d.exec();
+    if (d.exec() != QDialog::Accepted) return;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* p = qobject_cast<PersoenlicheDatenbank*>(w)) p->listeNeu();
 }
 
 void PersDBDialog::auswaehlen(QWidget* eltern) {

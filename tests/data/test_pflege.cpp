@@ -13,6 +13,7 @@
 #include "data/pflege.h"
 #include "data/reorganisation.h"
 #include "data/profile.h"
+#include "data/reorganisation.h"
 #include "engine/common/pruefung.h"
 #include "engine/dbf_engine.h"
 #include "nutrition/inhaltsstoffe.h"
@@ -439,6 +440,65 @@ TEST_F(Pflege, TakingAFoodOverIntoAPersonalDatabase) {
     EXPECT_EQ(pv.meldungen().back(),
               "Das Nahrungsmittel ist in die persönliche Datenbank \"Meine\" übernommen.\nLöschen ist nicht möglich!");
     EXPECT_EQ(nahrung(7).back(), "0000042 2 Hausbrot ***");
+}
+
+// A whole BLS group goes over in the order of its group index, without the foods deleted but still
+// indexed; a refused food stops the copy, and so does a row past the table's end, which reorganises
+// the BLS area.
+TEST_F(Pflege, TakingAWholeGroupOver) {
+    ASSERT_EQ(db::add_persdb(2, "00000001", "Meine", db::PERSDB_LEER), 0);
+    ASSERT_TRUE(db::InitPersDBNamen(2, db::PersKatalog()));
+    ASSERT_EQ(db::NeueGruppe("Brote", 5, false), 1);
+    ASSERT_EQ(db::NeueGruppe("Noch mehr", 5, false), 2);
+    platform::FakeMaske maske{db::TAG_PERSDB};
+    platform::FakeListe liste;
+    db::LeseNahrungsmittel(maske, liste, 1, 7, true);
+    ASSERT_GE(liste.anzahl(), 4);
+    std::vector<std::string> erwartet;
+    for (int i = 0; i < liste.anzahl(); ++i) erwartet.push_back(liste.text(i));
+    const std::string geloescht = erwartet[1];
+    ASSERT_TRUE(db::LoescheBLSIINa(geloescht, 7));
+    erwartet.erase(erwartet.begin() + 1);
+
+    std::vector<std::string> gemeldet;
+    long zuletzt = -1, gesamt = 0;
+    ASSERT_TRUE(db::UebernehmeGruppe(7, 1, 5, 1, [&](const std::string& name, long fertig, long anzahl) {
+        gemeldet.push_back(name);
+        EXPECT_GT(fertig, zuletzt);
+        zuletzt = fertig;
+        gesamt = anzahl;
+    }));
+    EXPECT_EQ(gemeldet, erwartet);
+    EXPECT_EQ(gesamt, static_cast<long>(erwartet.size()) + 1);  // the deleted row is counted, not copied
+    const auto& p = db::PersKatalog().Bereich[5];
+    std::vector<std::string> kopiert;
+    for (const std::string& z : zeilen(p.Tabelle, {2, 3, 4})) kopiert.push_back(z);
+    ASSERT_EQ(kopiert.size(), erwartet.size());
+    for (std::size_t i = 0; i < erwartet.size(); ++i) EXPECT_EQ(kopiert[i], "1 " + erwartet[i] + " 7");
+    const std::vector<e::IndexPruefung> indexe = {
+        {p.NamenIndex, "NAMEN"}, {p.GruppenIndex, "GRUPPE"}, {p.SchluesselIndex, "INDEX"}};
+    EXPECT_TRUE(e::DB_Pruefen({p.Tabelle, indexe, {}}).empty());
+
+    // The first food is there already: OK on the question stops before anything is copied.
+    pv.plattform.meldung.antworten = {1};
+    gemeldet.clear();
+    EXPECT_FALSE(
+        db::UebernehmeGruppe(7, 1, 5, 2, [&](const std::string& name, long, long) { gemeldet.push_back(name); }));
+    EXPECT_EQ(gemeldet.size(), 1u);
+    EXPECT_EQ(pv.meldungen().back(), "Das Nahrungsmittel ist bereits vorhanden!");
+    EXPECT_EQ(zeilen(p.Tabelle, {1}).size(), erwartet.size());
+
+    // The table cut short under its index: the copy stops at the first row past the end.
+    std::vector<std::pair<int, bool>> reorganisiert;
+    db::Reorganisation().bereich = [&](int b, bool bls) { reorganisiert.emplace_back(b, bls); };
+    {
+        db::TabelleOffen t(db::BLSKatalog().Bereich[7].Tabelle);
+        db::Kuerzen(t.h(), 0);
+    }
+    EXPECT_FALSE(db::UebernehmeGruppe(7, 1, 6, 1, {}));
+    db::Reorganisation().bereich = nullptr;
+    EXPECT_EQ(reorganisiert, (std::vector<std::pair<int, bool>>{{7, true}}));
+    EXPECT_EQ(db::LeseStatus, 0);
 }
 
 TEST_F(Pflege, TakingOverAndDeletingWithoutChecks) {

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include <set>
 
 #include "data/anmeldung.h"
+#include "data/db.h"
 #include "data/katalog.h"
 #include "data/persdb.h"
 #include "data/reorganisation.h"
@@ -569,6 +571,10 @@ private slots:
         kind<QToolButton>(*na, "Quelle")->click();
         kind<QToolButton>(*na, "Bereich_0")->click();
         kind<QListWidget>(*na, "Gruppen")->addItem(QStringLiteral("aus Standard"));
+        menue("mnu_Inhalt")->trigger();
+        auto* suche = fenster->findChild<screens::Abfrage_Inhaltsstoffe*>();
+        QVERIFY(suche);
+        kind<QToolButton>(*suche, "Quelle")->click();
         modalSichern(QStringLiteral("17_auswahl_persoenliche_datenbank"),
                      [this] { menue("mnu_persdb_select")->trigger(); },
                      [](QDialog& d) {
@@ -580,6 +586,9 @@ private slots:
         QCOMPARE(kind<QListWidget>(*na, "Gruppen")->count(), 0);
         QVERIFY(!kind<QToolButton>(*na, "Bereich_0")->isChecked());
         QCOMPARE(kind<QLabel>(*na, "Statuszeile")->text(), QStringLiteral("persönliche Datenbank: Reise"));
+        QCOMPARE(kind<QLabel>(*suche, "Statuszeile")->text(), QStringLiteral("persönliche Datenbank: Reise"));
+        qobject_cast<QMdiSubWindow*>(suche->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         kind<QToolButton>(*na, "Quelle")->click();
         std::string nr;
         shell::ReadProfileString("Datenbank", "PersDB", "", nr, shell::global().Dateipfad);
@@ -611,7 +620,8 @@ private slots:
                      });
         QCOMPARE(box->currentText(), QStringLiteral("Sport"));
         const std::string sport = db::MitNullen(db::persdb_nr_zu_name("Sport"), 5);
-        QVERIFY(db::PersKatalog().Bereich[1].Tabelle.find(sport + "d01") != std::string::npos);
+        const std::string sportDatei = db::PersKatalog().Bereich[1].Tabelle;
+        QVERIFY(sportDatei.find(sport + "d01") != std::string::npos);
         sichern(fenster.get(), QStringLiteral("19_persoenliche_datenbank"));
 
         modalSichern(QStringLiteral("20_persoenliche_datenbank_umbenennen"),
@@ -640,11 +650,181 @@ private slots:
                          QVERIFY(liste->findItems(QStringLiteral("Fitness"), Qt::MatchExactly).isEmpty());
                      });
         QCOMPARE(box->findText(QStringLiteral("Fitness")), -1);
+        QVERIFY(std::filesystem::exists(sportDatei));  // deleting leaves the files
         QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
         rahmen->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(db::PersKatalog().Bereich[1].Tabelle, aktuell);
         QCOMPARE(db::AktuellePersDB, std::string("Reise"));
+    }
+
+    // The two food sides: a BLS group copied whole into a new database, two fruits copied by
+    // selection, one deleted again, a group deleted with its food; the copies survive export,
+    // deletion and import of their database, and the files pass the table checker.
+    void persoenlicheDatenbankFuellen() {
+        tp->meldung.meldungen.clear();
+        menue("mnu_persdb")->trigger();
+        QMdiSubWindow* rahmen = fenster->screen(shell::Bildschirm::PersoenlicheDatenbank);
+        QVERIFY(rahmen);
+        QWidget& s = *rahmen->widget();
+        auto* bls = kind<QWidget>(s, "BLS");
+        auto* pers = kind<QWidget>(s, "PERS");
+        auto bereich = [&](const char* leiste, int nr) {
+            kind<QToolButton>(*kind<QWidget>(s, leiste), ("Bereich_" + std::to_string(nr - 1)).c_str())->click();
+        };
+        auto klick = [](QWidget* seite, const char* liste, const char* zeile, const char* ereignis) {
+            QVERIFY2(zeileWaehlen(kind<QListWidget>(*seite, liste), zeile), zeile);
+            QVERIFY(QMetaObject::invokeMethod(seite, ereignis));
+        };
+        auto namen = [](QWidget* seite) {
+            QStringList n;
+            auto* l = kind<QListWidget>(*seite, "Nahrungsmittel");
+            for (int i = 0; i < l->count(); ++i) n << l->item(i)->text();
+            return n;
+        };
+        auto* uebernehmen = kind<QPushButton>(s, "Uebernehmen");
+        auto* ganzeGruppe = kind<QPushButton>(s, "GanzeGruppe");
+        auto* neueGruppe = kind<QPushButton>(s, "NeueGruppe");
+
+        modalSichern(QStringLiteral("22_neue_persoenliche_datenbank_vorrat"),
+                     [&] { kind<QPushButton>(s, "NeueDatenbank")->click(); },
+                     [](QDialog& d) {
+                         kind<QLineEdit>(d, "NeuerName")->setText(QStringLiteral("Vorrat"));
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        QCOMPARE(kind<QComboBox>(s, "Datenbanken")->currentText(), QStringLiteral("Vorrat"));
+        const std::string vorrat = db::PersKatalog().Bereich[7].Tabelle;
+
+        bereich("BLSLeiste", 7);
+        QVERIFY(!ganzeGruppe->isEnabled());
+        klick(bls, "Gruppen", "Brot", "Gruppen_Click");
+        QVERIFY(ganzeGruppe->isEnabled() && !uebernehmen->isEnabled());
+        const QStringList brot = namen(bls);
+        QVERIFY(brot.size() >= 3);
+        klick(bls, "Nahrungsmittel", brot[0].toUtf8().constData(), "Nahrungsmittel_Click");
+        QVERIFY(uebernehmen->isEnabled());
+        uebernehmen->click();  // no target group
+        QCOMPARE(tp->meldung.meldungen.back().text, std::string("Es wurde keine Zielgruppe ausgewählt!"));
+        {
+            db::TabelleOffen t(vorrat);
+            QCOMPARE(db::AnzahlDS(t.h()), 0L);
+        }
+
+        QVERIFY(!neueGruppe->isEnabled());
+        bereich("PERSLeiste", 7);
+        QVERIFY(neueGruppe->isEnabled());
+        for (const char* gruppe : {"Brote", "Obst"})
+            modalSichern(QStringLiteral("23_persoenliche_datenbank_neue_gruppe"), [&] { neueGruppe->click(); },
+                         [gruppe](QDialog& d) {
+                             QCOMPARE(d.windowTitle(), QStringLiteral("persönliche Datenbank - Neue Gruppe"));
+                             kind<QLineEdit>(d, "Name")->setText(QString::fromUtf8(gruppe));
+                             kind<QPushButton>(d, "OK")->click();
+                         });
+        QCOMPARE(kind<QListWidget>(*pers, "Gruppen")->count(), 2);
+        klick(pers, "Gruppen", "Brote", "Gruppen_Click");
+        ganzeGruppe->click();
+        QCOMPARE(namen(pers), brot);
+        QVERIFY(!kind<QProgressBar>(s, "Fortschritt")->isVisible());
+        QCOMPARE(kind<QLabel>(s, "Statuszeile")->text(), QString());
+
+        bereich("BLSLeiste", 6);
+        QVERIFY(!ganzeGruppe->isEnabled() && !uebernehmen->isEnabled());
+        klick(bls, "Gruppen", "Kernobst", "Gruppen_Click");
+        auto* obst = kind<QListWidget>(*bls, "Nahrungsmittel");
+        QVERIFY(obst->count() >= 3);
+        obst->item(0)->setSelected(true);
+        obst->item(2)->setSelected(true);
+        QVERIFY(QMetaObject::invokeMethod(bls, "Nahrungsmittel_Click"));
+        klick(pers, "Gruppen", "Obst", "Gruppen_Click");
+        uebernehmen->click();
+        const QStringList kopiert{obst->item(0)->text(), obst->item(2)->text()};
+        QCOMPARE(namen(pers), kopiert);
+        sichern(fenster.get(), QStringLiteral("24_persoenliche_datenbank_gefuellt"));
+
+        // Deleting a copy asks nothing; deleting a group with a food asks first.
+        auto* loeschen = kind<QPushButton>(s, "Loeschen");
+        QVERIFY(!loeschen->isEnabled());
+        klick(pers, "Nahrungsmittel", kopiert[0].toUtf8().constData(), "Nahrungsmittel_Click");
+        loeschen->click();
+        QCOMPARE(namen(pers), QStringList{kopiert[1]});
+        const auto meldungen = tp->meldung.meldungen.size();
+        tp->meldung.antworten = {platform::ID_JA};
+        kind<QPushButton>(s, "GruppeLoeschen")->click();
+        QCOMPARE(tp->meldung.meldungen.size(), meldungen + 1);
+        QCOMPARE(kind<QListWidget>(*pers, "Gruppen")->count(), 1);
+        QCOMPARE(kind<QListWidget>(*pers, "Gruppen")->currentItem()->text(), QStringLiteral("Brote"));
+        QCOMPARE(namen(pers), brot);
+
+        // Elsewhere the person's current database is in use again.
+        const std::string reise = db::MitNullen(db::persdb_nr_zu_name("Reise"), 5);
+        Nahrung_Auswahl* na = Nahrung_Auswahl::offen();
+        QVERIFY(na);
+        fenster->arbeitsflaeche()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(na->parentWidget()));
+        QVERIFY(db::PersKatalog().Bereich[7].Tabelle.find(reise + "d07") != std::string::npos);
+        fenster->arbeitsflaeche()->setActiveSubWindow(rahmen);
+        QCOMPARE(db::PersKatalog().Bereich[7].Tabelle, vorrat);
+        QString ausgabe;
+        const QString pfad = QString::fromStdString(vorrat.substr(0, vorrat.size() - 7));  // up to "d07.DBF"
+        for (const char* b : {"07", "06"}) {
+            QCOMPARE(pruefen({QStringLiteral("check"), pfad + "d" + b + ".DBF", pfad + "n" + b + ".NDX",
+                              QStringLiteral("NAMEN"), pfad + "g" + b + ".NDX", QStringLiteral("GRUPPE"),
+                              pfad + "i" + b + ".NDX", QStringLiteral("INDEX")},
+                             ausgabe),
+                     0);
+            QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
+            QCOMPARE(pruefen({QStringLiteral("check"), pfad + "b" + b + ".DBF", pfad + "r" + b + ".NDX",
+                              QStringLiteral("HAUPTGRU")},
+                             ausgabe),
+                     0);
+            QVERIFY2(ausgabe.isEmpty(), qPrintable(ausgabe));
+        }
+
+        // Exported, deleted, imported back: the screen lists it again, with its foods.
+        const QString ablage = verzeichnis->filePath(QStringLiteral("vorrat"));
+        QVERIFY(QDir().mkpath(ablage));
+        const std::string deskriptor = (ablage + QStringLiteral("/vorrat.per")).toStdString();
+        tp->dateiDialog.antworten = {deskriptor};
+        modalSichern(QStringLiteral("25_export_vorrat"), [this] { menue("mnu_exp_pers")->trigger(); },
+                     [](QDialog& d) {
+                         QVERIFY(zeileWaehlen(kind<QListWidget>(d, "Liste"), "Vorrat"));
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        QCOMPARE(QDir(ablage).entryList(QDir::Files).size(), 61);
+        modalSichern(QStringLiteral("26_loeschen_vorrat"), [&] { kind<QPushButton>(s, "LoeschenDatenbank")->click(); },
+                     [](QDialog& d) {
+                         QVERIFY(zeileWaehlen(kind<QListWidget>(d, "Liste"), "Vorrat"));
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        auto* box = kind<QComboBox>(s, "Datenbanken");
+        QCOMPARE(box->findText(QStringLiteral("Vorrat")), -1);
+        // Another database shown: the personal area button is released with its lists.
+        QVERIFY(!kind<QToolButton>(*kind<QWidget>(s, "PERSLeiste"), "Bereich_6")->isChecked());
+        QCOMPARE(kind<QListWidget>(*pers, "Gruppen")->count(), 0);
+        QVERIFY(!neueGruppe->isEnabled());
+        // The freed number goes to the next new database, whose empty tables replace the old files:
+        // what comes back below comes from the export.
+        modalSichern(QStringLiteral("22_neue_persoenliche_datenbank_vorrat"),
+                     [&] { kind<QPushButton>(s, "NeueDatenbank")->click(); },
+                     [](QDialog& d) {
+                         kind<QLineEdit>(d, "NeuerName")->setText(QStringLiteral("Leer"));
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        QCOMPARE(db::PersKatalog().Bereich[7].Tabelle, vorrat);
+        tp->dateiDialog.antworten = {deskriptor};
+        modalSichern(QStringLiteral("27_import_vorrat"), [this] { menue("mnu_imp_pers")->trigger(); },
+                     [](QDialog& d) { kind<QPushButton>(d, "OK")->click(); });
+        const int i = box->findText(QStringLiteral("Vorrat"));
+        QVERIFY(i >= 0);
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+        QVERIFY(db::PersKatalog().Bereich[7].Tabelle != vorrat);
+        bereich("PERSLeiste", 7);
+        klick(pers, "Gruppen", "Brote", "Gruppen_Click");
+        QCOMPARE(namen(pers), brot);
+        QCOMPARE(tp->meldung.meldungen.size(), meldungen + 1);
+        rahmen->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(db::PersKatalog().Bereich[7].Tabelle.find(reise + "d07") != std::string::npos);
     }
 };
 

@@ -892,6 +892,11 @@ private slots:
         if (QTest::currentTestFailed()) return;
         p.fenster.aktion("mnu_nahrung_erfassen")->trigger();
         QVERIFY(Nahrung_Auswahl::offen());
+        // A database chosen in the personal-database screen has no current one to go back to.
+        p.fenster.aktion("mnu_persdb")->trigger();
+        QMdiSubWindow* persDB = p.fenster.screen(shell::Bildschirm::PersoenlicheDatenbank);
+        QVERIFY(persDB);
+        emit kind<QComboBox>(*persDB->widget(), "Datenbanken")->activated(0);
         const int anzahlVorher = shell::ReadProfileInt("Datenbanken", "Anzahl", 1, u.ini);
 
         u.tp.dateiDialog.antworten = {fod};
@@ -904,6 +909,7 @@ private slots:
         QVERIFY(!std::filesystem::exists(fod));
         QCOMPARE(p.fenster.windowTitle(), QStringLiteral("Vitanor [ ]"));
         QVERIFY(!Nahrung_Auswahl::offen());
+        QVERIFY(!p.fenster.screen(shell::Bildschirm::PersoenlicheDatenbank));
         for (const char* weg : {"mnu_mask", "mnu_bearbeiten", "mnu_auswert", "mnu_option", "mnu_imp"})
             QVERIFY2(!p.fenster.aktion(weg)->isVisible(), weg);
         for (const char* da : {"mnu_neu", "mnu_oeffnen", "mnu_loesch", "mnu_beenden"})

@@ -22,12 +22,14 @@ using screens::Nahrungswahl;
 namespace {
 
 // A host like a dish editor: what is inserted becomes its ingredient list.
+using Quelle = Nahrungswahl::Gastgeber::Quelle;
+
 class Gast : public QWidget {
 public:
-    Gast() {
+    explicit Gast(Quelle quelle = Quelle::Waehlbar, bool mehrfach = false) {
         auto* layout = new QVBoxLayout(this);
         status = new QLabel(this);
-        wahl = new Nahrungswahl({"Gast", "Gast", status, &ereignisse}, this);
+        wahl = new Nahrungswahl({"Gast", "Gast", status, &ereignisse, quelle, mehrfach}, this);
         layout->addWidget(wahl->leiste());
         layout->addWidget(wahl);
         layout->addWidget(status);
@@ -127,6 +129,35 @@ private slots:
         kind<QToolButton>(g, "Bereich_10")->click();
         const std::vector<std::pair<int, bool>> erwartet = {{4, false}, {4, true}, {11, false}};
         QCOMPARE(daten.gruppenAufrufe, erwartet);
+    }
+
+    // A fixed source only browses its ten food areas; another personal database chosen elsewhere
+    // leaves its lists to the host, which releases the area itself.
+    void festeQuelleBlaettertNur() {
+        for (const Quelle quelle : {Quelle::BLS, Quelle::Persoenlich}) {
+            const bool pers = quelle == Quelle::Persoenlich;
+            Gast g(quelle, true);
+            QVERIFY(!g.findChild<QToolButton*>(QStringLiteral("Bereich_10")));
+            for (const char* name : {"Quelle", "Menge", "Einheit", "Einfuegen"})
+                QVERIFY2(!kind<QWidget>(g, name)->isVisibleTo(&g), name);
+            int gemeldet = 0;
+            g.wahl->bereichGewaehlt = [&] { ++gemeldet; };
+            waehlen(g, 4, 1);
+            kind<QListWidget>(g, "Nahrungsmittel")->item(0)->setSelected(true);
+            QCOMPARE(g.wahl->ausgewaehlt(), (std::vector<std::string>{"Apfel roh", "Birne roh"}));
+            QCOMPARE(daten.gruppenAufrufe.back(), std::make_pair(5, pers));
+            QCOMPARE(kind<QLineEdit>(g, "Einheit")->text(), QStringLiteral("100"));  // no standard amount
+            QCOMPARE(kind<QListWidget>(g, "Gruppen")->property("tag").toString(),
+                     pers ? QStringLiteral("PERS") : QString());
+
+            g.wahl->persoenlicheDatenbankGewechselt();
+            QCOMPARE(kind<QListWidget>(g, "Nahrungsmittel")->count(), 2);
+            g.wahl->bereichLoesen();
+            QCOMPARE(g.wahl->bereich(), 0);
+            QVERIFY(!kind<QToolButton>(g, "Bereich_4")->isChecked());
+            QCOMPARE(kind<QListWidget>(g, "Gruppen")->count(), 0);
+            QCOMPARE(gemeldet, 2);
+        }
     }
 
     void mengenSchritteInIhrenGrenzen() {

@@ -34,8 +34,9 @@ public:
     bool persoenlich() const { return persoenlich_; }
     bool gericht() const;
 
-    // Area button `index` (0..10) was pressed.
+    // Area button `index` (0..10) was pressed; released, no area is shown.
     void bereichWaehlen(int index);
+    void bereichLoesen() { bereich_ = 0; }
     // Dishes bring their own amounts: the count and grams fields serve the other areas.
     bool mengenfelderAktiv() const { return !gericht(); }
     // The source button: the pressed area button pops out, the lists stay until the next area.
