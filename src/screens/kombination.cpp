@@ -107,6 +107,9 @@ Kombination_Dialog::Kombination_Dialog(QWidget* eltern) : QDialog(eltern) {
     connect(Verzeichnis_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Kombination_Dialog::Verzeichnis_Change);
     connect(Dateien_, &QListWidget::itemClicked, this, &Kombination_Dialog::Dateien_Click);
+    // The model reads directories in the background: the chosen one comes into view once it is read.
+    connect(modell_, &QFileSystemModel::directoryLoaded, this,
+            [this] { Verzeichnis_->scrollTo(Verzeichnis_->currentIndex(), QAbstractItemView::PositionAtCenter); });
     resize(560, 400);
     imHauptfenster(*this, eltern, 2300, 1350);
 
@@ -207,7 +210,7 @@ ImportKombination::ImportKombination(db::Kombinationsdatei set, QWidget* eltern)
     Gerichte_ = new QListWidget(this);
     Gerichte_->setObjectName(QStringLiteral("Gerichte"));
     Gerichte_->setSelectionMode(QAbstractItemView::MultiSelection);
-    layout->addWidget(beschriftung("&Gerichte:", Gerichte_, this));
+    layout->addWidget(beschriftung("Gerichte:", Gerichte_, this));
     layout->addWidget(Gerichte_, 1);
     Texte_ = new QCheckBox(QStringLiteral("&Texte übernehmen"), this);
     Texte_->setObjectName(QStringLiteral("Texte"));

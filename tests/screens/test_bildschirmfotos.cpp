@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -26,6 +27,7 @@
 
 #include "data/anmeldung.h"
 #include "data/katalog.h"
+#include "data/kombinationsdatei.h"
 #include "data/persdb.h"
 #include "data/reorganisation.h"
 #include "data/text.h"
@@ -35,6 +37,7 @@
 #include "screens/befehle/befehle.h"
 #include "screens/zeitraumauswertung.h"
 #include "screens/hauptfenster.h"
+#include "screens/kombination.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/nahrung_komb.h"
 #include "screens/personendaten.h"
@@ -612,6 +615,31 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(db::PersKatalog().Bereich[1].Tabelle, aktuell);
         QCOMPARE(db::AktuellePersDB, std::string("Reise"));
+    }
+
+    // The combination file through the menu: switched on in "Kombination", two dishes written to it,
+    // then offered on the import screen.
+    void kombinationsdatei() {
+        tp->meldung.meldungen.clear();
+        const QString ablage = verzeichnis->filePath(QStringLiteral("gerichte"));
+        QVERIFY(QDir().mkpath(ablage));
+        modalSichern(QStringLiteral("30_kombination"), [this] { menue("mnu_komb")->trigger(); },
+                     [&](QDialog& d) {
+                         kind<QCheckBox>(d, "Export")->click();
+                         kind<QLineEdit>(d, "Datei")->setText(QStringLiteral("Familie"));
+                         static_cast<screens::Kombination_Dialog&>(d).verzeichnisWaehlen(ablage.toStdString());
+                         QTest::qWait(200);  // the directories are read in the background
+                         sichern(&d, QStringLiteral("30_kombination"));
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        const std::string kbn = (ablage + QStringLiteral("/Familie.KBN")).toStdString();
+        for (const char* name : {"Käsebrot", "Linsen mit Spätzle"})
+            QVERIFY(db::SpeichereGerichtInDatei(db::KombinationBereich, kbn, name));
+        tp->dateiDialog.antworten = {kbn};
+        const QString titel = modalSichern(QStringLiteral("31_import_kombination"), [this] { menue("mnu_imp")->trigger(); },
+                                           [](QDialog& d) { kind<QPushButton>(d, "AlleAuswaehlen")->click(); });
+        QCOMPARE(titel, QStringLiteral("Import in Kombination"));
+        QVERIFY2(tp->meldung.meldungen.empty(), tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
     }
 };
 
