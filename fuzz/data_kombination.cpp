@@ -20,6 +20,7 @@
 #include "data/katalog.h"
 #include "data/kombinationsdatei.h"
 #include "engine/dbf_engine.h"
+#include "teile.h"
 #include "platform/fakes.h"
 #include "shell/zustand.h"
 
@@ -30,16 +31,6 @@ namespace {
 constexpr const char* WURZEL = "/fuzz";
 constexpr const char* SET = "/fuzz/import/SET";
 
-std::vector<std::uint8_t> teil(const std::uint8_t*& p, const std::uint8_t* ende) {
-    if (ende - p < 4) {
-        p = ende;
-        return {};
-    }
-    const std::size_t n = std::min<std::size_t>(le32(p), static_cast<std::size_t>(ende - p - 4));
-    std::vector<std::uint8_t> t(p + 4, p + 4 + n);
-    p += 4 + n;
-    return t;
-}
 
 long zeile(int h, std::vector<std::string> werte) {
     werte.insert(werte.begin(), "");

@@ -36,12 +36,8 @@ protected:
     fs::path aus;
 
     void SetUp() override {
-        const char* umgebung = std::getenv("VITANOR_STAGE_DIR");
-        const fs::path stage = umgebung ? umgebung : VITANOR_BINARY_DIR "/programmverzeichnis";
-        ASSERT_TRUE(fs::exists(stage / "BLSII" / "db0011.dbf")) << stage;
-        for (const char* verzeichnis : {"BLSII", "DATEN"})
-            fs::copy(stage / verzeichnis, pv.wurzel / verzeichnis,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        pv.stageKopieren();
+        if (HasFatalFailure()) return;
         test::schreibe(pv.ini(), "[Geloeschte Saetze]\nKombination=0\n");
         aus = pv.wurzel / "export";
         fs::create_directories(aus);
@@ -51,19 +47,8 @@ protected:
 
     static const db::Bereichspfade& komb() { return db::BLSKatalog().Bereich[db::KombinationBereich]; }
 
-    // Live rows of a table as "field field ..." (trimmed, ANSI).
-    static std::vector<std::string> zeilen(const std::string& tabelle, std::vector<int> felder) {
-        std::vector<std::string> z;
-        db::TabelleOffen t(tabelle);
-        for (long r = 1, n = db::AnzahlDS(t.h()); r <= n; ++r) {
-            std::vector<std::string> w;
-            db::LeseDS_Vektor(t.h(), r, w);
-            if (w[0][0] == '*') continue;
-            std::string s;
-            for (int f : felder) s += (s.empty() ? "" : "|") + db::Trimmen(db::ZuANSI(w[static_cast<std::size_t>(f)]));
-            z.push_back(s);
-        }
-        return z;
+    static std::vector<std::string> zeilen(const std::string& tabelle, const std::vector<int>& felder) {
+        return test::lebendeZeilen(tabelle, felder, "|");
     }
     static std::vector<std::string> gerichte() { return zeilen(komb().Tabelle, {1, 2, 6}); }
     static std::vector<std::string> gruppen() { return zeilen(komb().GruppenTabelle, {1, 2}); }

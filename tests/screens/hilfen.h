@@ -1,9 +1,15 @@
 // Helpers shared by the screen tests.
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QTimer>
+#include <QtTest>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <filesystem>
 #include <string>
@@ -32,6 +38,29 @@ T* kind(QWidget& w, const char* name) {
     T* k = w.findChild<T*>(QString::fromLatin1(name));
     if (!k) qFatal("control %s missing", name);
     return k;
+}
+
+// Makes the row with exactly `text` the current one; false when there is none.
+inline bool zeileWaehlen(QListWidget* liste, const QString& text) {
+    const auto treffer = liste->findItems(text, Qt::MatchExactly);
+    if (treffer.isEmpty()) return false;
+    liste->setCurrentItem(treffer.front());
+    return true;
+}
+
+// Runs `ausloesen`, which opens a modal dialog, and handles that dialog with `imDialog`; a dialog left
+// open is rejected.
+inline void mitModalemDialog(const std::function<void()>& ausloesen, const std::function<void(QDialog&)>& imDialog) {
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        gesehen = true;
+        imDialog(*d);
+        if (d->isVisible()) d->reject();
+    });
+    ausloesen();
+    QVERIFY(gesehen);
 }
 
 // Child windows go before the main window, while their close handlers can still reach it.

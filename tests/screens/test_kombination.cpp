@@ -35,13 +35,6 @@ using screens::Nahrung_Komb;
 
 namespace {
 
-bool zeileWaehlen(QListWidget* liste, const QString& text) {
-    const auto treffer = liste->findItems(text, Qt::MatchExactly);
-    if (treffer.isEmpty()) return false;
-    liste->setCurrentItem(treffer.front());
-    return true;
-}
-
 void klick(QWidget& w, const char* slot) { QVERIFY(QMetaObject::invokeMethod(&w, slot)); }
 
 void bereich(Nahrung_Komb& k, int nr) { kind<QToolButton>(k, ("Bereich_" + std::to_string(nr - 1)).c_str())->click(); }
@@ -51,19 +44,6 @@ void waehlen(Nahrung_Komb& k, const char* liste, const char* slot, const char* t
     klick(*kind<QWidget>(k, "Nahrungswahl"), slot);
 }
 
-// Runs `ausloesen`, which opens a modal dialog, and handles that dialog with `imDialog`.
-void mitDialog(const std::function<void()>& ausloesen, std::function<void(QDialog&)> imDialog) {
-    bool gesehen = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        gesehen = true;
-        imDialog(*d);
-        if (d->isVisible()) d->reject();
-    });
-    ausloesen();
-    QVERIFY(gesehen);
-}
 
 std::string fod(const char* schluessel) {
     std::string wert;
@@ -85,7 +65,7 @@ private slots:
         const std::string verzeichnis = ablage.path().toStdString();
 
         // Switched on with a file name in a directory; keys other than letters and digits are dropped.
-        mitDialog([] { screens::Kombination_Dialog d; d.exec(); },
+        mitModalemDialog([] { screens::Kombination_Dialog d; d.exec(); },
                   [&](QDialog& d) {
                       auto& k = static_cast<screens::Kombination_Dialog&>(d);
                       auto* datei = d.findChild<QLineEdit*>(QStringLiteral("Datei"));
@@ -114,7 +94,7 @@ private slots:
         QVERIFY(kind<QToolButton>(*k, "InDatei")->isEnabled());
 
         // A new dish with a text goes to the file when it is saved.
-        mitDialog([&] { kind<QPushButton>(*k, "GerichtNeu")->click(); },
+        mitModalemDialog([&] { kind<QPushButton>(*k, "GerichtNeu")->click(); },
                   [](QDialog& d) {
                       d.findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QStringLiteral("Brotzeit"));
                       d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
@@ -125,7 +105,7 @@ private slots:
         kind<QLineEdit>(*k, "Menge")->setText(QStringLiteral("2"));
         kind<QLineEdit>(*k, "Einheit")->setText(QStringLiteral("50"));
         kind<QPushButton>(*k, "Einfuegen")->click();
-        mitDialog([&] { kind<QPushButton>(*k, "Text")->click(); },
+        mitModalemDialog([&] { kind<QPushButton>(*k, "Text")->click(); },
                   [](QDialog& d) {
                       d.findChild<QPlainTextEdit*>(QStringLiteral("Text"))->setPlainText(QStringLiteral("Mit Gurke."));
                       d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
@@ -157,7 +137,7 @@ private slots:
         tp.dateiDialog.antworten = {std::string(verzeichnis + "/Gerichte.DBT"), kbn};
         tp.meldung.meldungen.clear();
         tp.meldung.antworten = {platform::ID_OK};  // the shipped dish is passed over
-        mitDialog([] { screens::ImportKombination::importieren(nullptr); },
+        mitModalemDialog([] { screens::ImportKombination::importieren(nullptr); },
                   [&](QDialog& d) {
                       QCOMPARE(d.windowTitle(), QStringLiteral("Import in Kombination"));
                       auto* liste = d.findChild<QListWidget*>(QStringLiteral("Gerichte"));

@@ -30,13 +30,6 @@ using screens::Nahrung_Komb;
 
 namespace {
 
-bool zeileWaehlen(QListWidget* liste, const QString& text) {
-    const auto treffer = liste->findItems(text, Qt::MatchExactly);
-    if (treffer.isEmpty()) return false;
-    liste->setCurrentItem(treffer.front());
-    return true;
-}
-
 void bereich(Nahrung_Komb& k, int nr) { kind<QToolButton>(k, ("Bereich_" + std::to_string(nr - 1)).c_str())->click(); }
 
 void gruppe(Nahrung_Komb& k, const char* name) {
@@ -60,16 +53,7 @@ void zutat(Nahrung_Komb& k, int b, const char* g, const char* name, int menge, i
 
 // Clicks `knopf` and handles the modal dialog it opens with `imDialog`.
 void mitDialog(QPushButton* knopf, std::function<void(QDialog&)> imDialog) {
-    bool gesehen = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        gesehen = true;
-        imDialog(*d);
-        if (d->isVisible()) d->reject();
-    });
-    knopf->click();
-    QVERIFY(gesehen);
+    mitModalemDialog([knopf] { knopf->click(); }, imDialog);
 }
 
 void eintippen(QDialog& d, const char* feld, const char* text) {
