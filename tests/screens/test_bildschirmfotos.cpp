@@ -640,6 +640,15 @@ private slots:
                                            [](QDialog& d) { kind<QPushButton>(d, "AlleAuswaehlen")->click(); });
         QCOMPARE(titel, QStringLiteral("Import in Kombination"));
         QVERIFY2(tp->meldung.meldungen.empty(), tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
+
+        // The editor names the file its dishes go to.
+        menue("mnu_nahrung_komb")->trigger();
+        auto* k = screens::Nahrung_Komb::offen();
+        QVERIFY(k);
+        QCOMPARE(kind<QLabel>(*k, "Datei")->text(), QStringLiteral("Datei: <Familie.KBN>"));
+        sichern(fenster.get(), QStringLiteral("32_nahrungsmittelkombinationen_datei"));
+        qobject_cast<QMdiSubWindow*>(k->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
