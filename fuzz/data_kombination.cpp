@@ -20,9 +20,9 @@
 #include "data/katalog.h"
 #include "data/kombinationsdatei.h"
 #include "engine/dbf_engine.h"
-#include "teile.h"
 #include "platform/fakes.h"
 #include "shell/zustand.h"
+#include "teile.h"
 
 using namespace dbf_engine;
 
@@ -30,7 +30,6 @@ namespace {
 
 constexpr const char* WURZEL = "/fuzz";
 constexpr const char* SET = "/fuzz/import/SET";
-
 
 long zeile(int h, std::vector<std::string> werte) {
     werte.insert(werte.begin(), "");
@@ -63,13 +62,15 @@ void programmverzeichnis() {
     const std::vector<std::string> felder = {
         "CHARACTER(7,INDEX)",   "CHARACTER(60,NAMEN)", "CHARACTER(240,NAHRUNGSM)", "CHARACTER(90,ANZAHL)",
         "CHARACTER(150,GRAMM)", "NUMERIC(2,UGRUPPE)",  "CHARACTER(90,OGRUPPE)",    "MEMO(TEXT)"};
-    for (const std::string& vorlage : {db::BLSPfad("Komb.dbf"), b.Tabelle}) db::ErstelleTabelle(vorlage, felder);
+    for (const std::string& vorlage : {db::BLSPfad("Komb.dbf"), b.Tabelle})
+        db::ErstelleTabelle(vorlage, felder);
     db::ErstelleTabelle(db::BLSPfad("Gruppe.dbf"),
                         {"NUMERIC(2,HAUPTGRU)", "CHARACTER(35,UNTERGRU)", "CHARACTER(20,SUCHSCHL)"});
     db::ErstelleIndex(b.NamenIndex, "NAMEN", 60, false);
     db::ErstelleIndex(b.GruppenIndex, "UGRUPPE", 8, false, true);
     db::ErstelleIndex(b.SchluesselIndex, "INDEX", 7, true);
-    db::ErstelleTabelle(b.GruppenTabelle, {"NUMERIC(2,HAUPTGRU)", "CHARACTER(35,UNTERGRU)", "CHARACTER(20,SUCHSCHL)"});
+    db::ErstelleTabelle(b.GruppenTabelle,
+                        {"NUMERIC(2,HAUPTGRU)", "CHARACTER(35,UNTERGRU)", "CHARACTER(20,SUCHSCHL)"});
     db::ErstelleIndex(b.GruppenTabellenIndex, "HAUPTGRU", 8, false, true);
     db::ErstelleMemo(k.KombinationMemo);
     {
@@ -87,8 +88,10 @@ void programmverzeichnis() {
     for (const G& d : {G{"0000001", "Milchbrot", "B100000 M200000 ", "02 01 ", "0050 0200 ", "1", "01 01 ",
                          "Warm servieren."},
                        G{"0000002", "Brot", "B100000 ", "01 ", "0040 ", "2", "01 ", ""}}) {
-        const std::string block = *d.text ? std::to_string(db::MemoSchreiben(m.h(), 0, db::ZuOEM(d.text))) : "";
-        const long r = zeile(t.h(), {d.key, d.name, d.nahrungsm, d.mengen, d.gramm, d.gruppe, d.bereiche, block});
+        const std::string block =
+            *d.text ? std::to_string(db::MemoSchreiben(m.h(), 0, db::ZuOEM(d.text))) : "";
+        const long r =
+            zeile(t.h(), {d.key, d.name, d.nahrungsm, d.mengen, d.gramm, d.gruppe, d.bereiche, block});
         db::SchluesselEinfuegen(s, d.key, r);
         db::SchluesselEinfuegen(n, db::ZuOEM(db::Auffuellen(d.name, 60)), r);
         db::SchluesselEinfuegen(gi, d.gruppe, r);
@@ -123,12 +126,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // New names for the dishes and the second group, so that importing the seed takes the
             // next free keys and creates a group.
             for (const auto& [alt, neu] : {std::pair<std::string, std::string>{"Milchbrot", "Milchbrox"},
-                                           {"Brot", "Brox"}, {"Abendbrot", "Abendbrox"}})
+                                           {"Brot", "Brox"},
+                                           {"Abendbrot", "Abendbrox"}})
                 for (auto i = std::search(b.begin(), b.end(), alt.begin(), alt.end()); i != b.end();
                      i = std::search(i + 1, b.end(), alt.begin(), alt.end()))
                     std::copy(neu.begin(), neu.end(), i);
-            std::ofstream(saat, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                        static_cast<std::streamsize>(b.size()));
+            std::ofstream(saat, std::ios::binary)
+                .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
         }
     }
     mfs.groessenGrenze = 1 << 20;

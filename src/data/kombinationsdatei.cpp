@@ -141,8 +141,8 @@ struct Zutatenlisten {
 std::string MitNullenUndBlank(long wert, int stellen) { return MitNullen(wert, stellen) + " "; }
 
 std::optional<Zutatenlisten> Zerlegen(const std::vector<std::string>& w) {
-    const auto s = Stuecke(Feld(w, K_NAHRUNGSM)), m = Stuecke(Feld(w, K_MENGEN)), g = Stuecke(Feld(w, K_GRAMM)),
-               b = Stuecke(Feld(w, K_BEREICHE));
+    const auto s = Stuecke(Feld(w, K_NAHRUNGSM)), m = Stuecke(Feld(w, K_MENGEN)),
+               g = Stuecke(Feld(w, K_GRAMM)), b = Stuecke(Feld(w, K_BEREICHE));
     if (!s || !m || !g || !b) return std::nullopt;
     const std::size_t n = s->size();
     if (n == 0 || n > static_cast<std::size_t>(MaxKomponenten) || m->size() != n || g->size() != n ||
@@ -212,7 +212,8 @@ std::optional<KombinationsEinstellung> LeseKombinationsEinstellung() {
 
 bool SchreibeKombinationsEinstellung(const KombinationsEinstellung& k, bool mitDatei) {
     const std::string& fod = schale::AktuelleDateiPfad();
-    bool ok = !fod.empty() && schale::WriteProfileString("Kombination", "InDatei", std::to_string(k.inDatei), fod);
+    bool ok =
+        !fod.empty() && schale::WriteProfileString("Kombination", "InDatei", std::to_string(k.inDatei), fod);
     if (ok && mitDatei)
         ok = schale::WriteProfileString("Kombination", "Datei", k.datei.substr(0, 8), fod) &&
              schale::WriteProfileString("Kombination", "Pfad", k.pfad, fod);
@@ -271,8 +272,9 @@ bool SpeichereGerichtInDatei(int bereich, const std::string& kbn, const std::str
                 }
             TabelleOffen t(set->tabelle);
             if (AnzahlDSFelder(t.h()) != K_FELDER) {
-                schale::MsgBox("Die Datei " + set->tabelle + " ist keine Kombinationsdatei.\nBitte wählen Sie "
-                               "unter Optionen/Kombination eine andere Datei.",
+                schale::MsgBox("Die Datei " + set->tabelle +
+                                   " ist keine Kombinationsdatei.\nBitte wählen Sie "
+                                   "unter Optionen/Kombination eine andere Datei.",
                                platform::MB_AUSRUF);
                 return false;
             }
@@ -282,8 +284,8 @@ bool SpeichereGerichtInDatei(int bereich, const std::string& kbn, const std::str
                 LeseDS_Vektor(t.h(), r, fw);
                 if (LeseStatus != 0) Gemeldet();
                 if (Trimmen(ZuANSI(Feld(fw, K_NAMEN))) == gericht)
-                    return schale::ShowErrorMessage(platform::MB_INFORMATION | platform::MB_OKABBRECHEN, 16) ==
-                           platform::ID_OK;
+                    return schale::ShowErrorMessage(platform::MB_INFORMATION | platform::MB_OKABBRECHEN,
+                                                    16) == platform::ID_OK;
             }
             TabelleOffen g(set->gruppen);
             gruppen = AnzahlDS(g.h());
@@ -294,48 +296,57 @@ bool SpeichereGerichtInDatei(int bereich, const std::string& kbn, const std::str
                 if (gw[0][0] != '*' && Trimmen(Feld(gw, G_NAME)) == gruppe) gruppenNr = r;
             }
         }
-        if (ExistiertEigendefNa(w[K_NAHRUNGSM], w[K_MENGEN], w[K_GRAMM], w[K_BEREICHE], gericht)) return false;
+        if (ExistiertEigendefNa(w[K_NAHRUNGSM], w[K_MENGEN], w[K_GRAMM], w[K_BEREICHE], gericht))
+            return false;
 
-        return MitJournal(set->journal, [&](Journal& j) {
-            if (neu) {
-                for (const std::string* d : {&set->tabelle, &set->gruppen, &set->memo}) j.datei(*d);
-            } else {
-                j.anzahl(set->tabelle, saetze);
-                j.anzahl(set->gruppen, gruppen);
-                j.datei(set->memo);
-            }
-            j.beginnen();
-            if (neu) {
-                KopiereDatei(BLSPfad(VORLAGE_TABELLE), set->tabelle);
-                KopiereDatei(BLSPfad(VORLAGE_GRUPPEN), set->gruppen);
-                ErstelleMemo(set->memo);
-            }
-            if (gruppenNr == 0) {
-                TabelleOffen g(set->gruppen);
-                gruppenNr = AnzahlDS(g.h()) + 1;
-                std::vector<std::string> gw(static_cast<std::size_t>(AnzahlDSFelder(g.h())) + 1);
-                gw[G_NUMMER] = std::to_string(gruppenNr);
-                if (gw.size() > G_NAME) gw[G_NAME] = gruppe;
-                SchreibeDS_Vektor(g.h(), static_cast<int>(gw.size() - 1), gw, 0);
-            }
-            w[K_UGRUPPE] = std::to_string(gruppenNr);
-            w[K_TEXT] = "";
-            if (!text.empty()) {
-                MemoOffen m(set->memo);
-                w[K_TEXT] = std::to_string(MemoSchreiben(m.h(), 0, text));
-            }
-            w.resize(K_FELDER + 1);
-            w[0] = "";
-            TabelleOffen t(set->tabelle);
-            SchreibeDS_Vektor(t.h(), K_FELDER, w, 0);
-            return true;
-        });
+        try {
+            return MitJournal(set->journal, [&](Journal& j) {
+                if (neu) {
+                    for (const std::string* d : {&set->tabelle, &set->gruppen, &set->memo}) j.datei(*d);
+                } else {
+                    j.anzahl(set->tabelle, saetze);
+                    j.anzahl(set->gruppen, gruppen);
+                    j.datei(set->memo);
+                }
+                j.beginnen();
+                if (neu) {
+                    KopiereDatei(BLSPfad(VORLAGE_TABELLE), set->tabelle);
+                    KopiereDatei(BLSPfad(VORLAGE_GRUPPEN), set->gruppen);
+                    ErstelleMemo(set->memo);
+                }
+                if (gruppenNr == 0) {
+                    TabelleOffen g(set->gruppen);
+                    gruppenNr = AnzahlDS(g.h()) + 1;
+                    std::vector<std::string> gw(static_cast<std::size_t>(AnzahlDSFelder(g.h())) + 1);
+                    gw[G_NUMMER] = std::to_string(gruppenNr);
+                    if (gw.size() > G_NAME) gw[G_NAME] = gruppe;
+                    SchreibeDS_Vektor(g.h(), static_cast<int>(gw.size() - 1), gw, 0);
+                }
+                w[K_UGRUPPE] = std::to_string(gruppenNr);
+                w[K_TEXT] = "";
+                if (!text.empty()) {
+                    MemoOffen m(set->memo);
+                    w[K_TEXT] = std::to_string(MemoSchreiben(m.h(), 0, text));
+                }
+                w.resize(K_FELDER + 1);
+                w[0] = "";
+                TabelleOffen t(set->tabelle);
+                SchreibeDS_Vektor(t.h(), K_FELDER, w, 0);
+                return true;
+            });
+        } catch (const schale::Laufzeitfehler& f) {
+            // A full disk is the user's to mend: said so; the journal has put the set back.
+            if (f.nummer() != schale::FEHLER_DATENTRAEGER_VOLL) throw;
+            schale::ShowErrorMessage(48, 15);
+            return false;
+        }
     });
 }
 
 // ---------------------------------------------------------------------------------------------
 
-bool ImportAlleNaVorhanden(const std::string& name, const std::string& nahrungsm, const std::string& bereiche) {
+bool ImportAlleNaVorhanden(const std::string& name, const std::string& nahrungsm,
+                           const std::string& bereiche) {
     Komponenten k;
     ZerlegeKombnahrungsmittel(nahrungsm, "", "", bereiche, k);
     BLSNahrungsmittel speisen;
@@ -387,8 +398,9 @@ bool Kombinationsimport::GerichteInListbox(platform::Liste& liste) {
     return false;
 }
 
-bool Kombinationsimport::ImportiereGerichte(const std::vector<long>& saetze, bool mitText, platform::Maske& maske,
-                                            const std::function<void(std::size_t, std::size_t)>& fortschritt) {
+bool Kombinationsimport::ImportiereGerichte(
+    const std::vector<long>& saetze, bool mitText, platform::Maske& maske,
+    const std::function<void(std::size_t, std::size_t)>& fortschritt) {
     neueGruppen_.clear();
     if (!NahrungWiederherstellen()) return false;
     const Bereichspfade& p = Pfade(KombinationBereich, true);
@@ -446,7 +458,8 @@ bool Kombinationsimport::ImportiereGericht(long r, bool mitText, platform::Maske
         vorhanden = SucheGenau(ni.h(), name) != 0;
     }
     if (vorhanden)
-        return schale::ShowErrorMessage(platform::MB_INFORMATION | platform::MB_OKABBRECHEN, 17) == platform::ID_OK;
+        return schale::ShowErrorMessage(platform::MB_INFORMATION | platform::MB_OKABBRECHEN, 17) ==
+               platform::ID_OK;
     const auto zutaten = Zerlegen(w);
     if (!zutaten) {
         Uebergehen(wer, "die Liste seiner Nahrungsmittel ist beschädigt");
@@ -505,7 +518,8 @@ bool Kombinationsimport::ImportiereGericht(long r, bool mitText, platform::Maske
     {
         TabelleOffen g(p.GruppenTabelle);
         std::string oem = ZuOEM(gruppe);
-        if (const int breite = FeldBreite(g.h(), G_NAME); breite > 0) oem = oem.substr(0, static_cast<std::size_t>(breite));
+        if (const int breite = FeldBreite(g.h(), G_NAME); breite > 0)
+            oem = oem.substr(0, static_cast<std::size_t>(breite));
         oem = Trimmen(oem);
         gruppe = ZuANSI(oem);
         std::vector<std::string> gw;

@@ -52,7 +52,8 @@ bool SpeichereGerichtInDatei(int bereich, const std::string& kbn, const std::str
 
 // ImportAlleNaVorhanden: whether every component (keys and areas as stored in fields 3 and 7) is in
 // its area; for the first missing one asks (17) and gives the answer Yes as true.
-bool ImportAlleNaVorhanden(const std::string& name, const std::string& nahrungsm, const std::string& bereiche);
+bool ImportAlleNaVorhanden(const std::string& name, const std::string& nahrungsm,
+                           const std::string& bereiche);
 
 // The import of one combination file set into the combination area.
 class Kombinationsimport {

@@ -88,7 +88,8 @@ Kombination_Dialog::Kombination_Dialog(QWidget* eltern) : QDialog(eltern) {
     Datei_ = new QLineEdit(rahmen);
     Datei_->setObjectName(QStringLiteral("Datei"));
     // Letters, digits and Backspace; every other key is dropped.
-    Datei_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), Datei_));
+    Datei_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), Datei_));
     Datei_->setMaxLength(8);
     DateiText_ = beschriftung("&Datei:", Datei_, rahmen);
     raster->addWidget(DateiText_, 1, 1);
@@ -108,8 +109,9 @@ Kombination_Dialog::Kombination_Dialog(QWidget* eltern) : QDialog(eltern) {
             &Kombination_Dialog::Verzeichnis_Change);
     connect(Dateien_, &QListWidget::itemClicked, this, &Kombination_Dialog::Dateien_Click);
     // The model reads directories in the background: the chosen one comes into view once it is read.
-    connect(modell_, &QFileSystemModel::directoryLoaded, this,
-            [this] { Verzeichnis_->scrollTo(Verzeichnis_->currentIndex(), QAbstractItemView::PositionAtCenter); });
+    connect(modell_, &QFileSystemModel::directoryLoaded, this, [this] {
+        Verzeichnis_->scrollTo(Verzeichnis_->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     resize(560, 400);
     imHauptfenster(*this, eltern, 2300, 1350);
 
@@ -137,8 +139,8 @@ void Kombination_Dialog::verzeichnisWaehlen(const std::string& pfad) {
 }
 
 void Kombination_Dialog::sperren(bool an) {
-    for (QWidget* w : std::initializer_list<QWidget*>{Datei_, DateiText_, Verzeichnis_, VerzeichnisText_, Pfad_,
-                                                      Dateien_, DateienText_})
+    for (QWidget* w : std::initializer_list<QWidget*>{Datei_, DateiText_, Verzeichnis_, VerzeichnisText_,
+                                                      Pfad_, Dateien_, DateienText_})
         w->setEnabled(!an);
 }
 
@@ -175,7 +177,8 @@ void Kombination_Dialog::OK_Click() {
         const bool mitDatei = Datei_->isEnabled();
         if (mitDatei && e.inDatei != 0 && !db::GueltigerKombinationsname(e.datei)) {
             platform::plattform().meldung->zeigen(
-                "Der Dateiname darf nur Buchstaben und Ziffern enthalten (höchstens 8).\nBitte ändern Sie den "
+                "Der Dateiname darf nur Buchstaben und Ziffern enthalten (höchstens 8).\nBitte ändern Sie "
+                "den "
                 "Namen.",
                 std::string(shell::PRODUKTTITEL), platform::MB_AUSRUF);
             Datei_->setFocus();
@@ -260,12 +263,14 @@ void ImportKombination::OK_Click() {
     shell::StandardFehlerpfad({MODUL_IMPORT, "OK_Click", "", 22, platform::MB_AUSRUF, false}, [this] {
         std::vector<long> saetze;
         for (int i = 0; i < Gerichte_->count(); ++i)
-            if (Gerichte_->item(i)->isSelected()) saetze.push_back(Gerichte_->item(i)->data(Qt::UserRole).toInt());
+            if (Gerichte_->item(i)->isSelected())
+                saetze.push_back(Gerichte_->item(i)->data(Qt::UserRole).toInt());
         QtMaske maske(this, Statuszeile_, "Import_Komb");
-        import_.ImportiereGerichte(saetze, Texte_->isChecked(), maske, [this](std::size_t fertig, std::size_t alle) {
-            Fortschritt_->setValue(static_cast<int>(fertig * 100 / alle));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        import_.ImportiereGerichte(saetze, Texte_->isChecked(), maske,
+                                   [this](std::size_t fertig, std::size_t alle) {
+                                       Fortschritt_->setValue(static_cast<int>(fertig * 100 / alle));
+                                       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                   });
         shell::ShowStatusText(maske, 1);
         Fortschritt_->setValue(0);
         if (Nahrung_Komb* k = Nahrung_Komb::offen()) k->importiert(!import_.neueGruppen().empty());

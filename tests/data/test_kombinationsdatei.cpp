@@ -64,9 +64,10 @@ protected:
     // Every problem the engine's check (as `vitanor-db check` runs it) finds in area 11.
     static std::vector<std::string> pruefeBereich() {
         const auto& b = komb();
-        auto p = e::DB_Pruefen({b.Tabelle,
-                                {{b.NamenIndex, "NAMEN"}, {b.GruppenIndex, "UGRUPPE"}, {b.SchluesselIndex, "INDEX"}},
-                                {{db::BLSKatalog().KombinationMemo, "TEXT"}}});
+        auto p = e::DB_Pruefen(
+            {b.Tabelle,
+             {{b.NamenIndex, "NAMEN"}, {b.GruppenIndex, "UGRUPPE"}, {b.SchluesselIndex, "INDEX"}},
+             {{db::BLSKatalog().KombinationMemo, "TEXT"}}});
         const auto g = e::DB_Pruefen({b.GruppenTabelle, {{b.GruppenTabellenIndex, "HAUPTGRU"}}, {}});
         p.insert(p.end(), g.begin(), g.end());
         return p;
@@ -92,7 +93,8 @@ protected:
                 block = z.text.substr(1);
             else if (!z.text.empty())
                 block = std::to_string(db::MemoSchreiben(m.h(), 0, db::ZuOEM(z.text)));
-            std::vector<std::string> w = {z.index, z.name, z.nahrungsm, z.mengen, z.gramm, z.gruppe, z.bereiche, block};
+            std::vector<std::string> w = {z.index, z.name,   z.nahrungsm, z.mengen,
+                                          z.gramm, z.gruppe, z.bereiche,  block};
             w.resize(felder.size());
             test::zeile(t.h(), w);
         }
@@ -129,8 +131,12 @@ TEST_F(Kombinationsdatei, SetFilesStayBesideTheChosenTable) {
     EXPECT_EQ(s->memo, "/a/b/Essen.DBT");
     for (const char* falsch : {"/a/b/KBN", "/a/b/.KBN", "/a/b/EssenKBN", "/a/b/Essen.dbf", ""})
         EXPECT_FALSE(db::KombinationsdateiZu(falsch)) << falsch;
-    for (const auto& [name, gut] : std::vector<std::pair<std::string, bool>>{
-             {"Essen1", true}, {"ABCDEFGH", true}, {"ABCDEFGHI", false}, {"", false}, {"../x", false}, {"a.b", false}})
+    for (const auto& [name, gut] : std::vector<std::pair<std::string, bool>>{{"Essen1", true},
+                                                                             {"ABCDEFGH", true},
+                                                                             {"ABCDEFGHI", false},
+                                                                             {"", false},
+                                                                             {"../x", false},
+                                                                             {"a.b", false}})
         EXPECT_EQ(db::GueltigerKombinationsname(name), gut) << name;
 }
 
@@ -139,7 +145,8 @@ TEST_F(Kombinationsdatei, SetFilesStayBesideTheChosenTable) {
 TEST_F(Kombinationsdatei, ExportedDishesComeBackWithGroupAndText) {
     ASSERT_TRUE(db::Komb_Memo_speichern("Käsebrot", "Mit Schnittlauch bestreuen."));
     const auto vorher = gerichte();
-    for (const char* name : {"Käsebrot", "Müsli mit Milch"}) ASSERT_TRUE(db::SpeichereGerichtInDatei(11, kbn(), name));
+    for (const char* name : {"Käsebrot", "Müsli mit Milch"})
+        ASSERT_TRUE(db::SpeichereGerichtInDatei(11, kbn(), name));
     EXPECT_TRUE(pv.meldungen().empty()) << pv.meldungen().front();
     const auto set = *db::KombinationsdateiZu(kbn());
     EXPECT_TRUE(e::DB_Pruefen({set.tabelle, {}, {{set.memo, "TEXT"}}}).empty());
@@ -147,8 +154,8 @@ TEST_F(Kombinationsdatei, ExportedDishesComeBackWithGroupAndText) {
     EXPECT_EQ(zeilen(set.gruppen, {1, 2}), std::vector<std::string>{"1|Frühstück"});
     EXPECT_FALSE(fs::exists(set.journal));
 #ifdef VITANOR_DB_PROGRAMM
-    const std::string befehl = std::string(VITANOR_DB_PROGRAMM) + " check " + set.tabelle + " --memo " + set.memo +
-                               " TEXT >/dev/null 2>&1";
+    const std::string befehl = std::string(VITANOR_DB_PROGRAMM) + " check " + set.tabelle + " --memo " +
+                               set.memo + " TEXT >/dev/null 2>&1";
     EXPECT_EQ(std::system(befehl.c_str()), 0);
 #endif
 
@@ -167,7 +174,8 @@ TEST_F(Kombinationsdatei, ExportedDishesComeBackWithGroupAndText) {
 
 TEST_F(Kombinationsdatei, ExportOfANameAlreadyInTheFileAsks) {
     ASSERT_TRUE(db::SpeichereGerichtInDatei(11, kbn(), "Käsebrot"));
-    for (const auto& [antwort, ergebnis] : {std::pair{platform::ID_OK, true}, std::pair{platform::ID_ABBRECHEN, false}}) {
+    for (const auto& [antwort, ergebnis] :
+         {std::pair{platform::ID_OK, true}, std::pair{platform::ID_ABBRECHEN, false}}) {
         pv.plattform.meldung.meldungen.clear();
         pv.plattform.meldung.antworten = {antwort};
         EXPECT_EQ(db::SpeichereGerichtInDatei(11, kbn(), "Käsebrot"), ergebnis);
@@ -193,7 +201,9 @@ TEST_F(Kombinationsdatei, FailedExportLeavesTheSetAsItWas) {
     ASSERT_TRUE(db::SpeichereGerichtInDatei(11, kbn(), "Müsli mit Milch"));
     const fs::path sicherung = pv.wurzel / "vorher";
     fs::copy(aus, sicherung);
-    const auto zustand = [&] { return std::pair{zeilen(kbn(), {1, 2, 6}), zeilen((aus / "GERICHTE.GRP").string(), {1, 2})}; };
+    const auto zustand = [&] {
+        return std::pair{zeilen(kbn(), {1, 2, 6}), zeilen((aus / "GERICHTE.GRP").string(), {1, 2})};
+    };
     const auto vorher = zustand();
     ASSERT_TRUE(db::Komb_Memo_speichern("Rührei mit Toast", "Salz erst am Ende."));
     const bool durch = test::BeiJedemAbbruch(
@@ -288,19 +298,21 @@ TEST_F(Kombinationsdatei, DamagedRowsArePassedOver) {
     const Zeile gruppe = zeileMit("0000915", "Gruppe fehlt", "9");
     const Zeile text = zeileMit("0000916", "Text weit hinten", "1", "#999");
     const Zeile danach = zeileMit("0000917", "Gut danach", "1");
-    legeSetAn(kbn().substr(0, kbn().size() - 4), felder, {gut, liste1, liste2, bereich, lang, gruppe, text, danach},
-              {"Frühstück"});
+    legeSetAn(kbn().substr(0, kbn().size() - 4), felder,
+              {gut, liste1, liste2, bereich, lang, gruppe, text, danach}, {"Frühstück"});
     EXPECT_EQ(liste(kbn()).size(), 8u);
     ASSERT_TRUE(importieren(kbn(), {1, 2, 3, 4, 5, 6, 7, 8}));
     const auto m = pv.meldungen();
     ASSERT_EQ(m.size(), 6u);
-    for (std::size_t i : {0u, 1u, 2u}) EXPECT_NE(m[i].find("Liste seiner Nahrungsmittel"), std::string::npos) << m[i];
+    for (std::size_t i : {0u, 1u, 2u})
+        EXPECT_NE(m[i].find("Liste seiner Nahrungsmittel"), std::string::npos) << m[i];
     EXPECT_NE(m[3].find("länger als 60"), std::string::npos) << m[3];
     EXPECT_NE(m[4].find("Gruppe fehlt"), std::string::npos) << m[4];
     EXPECT_NE(m[5].find("Text des Gerichts <Text weit hinten>"), std::string::npos) << m[5];
     const auto g = gerichte();
     EXPECT_EQ(std::vector<std::string>(g.end() - 3, g.end()),
-              (std::vector<std::string>{"0000910|Gut davor|1", "0000916|Text weit hinten|1", "0000917|Gut danach|1"}));
+              (std::vector<std::string>{"0000910|Gut davor|1", "0000916|Text weit hinten|1",
+                                        "0000917|Gut danach|1"}));
     EXPECT_EQ(db::Komb_text_einlesen("Text weit hinten").value_or("?"), "");
     EXPECT_TRUE(pruefeBereich().empty()) << pruefeBereich().front();
 }
@@ -309,7 +321,8 @@ TEST_F(Kombinationsdatei, DuplicateNamesAndMissingFoodsAsk) {
     Zeile fehlt = zeileMit("0000920", "Mit Unbekanntem", "1");
     fehlt.nahrungsm = "Z999999 " + fehlt.nahrungsm.substr(8);
     legeSetAn(kbn().substr(0, kbn().size() - 4), KOMB_FELDER,
-              {zeileMit("0000921", "Käsebrot", "1"), fehlt, zeileMit("0000922", "Danach", "1")}, {"Frühstück"});
+              {zeileMit("0000921", "Käsebrot", "1"), fehlt, zeileMit("0000922", "Danach", "1")},
+              {"Frühstück"});
     struct Fall {
         std::deque<int> antworten;
         bool ergebnis;
@@ -325,7 +338,8 @@ TEST_F(Kombinationsdatei, DuplicateNamesAndMissingFoodsAsk) {
         EXPECT_EQ(pv.meldungen().at(0), "Gericht ist in Kombination bereits vorhanden!");
         std::vector<std::string> neu;
         for (const auto& z : gerichte())
-            if (std::find(vorher.begin(), vorher.end(), z) == vorher.end()) neu.push_back(z.substr(8, z.rfind('|') - 8));
+            if (std::find(vorher.begin(), vorher.end(), z) == vorher.end())
+                neu.push_back(z.substr(8, z.rfind('|') - 8));
         EXPECT_EQ(neu, f.neu);
         for (const auto& n : neu) ASSERT_TRUE(db::LoescheGericht(n));
     }
@@ -333,9 +347,10 @@ TEST_F(Kombinationsdatei, DuplicateNamesAndMissingFoodsAsk) {
 
 // An import that fails at any file operation, or dies in the middle, leaves area 11 as it was.
 TEST_F(Kombinationsdatei, FailedImportLeavesTheCombinationAreaAsItWas) {
-    legeSetAn(kbn().substr(0, kbn().size() - 4), KOMB_FELDER,
-              {zeileMit("0000930", "Erstes", "1", "Text eins"), zeileMit("0000931", "Zweites", "2", "Text zwei")},
-              {"Frühstück", "Neu angelegt"});
+    legeSetAn(
+        kbn().substr(0, kbn().size() - 4), KOMB_FELDER,
+        {zeileMit("0000930", "Erstes", "1", "Text eins"), zeileMit("0000931", "Zweites", "2", "Text zwei")},
+        {"Frühstück", "Neu angelegt"});
     const fs::path sicherung = pv.wurzel / "vorher";
     fs::copy(pv.wurzel / "BLSII", sicherung);
     const auto zustand = [&] {
@@ -349,7 +364,9 @@ TEST_F(Kombinationsdatei, FailedImportLeavesTheCombinationAreaAsItWas) {
             fs::remove_all(pv.wurzel / "BLSII");
             fs::copy(sicherung, pv.wurzel / "BLSII");
         },
-        [&] { return importieren(kbn(), {1, 2}); },
+        [&] {
+            return importieren(kbn(), {1, 2});
+        },
         [&](bool ok, const std::string& wo) {
             ASSERT_TRUE(db::NahrungWiederherstellen()) << wo;
             const auto fehler = pruefeBereich();

@@ -23,13 +23,12 @@
 #include "data/kombinationsdatei.h"
 #include "data/nahrungsmittel.h"
 #include "engine/common/pruefung.h"
+#include "hilfen.h"
 #include "platform/fakes.h"
 #include "screens/kombination.h"
 #include "screens/nahrung_komb.h"
 #include "shell/profil.h"
 #include "shell/zustand.h"
-
-#include "hilfen.h"
 
 using screens::Nahrung_Komb;
 
@@ -37,13 +36,14 @@ namespace {
 
 void klick(QWidget& w, const char* slot) { QVERIFY(QMetaObject::invokeMethod(&w, slot)); }
 
-void bereich(Nahrung_Komb& k, int nr) { kind<QToolButton>(k, ("Bereich_" + std::to_string(nr - 1)).c_str())->click(); }
+void bereich(Nahrung_Komb& k, int nr) {
+    kind<QToolButton>(k, ("Bereich_" + std::to_string(nr - 1)).c_str())->click();
+}
 
 void waehlen(Nahrung_Komb& k, const char* liste, const char* slot, const char* text) {
     QVERIFY2(zeileWaehlen(kind<QListWidget>(k, liste), QString::fromUtf8(text)), text);
     klick(*kind<QWidget>(k, "Nahrungswahl"), slot);
 }
-
 
 std::string fod(const char* schluessel) {
     std::string wert;
@@ -65,21 +65,25 @@ private slots:
         const std::string verzeichnis = ablage.path().toStdString();
 
         // Switched on with a file name in a directory; keys other than letters and digits are dropped.
-        mitModalemDialog([] { screens::Kombination_Dialog d; d.exec(); },
-                  [&](QDialog& d) {
-                      auto& k = static_cast<screens::Kombination_Dialog&>(d);
-                      auto* datei = d.findChild<QLineEdit*>(QStringLiteral("Datei"));
-                      QVERIFY(!datei->isEnabled());
-                      d.findChild<QCheckBox*>(QStringLiteral("Export"))->click();
-                      QVERIFY(datei->isEnabled());
-                      datei->setFocus();
-                      QTest::keyClicks(datei, QStringLiteral("Ge-richte.x"));
-                      QCOMPARE(datei->text(), QStringLiteral("Gerichte"));
-                      k.verzeichnisWaehlen(verzeichnis);
-                      QCOMPARE(k.verzeichnis(), verzeichnis);
-                      d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
-                      QVERIFY(!d.isVisible());
-                  });
+        mitModalemDialog(
+            [] {
+                screens::Kombination_Dialog d;
+                d.exec();
+            },
+            [&](QDialog& d) {
+                auto& k = static_cast<screens::Kombination_Dialog&>(d);
+                auto* datei = d.findChild<QLineEdit*>(QStringLiteral("Datei"));
+                QVERIFY(!datei->isEnabled());
+                d.findChild<QCheckBox*>(QStringLiteral("Export"))->click();
+                QVERIFY(datei->isEnabled());
+                datei->setFocus();
+                QTest::keyClicks(datei, QStringLiteral("Ge-richte.x"));
+                QCOMPARE(datei->text(), QStringLiteral("Gerichte"));
+                k.verzeichnisWaehlen(verzeichnis);
+                QCOMPARE(k.verzeichnis(), verzeichnis);
+                d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+                QVERIFY(!d.isVisible());
+            });
         QCOMPARE(fod("InDatei"), std::string("1"));
         QCOMPARE(fod("Datei"), std::string("Gerichte"));
         QCOMPARE(fod("Pfad"), verzeichnis);
@@ -94,11 +98,12 @@ private slots:
         QVERIFY(kind<QToolButton>(*k, "InDatei")->isEnabled());
 
         // A new dish with a text goes to the file when it is saved.
-        mitModalemDialog([&] { kind<QPushButton>(*k, "GerichtNeu")->click(); },
-                  [](QDialog& d) {
-                      d.findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QStringLiteral("Brotzeit"));
-                      d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
-                  });
+        mitModalemDialog(
+            [&] { kind<QPushButton>(*k, "GerichtNeu")->click(); },
+            [](QDialog& d) {
+                d.findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QStringLiteral("Brotzeit"));
+                d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+            });
         bereich(*k, 7);
         waehlen(*k, "Gruppen", "Gruppen_Click", "Brot");
         waehlen(*k, "Nahrungsmittel", "Nahrungsmittel_Click", "Vollkornbrot");
@@ -106,12 +111,14 @@ private slots:
         kind<QLineEdit>(*k, "Einheit")->setText(QStringLiteral("50"));
         kind<QPushButton>(*k, "Einfuegen")->click();
         mitModalemDialog([&] { kind<QPushButton>(*k, "Text")->click(); },
-                  [](QDialog& d) {
-                      d.findChild<QPlainTextEdit*>(QStringLiteral("Text"))->setPlainText(QStringLiteral("Mit Gurke."));
-                      d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
-                  });
+                         [](QDialog& d) {
+                             d.findChild<QPlainTextEdit*>(QStringLiteral("Text"))
+                                 ->setPlainText(QStringLiteral("Mit Gurke."));
+                             d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+                         });
         kind<QPushButton>(*k, "GerichtSpeichern")->click();
-        QVERIFY2(tp.meldung.meldungen.empty(), tp.meldung.meldungen.empty() ? "" : tp.meldung.meldungen[0].text.c_str());
+        QVERIFY2(tp.meldung.meldungen.empty(),
+                 tp.meldung.meldungen.empty() ? "" : tp.meldung.meldungen[0].text.c_str());
         QVERIFY(std::filesystem::exists(kbn));
 
         // A dish chosen in the dish area goes with the button.
@@ -120,7 +127,9 @@ private slots:
         auto* gerichte = kind<QListWidget>(*k, "Nahrungsmittel");
         QVERIFY(zeileWaehlen(gerichte, QStringLiteral("Quark mit Haferflocken")));
         gerichte->clearSelection();
-        gerichte->findItems(QStringLiteral("Quark mit Haferflocken"), Qt::MatchExactly).front()->setSelected(true);
+        gerichte->findItems(QStringLiteral("Quark mit Haferflocken"), Qt::MatchExactly)
+            .front()
+            ->setSelected(true);
         kind<QToolButton>(*k, "InDatei")->click();
         QVERIFY(tp.meldung.meldungen.empty());
         const auto set = *db::KombinationsdateiZu(kbn);
@@ -138,21 +147,21 @@ private slots:
         tp.meldung.meldungen.clear();
         tp.meldung.antworten = {platform::ID_OK};  // the shipped dish is passed over
         mitModalemDialog([] { screens::ImportKombination::importieren(nullptr); },
-                  [&](QDialog& d) {
-                      QCOMPARE(d.windowTitle(), QStringLiteral("Import in Kombination"));
-                      auto* liste = d.findChild<QListWidget*>(QStringLiteral("Gerichte"));
-                      QCOMPARE(liste->count(), 2);
-                      QCOMPARE(liste->item(0)->text(), QStringLiteral("Brotzeit"));
-                      d.findChild<QPushButton*>(QStringLiteral("AlleAuswaehlen"))->click();
-                      QCOMPARE(liste->selectedItems().size(), 2);
-                      d.findChild<QPushButton*>(QStringLiteral("Abwaehlen"))->click();
-                      QCOMPARE(liste->selectedItems().size(), 0);
-                      d.findChild<QPushButton*>(QStringLiteral("AlleAuswaehlen"))->click();
-                      QVERIFY(d.findChild<QCheckBox*>(QStringLiteral("Texte"))->isChecked());
-                      d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
-                      QVERIFY(!d.isVisible());
-                      QCOMPARE(d.findChild<QProgressBar*>(QStringLiteral("Fortschritt"))->value(), 0);
-                  });
+                         [&](QDialog& d) {
+                             QCOMPARE(d.windowTitle(), QStringLiteral("Import in Kombination"));
+                             auto* liste = d.findChild<QListWidget*>(QStringLiteral("Gerichte"));
+                             QCOMPARE(liste->count(), 2);
+                             QCOMPARE(liste->item(0)->text(), QStringLiteral("Brotzeit"));
+                             d.findChild<QPushButton*>(QStringLiteral("AlleAuswaehlen"))->click();
+                             QCOMPARE(liste->selectedItems().size(), 2);
+                             d.findChild<QPushButton*>(QStringLiteral("Abwaehlen"))->click();
+                             QCOMPARE(liste->selectedItems().size(), 0);
+                             d.findChild<QPushButton*>(QStringLiteral("AlleAuswaehlen"))->click();
+                             QVERIFY(d.findChild<QCheckBox*>(QStringLiteral("Texte"))->isChecked());
+                             d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+                             QVERIFY(!d.isVisible());
+                             QCOMPARE(d.findChild<QProgressBar*>(QStringLiteral("Fortschritt"))->value(), 0);
+                         });
         QCOMPARE(tp.dateiDialog.anfragen.front().titel, std::string("Import in Kombination"));
         QCOMPARE(tp.meldung.meldungen.size(), 2u);
         QCOMPARE(tp.meldung.meldungen[0].text, std::string("Es wurde keine gültige Datei angegeben!"));
