@@ -128,6 +128,19 @@ void ListeGruppen(platform::Maske&, platform::Liste& liste, int bereich, int mod
     });
 }
 
+void ListeEinheiten(platform::Liste& liste) {
+    liste.leeren();
+    Datenroutine("ListeEinheiten", "", false, [&] {
+        TabelleOffen portion(BLSKatalog().PortionTabelle);
+        const long n = AnzahlDS(portion.h());
+        for (long i = 2; i <= n; ++i) {
+            const auto w = leseFelder(portion.h(), i);
+            liste.hinzufuegen(RechtsTrimmen(ZuANSI(wert(w, F_PORTION_NAME))), static_cast<std::int32_t>(i));
+        }
+        return true;
+    });
+}
+
 void MengeUndEinheitEintragen(platform::Maske& maske, int bereich, int modus) {
     if (MengeSperre == 1) return;
     const std::string name = maske.feld(FELD_NAHRUNGSMITTEL);

@@ -47,6 +47,8 @@ std::string AktuellerSchluessel(int bereich, const std::string& schluessel);
 void LeseNahrungsmittel(platform::Maske& maske, platform::Liste& liste, int gruppe, int bereich, bool bls);
 void KombiGruppen(platform::Liste& liste);
 void ListeGruppen(platform::Maske& maske, platform::Liste& liste, int bereich, int modus);
+// The unit names of the units table from its second record on (list position p is record p + 2).
+void ListeEinheiten(platform::Liste& liste);
 void MengeUndEinheitEintragen(platform::Maske& maske, int bereich, int modus);
 long SucheEigendefNa(int bereich, const std::string& name);
 long GruppeExistiert(int bereich, bool bls, const std::string& name);

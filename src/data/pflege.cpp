@@ -44,17 +44,11 @@ void Markiere(int h, long satz, std::string& roh) {
     SchreibeDS(h, satz, roh);
 }
 
-// Own-food screen: page code and row showing a nutrient (none for 18, 21, 22 and 36).
+// Own-food screen: page code and row showing a nutrient (none for 36).
 std::pair<int, int> SeiteUndZeile(int stoff) {
-    static const std::vector<std::vector<int>> seiten = {
-        {23, 24, 25, 26},
-        {27, 28, 29, 30, 31, 32, 33, 34, 35},
-        {9, 10, 11, 12, 13},
-        {14, 15, 16, 17, 18, 19, 20, 21, 22},
-        {8, 1, 2, 3, 4, 5, 6, 7, 37}};
-    for (std::size_t s = 0; s < seiten.size(); ++s)
-        for (std::size_t z = 0; z < seiten[s].size(); ++z)
-            if (seiten[s][z] == stoff) return {static_cast<int>(s) + 1, static_cast<int>(z)};
+    for (std::size_t s = 0; s < ERFASSUNGSSEITEN.size(); ++s)
+        for (std::size_t z = 0; z < ERFASSUNG_ZEILEN; ++z)
+            if (ERFASSUNGSSEITEN[s].zeilen[z].stoff == stoff) return {static_cast<int>(s) + 1, static_cast<int>(z)};
     return {0, 0};
 }
 
@@ -141,6 +135,10 @@ void ZaehleGeloeschte(int bereich, long anzahl) {
                                std::to_string(LeseGelSaetze(bereich) + anzahl), schale::INI_DATEI);
 }
 
+std::string EigenerNahrungsmittelname(const std::string& name) {
+    return Trimmen(Auffuellen(Trimmen(name), 56)) + " ***";
+}
+
 bool NeuesNahrungsmittelSpeichern(const EigenesNahrungsmittel& n, int bereich, const Naehrstoffangaben& stoffe) {
     for (int i = 1; i <= 37; ++i) {
         if (i == 36) continue;
@@ -152,19 +150,23 @@ bool NeuesNahrungsmittelSpeichern(const EigenesNahrungsmittel& n, int bereich, c
             return false;
         }
     }
-    const std::string name = Trimmen(Auffuellen(Trimmen(n.name), 56)) + " ***";
+    const std::string name = EigenerNahrungsmittelname(n.name);
     if (!OEMDarstellbar(name)) {
         schale::MsgBox("Der Name enthält Zeichen, die die Datenbank nicht speichern kann.\nBitte verwenden "
                        "Sie nur Buchstaben, Ziffern und übliche Satzzeichen.",
                        48);
         return false;
     }
-    if (SucheEigendefNa(bereich, Trimmen(Auffuellen(Trimmen(n.name), 56))) != 0) {
+    if (SucheEigendefNa(bereich, name.substr(0, name.size() - 4)) != 0) {
         schale::AskMessage(25, 48, "");
         return false;
     }
+    // Without "AktIndex" no key can be given; the user is told instead of seeing nothing happen.
     const std::string aktIndex = LeseAktIndex();
-    if (aktIndex.empty()) return false;
+    if (aktIndex.empty()) {
+        schale::AskMessage(24, 64, "");
+        return false;
+    }
     if (!NahrungWiederherstellen()) return false;
     platform::Sanduhr sanduhr;
     const Bereichspfade& p = Pfade(bereich, true);

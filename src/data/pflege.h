@@ -36,6 +36,31 @@ bool BereichAendern(const std::vector<const Bereichspfade*>& bereiche, bool memo
 // Adds `anzahl` to the "Geloeschte Saetze" counter of the area (11: "Kombination").
 void ZaehleGeloeschte(int bereich, long anzahl);
 
+// The value pages of the own-food entry screen: status text, and per row its label and nutrient.
+// A row without a label is locked; the trace-element page keeps selenium, chromium and molybdenum
+// (18, 21, 22) in rows 4, 7 and 8, locked, since only ranges are known of them.
+struct Erfassungszeile {
+    const char* beschriftung;
+    int stoff;  // nutrient number; 0 for an empty row
+};
+struct Erfassungsseite {
+    int status;  // status text shown when the page is chosen
+    std::array<Erfassungszeile, 9> zeilen;
+};
+inline constexpr int ERFASSUNG_ZEILEN = 9;
+inline constexpr std::array<Erfassungsseite, 5> ERFASSUNGSSEITEN = {{
+    {28, {{{"Vitamin A:", 23}, {"Vitamin D:", 24}, {"Vitamin E:", 25}, {"Vitamin K:", 26},
+           {"", 0}, {"", 0}, {"", 0}, {"", 0}, {"", 0}}}},
+    {29, {{{"Vitamin B1:", 27}, {"Vitamin B2:", 28}, {"Niacin:", 29}, {"Vitamin B6:", 30}, {"Folsäure:", 31},
+           {"Pantothensäure:", 32}, {"Biotin:", 33}, {"Vitamin B12:", 34}, {"Vitamin C:", 35}}}},
+    {23, {{{"Calcium:", 9}, {"Magnesium:", 10}, {"Natrium:", 11}, {"Kalium:", 12}, {"Phosphor:", 13},
+           {"", 0}, {"", 0}, {"", 0}, {"", 0}}}},
+    {25, {{{"Eisen:", 14}, {"Fluor:", 15}, {"Jod:", 16}, {"Zink:", 17}, {"", 18}, {"Kupfer:", 19},
+           {"Mangan:", 20}, {"", 21}, {"", 22}}}},
+    {24, {{{"Wasser:", 8}, {"Energie:", 1}, {"Eiweiß:", 2}, {"Fett:", 3}, {"Kohlenhydrate:", 4},
+           {"Cholesterin:", 5}, {"Ballaststoffe:", 6}, {"m. u. Fettsäuren:", 7}, {"Purin:", 37}}}},
+}};
+
 // Page (1..5) and row (0..8) of the own-food entry screen showing the value that made the last
 // NeuesNahrungsmittelSpeichern fail.
 extern int FehlerSeite;
@@ -56,6 +81,9 @@ struct EigenesNahrungsmittel {
     int einheitPosition = 0;    // position in the unit list (the units table's record = position + 2)
     std::array<double, 38> werte{};  // per 100 g in display units, by nutrient number
 };
+
+// The name an own food is stored under: cut to 56 characters, trimmed, followed by " ***".
+std::string EigenerNahrungsmittelname(const std::string& name);
 
 // NeuesNahrungsmittelSpeichern: stores `n` in BLS area `bereich` under the key after "AktIndex".
 bool NeuesNahrungsmittelSpeichern(const EigenesNahrungsmittel& n, int bereich, const Naehrstoffangaben& stoffe);

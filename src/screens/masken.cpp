@@ -259,6 +259,14 @@ QMdiSubWindow* unterfensterAnlegen(QMdiArea* flaeche, QWidget* maske) {
     return fenster;
 }
 
+QLabel* statuszeile(QWidget* eltern) {
+    auto* l = new QLabel(eltern);
+    l->setObjectName(QStringLiteral("Statuszeile"));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setMinimumHeight(20);
+    return l;
+}
+
 void maskeSchliessen(QWidget* maske) {
     if (auto* rahmen = qobject_cast<QMdiSubWindow*>(maske->parentWidget()))
         rahmen->close();

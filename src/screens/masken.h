@@ -68,6 +68,9 @@ logik::Taste taste(const QLineEdit* feld, int code);
 // popup (a message box) is no leaving.
 bool feldVerlassen(const QEvent* e);
 
+// A screen's status line "Statuszeile": a sunken panel one text line high.
+QLabel* statuszeile(QWidget* eltern);
+
 // The list colour scheme of the settings file on a list or text field; text turns white on the dark
 // schemes so that it stays readable. Schemes without a colour leave the widget as it is.
 void listenfarbeAnwenden(QWidget* w);

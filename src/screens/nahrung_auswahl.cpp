@@ -149,10 +149,7 @@ void Nahrung_Auswahl::aufbauen() {
         return f;
     };
     auto* layout = new QVBoxLayout(this);
-    Statuszeile_ = new QLabel(this);
-    Statuszeile_->setObjectName(QStringLiteral("Statuszeile"));
-    Statuszeile_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Statuszeile_->setMinimumHeight(20);
+    Statuszeile_ = screens::statuszeile(this);
     wahl_ = new Nahrungswahl({"Nahrung_Auswahl", "FORM1", Statuszeile_, &ereignisse_}, this);
     wahl_->einfuegen = [this] { NahrungsmittelEinfuegen(); };
 
@@ -394,6 +391,11 @@ void Nahrung_Auswahl::NahrungsmittelEinfuegen() {
         e.Mahlzeit = mahlzeitcode();
         if (!eintragAnhaengen(std::move(e))) break;
     }
+    GemampftesAktualisieren();
+}
+
+void Nahrung_Auswahl::eintraegeEntfernt() {
+    geaendert_ = true;
     GemampftesAktualisieren();
 }
 

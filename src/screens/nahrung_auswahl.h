@@ -67,6 +67,10 @@ public:
     // Planning takes a planned food over into the meal shown; false when the day list is full (error 10
     // shown).
     bool eintragUebernehmen(db::TagesEintrag e);
+    // A data routine that takes the entries of a deleted food out gets the entry table with its day;
+    // `eintraegeEntfernt` shows what is left and counts the day as changed.
+    std::pair<db::Tagesliste*, std::int32_t> eintraegeZumEntfernen() { return {&liste_, tageszahl()}; }
+    void eintraegeEntfernt();
     // Whether the day shown is today.
     bool zeigtHeute() const;
 

@@ -70,6 +70,18 @@ private:
 
 }  // namespace
 
+QButtonGroup* bereichsknoepfe(int anzahl, QBoxLayout* zeile, QWidget* eltern) {
+    auto* gruppe = new QButtonGroup(eltern);
+    gruppe->setObjectName(QStringLiteral("Bereich"));
+    for (int k = 0; k < anzahl && k < logik::BEREICHE; ++k) {
+        auto* b = bildknopf(QStringLiteral("Bereich_%1").arg(k), k, QString::fromUtf8(BEREICHSNAMEN[k]), true,
+                            eltern);
+        gruppe->addButton(b, k);
+        zeile->addWidget(b);
+    }
+    return gruppe;
+}
+
 Nahrungswahl::Nahrungswahl(Gastgeber gastgeber, QWidget* eltern)
     : QWidget(eltern), gastgeber_(std::move(gastgeber)) {
     setObjectName(QStringLiteral("Nahrungswahl"));
@@ -87,14 +99,7 @@ void Nahrungswahl::aufbauen() {
     leiste_->setObjectName(QStringLiteral("Bereichsleiste"));
     auto* oben = new QHBoxLayout(leiste_);
     oben->setContentsMargins(0, 0, 0, 0);
-    Bereich_ = new QButtonGroup(this);
-    Bereich_->setObjectName(QStringLiteral("Bereich"));
-    for (int k = 0; k < logik::BEREICHE; ++k) {
-        auto* b = bildknopf(QStringLiteral("Bereich_%1").arg(k), k, QString::fromUtf8(BEREICHSNAMEN[k]), true,
-                            leiste_);
-        Bereich_->addButton(b, k);
-        oben->addWidget(b);
-    }
+    Bereich_ = bereichsknoepfe(logik::BEREICHE, oben, leiste_);
     connect(Bereich_, &QButtonGroup::idClicked, this, &Nahrungswahl::Bereich_Click);
     Quelle_ = bildknopf(QStringLiteral("Quelle"), 11,
                         QStringLiteral("Quelle: gedrückt die persönliche Datenbank, sonst die BLS II - Datenbank"), true, leiste_);

@@ -14,6 +14,7 @@
 #include "platform/plattform.h"
 #include "screens/nahrungswahl/nahrungswahl.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,10 @@ class QToolButton;
 namespace screens {
 
 class Feldereignisse;
+
+// The area buttons 1..`anzahl` with the picker's pictures ("Bereich_0", ...): toggles of one exclusive
+// group (ids 0..anzahl-1), added to `zeile`.
+QButtonGroup* bereichsknoepfe(int anzahl, QBoxLayout* zeile, QWidget* eltern);
 
 class Nahrungswahl : public QWidget {
     Q_OBJECT

@@ -240,10 +240,7 @@ void Personendaten::aufbauen() {
     knoepfe->addWidget(Schliessen_);
     layout->addLayout(knoepfe);
 
-    Statuszeile_ = new QLabel(this);
-    Statuszeile_->setObjectName(QStringLiteral("Statuszeile"));
-    Statuszeile_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Statuszeile_->setMinimumHeight(20);
+    Statuszeile_ = screens::statuszeile(this);
     layout->addWidget(Statuszeile_);
     maske_ = new QtMaske(this, Statuszeile_, "Personendaten");
 

@@ -61,10 +61,7 @@ void Planung::ausfuehren(const char* prozedur, const std::function<void()>& rump
 
 void Planung::aufbauen() {
     auto* layout = new QVBoxLayout(this);
-    Statuszeile_ = new QLabel(this);
-    Statuszeile_->setObjectName(QStringLiteral("Statuszeile"));
-    Statuszeile_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Statuszeile_->setMinimumHeight(20);
+    Statuszeile_ = screens::statuszeile(this);
     wahl_ = new Nahrungswahl({"Nahrung_Planung", MODUL, Statuszeile_, &ereignisse_}, this);
     wahl_->einfuegen = [this] { Einfuegen_Click(); };
 

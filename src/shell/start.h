@@ -61,6 +61,7 @@ struct Vorgabeeinstellung {
 };
 inline constexpr Vorgabeeinstellung VORGABE_EINSTELLUNGEN[] = {
     {"Programmverzeichnis", "Programm", ""}, {"Datenbanken", "Anzahl", "1"},
+    {"Datenbanken", "AktIndex", "0000000"},
     {"Einstellungen", "Sound", "0"},         {"Einstellungen", "Reorg", "1"},
     {"Einstellungen", "Error", "1"},         {"Einstellungen", "ListColor", "0"},
     {"Einstellungen", "GewichtSys", "BMI"},  {"Einstellungen", "Bild", "1"},

@@ -183,6 +183,12 @@ TEST_F(Pflege, OwnFoodRefusals) {
     EXPECT_NE(pv.meldungen().back().find("Zeichen"), std::string::npos);
     EXPECT_EQ(nahrung(7).size(), vorher.size() + 1);
     EXPECT_EQ(ini("Datenbanken", "AktIndex"), "0000042");
+
+    // No "AktIndex" at all: no key can be given, and the user is told so.
+    test::schreibe(pv.ini(), "[Datenbanken]\n");
+    EXPECT_FALSE(db::NeuesNahrungsmittelSpeichern(eigenes("Landbrot"), 7, lib::Erfassungsangaben()));
+    EXPECT_EQ(pv.meldungen().back(), "Es können keine neuen Nahrungsmittel definiert werden !");
+    EXPECT_EQ(nahrung(7).size(), vorher.size() + 1);
 }
 
 TEST_F(Pflege, DeletingGroupTwoOfFourRenumbersGroupsAndFoods) {

@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <functional>
@@ -38,29 +41,6 @@ T* kind(QWidget& w, const char* name) {
     T* k = w.findChild<T*>(QString::fromLatin1(name));
     if (!k) qFatal("control %s missing", name);
     return k;
-}
-
-// Makes the row with exactly `text` the current one; false when there is none.
-inline bool zeileWaehlen(QListWidget* liste, const QString& text) {
-    const auto treffer = liste->findItems(text, Qt::MatchExactly);
-    if (treffer.isEmpty()) return false;
-    liste->setCurrentItem(treffer.front());
-    return true;
-}
-
-// Runs `ausloesen`, which opens a modal dialog, and handles that dialog with `imDialog`; a dialog left
-// open is rejected.
-inline void mitModalemDialog(const std::function<void()>& ausloesen, const std::function<void(QDialog&)>& imDialog) {
-    bool gesehen = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        gesehen = true;
-        imDialog(*d);
-        if (d->isVisible()) d->reject();
-    });
-    ausloesen();
-    QVERIFY(gesehen);
 }
 
 // Child windows go before the main window, while their close handlers can still reach it.
@@ -116,6 +96,44 @@ inline bool kabeljauTagSpeichern(const std::string& datum, const char* gewicht) 
     e.Einheit = 100;
     e.Bereich = 1;
     return liste.hinzufuegen(e) && db::SpeichererDaten(liste, datum, gewicht, "");
+}
+
+// The built table checker's exit status, -1 when it did not run to its end.
+inline int pruefen(const QStringList& argumente, QString& ausgabe) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VITANOR_BINARY_DIR "/tools/vitanor-db/vitanor-db"), argumente);
+    if (!p.waitForFinished(60000)) return -1;
+    ausgabe = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Selects the first row of `liste` that reads `text`; false when there is none.
+inline bool zeileWaehlen(QListWidget* liste, const QString& text) {
+    const auto treffer = liste->findItems(text, Qt::MatchExactly);
+    if (treffer.isEmpty()) return false;
+    liste->setCurrentItem(treffer.front());
+    return true;
+}
+
+// Runs `ausloesen`, which opens a modal dialog, and handles that dialog with `imDialog`; a dialog still
+// open after it is cancelled.
+inline void mitDialog(const std::function<void()>& ausloesen, const std::function<void(QDialog&)>& imDialog) {
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        gesehen = true;
+        imDialog(*d);
+        if (d->isVisible()) d->reject();
+    });
+    ausloesen();
+    QVERIFY(gesehen);
+}
+
+// The same for the dialog that clicking `knopf` opens.
+inline void mitDialog(QPushButton* knopf, const std::function<void(QDialog&)>& imDialog) {
+    mitDialog([knopf] { knopf->click(); }, imDialog);
 }
 
 }  // namespace

@@ -63,13 +63,6 @@ const QString ABLAGE = QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos") +
                                                                                            : QStringLiteral("/"));
 
 
-bool zeileWaehlen(QListWidget* liste, const char* text) {
-    const auto treffer = liste->findItems(QString::fromUtf8(text), Qt::MatchExactly);
-    if (treffer.isEmpty()) return false;
-    liste->setCurrentItem(treffer.front());
-    return true;
-}
-
 void aufnehmen(Nahrung_Auswahl& w, const char* mahlzeit, int bereich, const char* gruppe, const char* name,
                const char* menge, const char* gramm) {
     auto* m = kind<QComboBox>(w, "Mahlzeit");
@@ -316,6 +309,29 @@ private slots:
                                            [k] { kind<QPushButton>(*k, "Text")->click(); });
         QCOMPARE(titel, QStringLiteral("Käsebrot"));
         qobject_cast<QMdiSubWindow*>(k->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(tp->meldung.meldungen.empty());
+    }
+
+    // The own-food entry over the vegetables: a food clicked shows its other contents; the name dialog.
+    void nahrungsmittelerfassung() {
+        menue("mnu_erfass")->trigger();
+        QMdiSubWindow* rahmen = fenster->screen(shell::Bildschirm::Nahrungsmittelerfassung);
+        QVERIFY(rahmen);
+        QWidget& e = *rahmen->widget();
+        kind<QToolButton>(e, "Bereich_4")->click();
+        kind<QListWidget>(e, "Gruppen")->setCurrentRow(0);
+        QVERIFY(QMetaObject::invokeMethod(&e, "Gruppen_Click"));
+        kind<QListWidget>(e, "Nahrungsmittel")->setCurrentRow(0);
+        QVERIFY(QMetaObject::invokeMethod(&e, "Nahrungsmittel_Click"));
+        kind<QPushButton>(e, "Seite_4")->click();
+        sichern(fenster.get(), QStringLiteral("08e_nahrungsmittelerfassung"));
+        kind<QPushButton>(e, "Seite_3")->click();
+        sichern(&e, QStringLiteral("08f_nahrungsmittelerfassung_spurenelemente"));
+        const QString titel = modalSichern(QStringLiteral("08g_neues_nahrungsmittel"),
+                                           [&e] { kind<QPushButton>(e, "NeuesNahrungsmittel")->click(); });
+        QCOMPARE(titel, QStringLiteral("Neues Nahrungsmittel"));
+        rahmen->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(tp->meldung.meldungen.empty());
     }

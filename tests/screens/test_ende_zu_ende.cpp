@@ -205,13 +205,6 @@ struct Programm {
 #define KEINE_MELDUNG(u) QVERIFY2((u).tp.meldung.meldungen.empty(), (u).meldungen().constData())
 
 
-bool zeileWaehlen(QListWidget* liste, const char* text) {
-    const auto treffer = liste->findItems(QString::fromUtf8(text), Qt::MatchExactly);
-    if (treffer.isEmpty()) return false;
-    liste->setCurrentItem(treffer.front());
-    return true;
-}
-
 // The food (or dish) of `wahl` chosen in the food picker of `w` and inserted.
 void einfuegen(QWidget& w, const Wahl& wahl) {
     kind<QToolButton>(w, ("Bereich_" + std::to_string(wahl.bereich - 1)).c_str())->click();
@@ -430,16 +423,6 @@ void zeitraumPruefen(Programm& p, const Quelldaten& quelle, const std::vector<Wa
     QVERIFY(std::get<0>(erwartet.at("Butter")) == 2);
     qobject_cast<QMdiSubWindow*>(v->parentWidget())->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// The built table checker's exit status, -1 when it did not run to its end.
-int pruefen(const QStringList& argumente, QString& ausgabe) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(VITANOR_BINARY_DIR "/tools/vitanor-db/vitanor-db"), argumente);
-    if (!p.waitForFinished(60000)) return -1;
-    ausgabe = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "data/gerichte.h"
 #include "data/kombinationsdatei.h"
 #include "data/nahrungsmittel.h"
-#include "engine/common/pruefung.h"
 #include "hilfen.h"
 #include "platform/fakes.h"
 #include "screens/kombination.h"
@@ -65,7 +64,7 @@ private slots:
         const std::string verzeichnis = ablage.path().toStdString();
 
         // Switched on with a file name in a directory; keys other than letters and digits are dropped.
-        mitModalemDialog(
+        mitDialog(
             [] {
                 screens::Kombination_Dialog d;
                 d.exec();
@@ -98,7 +97,7 @@ private slots:
         QVERIFY(kind<QToolButton>(*k, "InDatei")->isEnabled());
 
         // A new dish with a text goes to the file when it is saved.
-        mitModalemDialog(
+        mitDialog(
             [&] { kind<QPushButton>(*k, "GerichtNeu")->click(); },
             [](QDialog& d) {
                 d.findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QStringLiteral("Brotzeit"));
@@ -110,7 +109,7 @@ private slots:
         kind<QLineEdit>(*k, "Menge")->setText(QStringLiteral("2"));
         kind<QLineEdit>(*k, "Einheit")->setText(QStringLiteral("50"));
         kind<QPushButton>(*k, "Einfuegen")->click();
-        mitModalemDialog([&] { kind<QPushButton>(*k, "Text")->click(); },
+        mitDialog([&] { kind<QPushButton>(*k, "Text")->click(); },
                          [](QDialog& d) {
                              d.findChild<QPlainTextEdit*>(QStringLiteral("Text"))
                                  ->setPlainText(QStringLiteral("Mit Gurke."));
@@ -133,8 +132,12 @@ private slots:
         kind<QToolButton>(*k, "InDatei")->click();
         QVERIFY(tp.meldung.meldungen.empty());
         const auto set = *db::KombinationsdateiZu(kbn);
-        QVERIFY(dbf_engine::DB_Pruefen({set.tabelle, {}, {{set.memo, "TEXT"}}}).empty());
-        QVERIFY(dbf_engine::DB_Pruefen({set.gruppen, {}, {}}).empty());
+        QString ausgabe;
+        QCOMPARE(pruefen({QString::fromStdString(set.tabelle), QStringLiteral("--memo"),
+                          QString::fromStdString(set.memo), QStringLiteral("TEXT")},
+                         ausgabe),
+                 0);
+        QCOMPARE(pruefen({QString::fromStdString(set.gruppen)}, ausgabe), 0);
         tp.meldung.antworten = {platform::ID_NEIN};
         qobject_cast<QMdiSubWindow*>(k->parentWidget())->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -146,7 +149,7 @@ private slots:
         tp.dateiDialog.antworten = {std::string(verzeichnis + "/Gerichte.DBT"), kbn};
         tp.meldung.meldungen.clear();
         tp.meldung.antworten = {platform::ID_OK};  // the shipped dish is passed over
-        mitModalemDialog([] { screens::ImportKombination::importieren(nullptr); },
+        mitDialog([] { screens::ImportKombination::importieren(nullptr); },
                          [&](QDialog& d) {
                              QCOMPARE(d.windowTitle(), QStringLiteral("Import in Kombination"));
                              auto* liste = d.findChild<QListWidget*>(QStringLiteral("Gerichte"));

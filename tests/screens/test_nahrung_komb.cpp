@@ -51,11 +51,6 @@ void zutat(Nahrung_Komb& k, int b, const char* g, const char* name, int menge, i
     kind<QPushButton>(k, "Einfuegen")->click();
 }
 
-// Clicks `knopf` and handles the modal dialog it opens with `imDialog`.
-void mitDialog(QPushButton* knopf, std::function<void(QDialog&)> imDialog) {
-    mitModalemDialog([knopf] { knopf->click(); }, imDialog);
-}
-
 void eintippen(QDialog& d, const char* feld, const char* text) {
     d.findChild<QLineEdit*>(QString::fromLatin1(feld))->setText(QString::fromUtf8(text));
     d.findChild<QPushButton*>(QStringLiteral("OK"))->click();

@@ -4,6 +4,7 @@
 #include "screens/abfrage_inhaltsstoffe.h"
 #include "screens/befehle/einmal_oeffnen.h"
 #include "screens/bemerkungen.h"
+#include "screens/bls_erfassen.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/nahrung_komb.h"
 #include "screens/persoenliche_datenbank.h"
@@ -78,6 +79,10 @@ const Befehl MASKEN[] = {
     befehl("mnu_Inhalt", "mnu_Inhalt_Click",
            [](Hauptfenster& f) {
                einmalOeffnen<Abfrage_Inhaltsstoffe>(f, shell::Bildschirm::AbfrageInhaltsstoffe, QPoint(0, 0));
+           }),
+    befehl("mnu_erfass", "mnu_erfass_Click",
+           [](Hauptfenster& f) {
+               einmalOeffnen<BLS_Erfassen>(f, shell::Bildschirm::Nahrungsmittelerfassung, QPoint(0, 0));
            }),
     befehl("mnu_bemerk", "mnu_bemerk_Click",
            [](Hauptfenster& f) {
