@@ -97,12 +97,11 @@ private slots:
         QVERIFY(kind<QToolButton>(*k, "InDatei")->isEnabled());
 
         // A new dish with a text goes to the file when it is saved.
-        mitDialog(
-            [&] { kind<QPushButton>(*k, "GerichtNeu")->click(); },
-            [](QDialog& d) {
-                d.findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QStringLiteral("Brotzeit"));
-                d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
-            });
+        mitDialog([&] { kind<QPushButton>(*k, "GerichtNeu")->click(); },
+                  [](QDialog& d) {
+                      d.findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QStringLiteral("Brotzeit"));
+                      d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+                  });
         bereich(*k, 7);
         waehlen(*k, "Gruppen", "Gruppen_Click", "Brot");
         waehlen(*k, "Nahrungsmittel", "Nahrungsmittel_Click", "Vollkornbrot");
@@ -110,11 +109,11 @@ private slots:
         kind<QLineEdit>(*k, "Einheit")->setText(QStringLiteral("50"));
         kind<QPushButton>(*k, "Einfuegen")->click();
         mitDialog([&] { kind<QPushButton>(*k, "Text")->click(); },
-                         [](QDialog& d) {
-                             d.findChild<QPlainTextEdit*>(QStringLiteral("Text"))
-                                 ->setPlainText(QStringLiteral("Mit Gurke."));
-                             d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
-                         });
+                  [](QDialog& d) {
+                      d.findChild<QPlainTextEdit*>(QStringLiteral("Text"))
+                          ->setPlainText(QStringLiteral("Mit Gurke."));
+                      d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+                  });
         kind<QPushButton>(*k, "GerichtSpeichern")->click();
         QVERIFY2(tp.meldung.meldungen.empty(),
                  tp.meldung.meldungen.empty() ? "" : tp.meldung.meldungen[0].text.c_str());
@@ -133,11 +132,11 @@ private slots:
         QVERIFY(tp.meldung.meldungen.empty());
         const auto set = *db::KombinationsdateiZu(kbn);
         QString ausgabe;
-        QCOMPARE(pruefen({QString::fromStdString(set.tabelle), QStringLiteral("--memo"),
-                          QString::fromStdString(set.memo), QStringLiteral("TEXT")},
+        QCOMPARE(pruefen({QStringLiteral("check"), QString::fromStdString(set.tabelle),
+                          QStringLiteral("--memo"), QString::fromStdString(set.memo), QStringLiteral("TEXT")},
                          ausgabe),
                  0);
-        QCOMPARE(pruefen({QString::fromStdString(set.gruppen)}, ausgabe), 0);
+        QCOMPARE(pruefen({QStringLiteral("check"), QString::fromStdString(set.gruppen)}, ausgabe), 0);
         tp.meldung.antworten = {platform::ID_NEIN};
         qobject_cast<QMdiSubWindow*>(k->parentWidget())->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -150,21 +149,21 @@ private slots:
         tp.meldung.meldungen.clear();
         tp.meldung.antworten = {platform::ID_OK};  // the shipped dish is passed over
         mitDialog([] { screens::ImportKombination::importieren(nullptr); },
-                         [&](QDialog& d) {
-                             QCOMPARE(d.windowTitle(), QStringLiteral("Import in Kombination"));
-                             auto* liste = d.findChild<QListWidget*>(QStringLiteral("Gerichte"));
-                             QCOMPARE(liste->count(), 2);
-                             QCOMPARE(liste->item(0)->text(), QStringLiteral("Brotzeit"));
-                             d.findChild<QPushButton*>(QStringLiteral("AlleAuswaehlen"))->click();
-                             QCOMPARE(liste->selectedItems().size(), 2);
-                             d.findChild<QPushButton*>(QStringLiteral("Abwaehlen"))->click();
-                             QCOMPARE(liste->selectedItems().size(), 0);
-                             d.findChild<QPushButton*>(QStringLiteral("AlleAuswaehlen"))->click();
-                             QVERIFY(d.findChild<QCheckBox*>(QStringLiteral("Texte"))->isChecked());
-                             d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
-                             QVERIFY(!d.isVisible());
-                             QCOMPARE(d.findChild<QProgressBar*>(QStringLiteral("Fortschritt"))->value(), 0);
-                         });
+                  [&](QDialog& d) {
+                      QCOMPARE(d.windowTitle(), QStringLiteral("Import in Kombination"));
+                      auto* liste = d.findChild<QListWidget*>(QStringLiteral("Gerichte"));
+                      QCOMPARE(liste->count(), 2);
+                      QCOMPARE(liste->item(0)->text(), QStringLiteral("Brotzeit"));
+                      d.findChild<QPushButton*>(QStringLiteral("AlleAuswaehlen"))->click();
+                      QCOMPARE(liste->selectedItems().size(), 2);
+                      d.findChild<QPushButton*>(QStringLiteral("Abwaehlen"))->click();
+                      QCOMPARE(liste->selectedItems().size(), 0);
+                      d.findChild<QPushButton*>(QStringLiteral("AlleAuswaehlen"))->click();
+                      QVERIFY(d.findChild<QCheckBox*>(QStringLiteral("Texte"))->isChecked());
+                      d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+                      QVERIFY(!d.isVisible());
+                      QCOMPARE(d.findChild<QProgressBar*>(QStringLiteral("Fortschritt"))->value(), 0);
+                  });
         QCOMPARE(tp.dateiDialog.anfragen.front().titel, std::string("Import in Kombination"));
         QCOMPARE(tp.meldung.meldungen.size(), 2u);
         QCOMPARE(tp.meldung.meldungen[0].text, std::string("Es wurde keine gültige Datei angegeben!"));
