@@ -51,6 +51,7 @@ void DatenHooksAnmelden() {
     h.tagebuchReorganisieren = [] { return ReorgPersDB(); };
     h.persoenlicheDatenbankenReorganisieren = [] { return ReorgPersDBKatalog(); };
     h.tagebuchPruefen = [] { TagebuchPruefen(); };
+    shell::Befehlsende() = [] { ReorganisiereVorgemerkte(); };
 }
 
 }  // namespace db

@@ -16,6 +16,7 @@
 #include "data/nahrungsmittel.h"
 #include "data/schale.h"
 #include "data/tagebuch.h"
+#include "data/text.h"
 #include "data/xlsx.h"
 #include "engine/dbf_engine.h"
 
@@ -255,25 +256,11 @@ bool GueltigerCode(std::string_view code) {
 }
 
 std::string KurzName(std::string_view name, std::size_t breite) {
-    // Characters code page 850 lacks, by their plain forms; runs of blanks become one.
-    static const std::pair<const char*, const char*> ERSATZ[] = {
-        {"\xE2\x80\x91", "-"}, {"\xE2\x80\x90", "-"}, {"\xE2\x80\x93", "-"},  {"\xE2\x80\x94", "-"},
-        {"\xE2\x80\x98", "'"}, {"\xE2\x80\x99", "'"}, {"\xE2\x80\x9A", "'"},  {"\xE2\x80\x9C", "\""},
-        {"\xE2\x80\x9D", "\""}, {"\xE2\x80\x9E", "\""}, {"\xC2\xA0", " "},    {"\xE2\x80\xAF", " "},
-        {"\xE2\x80\xA6", "..."}, {"\t", " "},          {"\r", " "},           {"\n", " "}};
+    // Characters code page 850 lacks by their plain forms; line breaks and tabs are blanks, and runs of
+    // blanks become one.
     std::string t;
-    for (std::size_t i = 0; i < name.size();) {
-        bool ersetzt = false;
-        for (const auto& [von, nach] : ERSATZ) {
-            const std::string_view v(von);
-            if (name.substr(i, v.size()) == v) {
-                t += nach;
-                i += v.size();
-                ersetzt = true;
-                break;
-            }
-        }
-        if (!ersetzt) t += name[i++];
+    for (char c : SchlichteZeichen(std::string(name))) {
+        t += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
         if (t.size() >= 2 && t.back() == ' ' && t[t.size() - 2] == ' ') t.pop_back();
     }
     t = trimmen(t);

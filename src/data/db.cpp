@@ -147,6 +147,28 @@ int FeldBreite(int h, int feldnr) {
     return d->felder[static_cast<std::size_t>(feldnr)].laenge;
 }
 
+namespace {
+
+std::string vorgemerkt;
+int routinentiefe = 0;
+
+// The caller ends its operation on any failed read; past the end, the table waits for the end of it.
+void lesefehler(int h, int code) {
+    if (code != e::F_SATZNR || !vorgemerkt.empty()) return;
+    if (const auto* daten = e::DBF_HandleDaten(h)) vorgemerkt = daten->name;
+}
+
+}  // namespace
+
+const std::string& VorgemerkteTabelle() { return vorgemerkt; }
+
+namespace detail {
+Routinentiefe::Routinentiefe() : aussen_(routinentiefe++ == 0) {}
+Routinentiefe::~Routinentiefe() { --routinentiefe; }
+bool Routinentiefe::laufend() { return routinentiefe > 0; }
+std::string VorgemerkteTabelleNehmen() { return std::exchange(vorgemerkt, {}); }
+}  // namespace detail
+
 std::string LeseDS(int h, long satznr) {
     int fehler = 0;
     std::string satz;
@@ -155,6 +177,7 @@ std::string LeseDS(int h, long satznr) {
         melde("LeseDS", std::to_string(satznr), fehler);
         schale::ShowErrorMessage(48, 29);
         LeseStatus = fehler;
+        lesefehler(h, fehler);
         return "";
     }
     LeseStatus = 0;
@@ -168,6 +191,7 @@ void LeseDS_Vektor(int h, long satznr, std::vector<std::string>& werte) {
         melde("LeseDS_Vektor", std::to_string(satznr), fehler);
         schale::ShowErrorMessage(48, 29);
         LeseStatus = fehler;
+        lesefehler(h, fehler);
         return;
     }
     LeseStatus = 0;
@@ -368,6 +392,8 @@ int MsgBox(const std::string& text, int flags) {
 
 void MeldeFehlschlag(const char* prozedur, const std::string& kontext, int nummer) {
     if (nummer == schale::AlreadyReported) {
+        // A read past the end has said so; its reorganisation follows.
+        if (!vorgemerkt.empty()) return;
         schale::ShowErrorMessage(48, 49);
         return;
     }

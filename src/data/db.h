@@ -144,11 +144,39 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The standard ending of a data routine: 220 (already reported) shows 49; any other failure is
 // logged with the routine's name and context and shows 22. The guards have closed everything by then.
+// A read past a table's end (113, already shown by the read helper) ends the routine like any failed
+// read, without 49; when the outermost routine has closed its files, the table is reorganised
+// (ReorganisiereVorgemerkte).
 
 template <class Rumpf, class Ergebnis>
 Ergebnis Datenroutine(const char* prozedur, const std::string& kontext, Ergebnis fehlschlag, Rumpf&& rumpf);
 
 void MeldeFehlschlag(const char* prozedur, const std::string& kontext, int nummer);
+
+// The table whose read ran past its end and that waits for its reorganisation ("" none).
+const std::string& VorgemerkteTabelle();
+// Reorganises the table a read ran past the end of, when the automatic setting is on and no handle
+// has it open any more; readers that run outside Datenroutine call it after closing their files.
+// True when a compaction ran (record numbers held from before are then stale).
+bool ReorganisiereVorgemerkte();
+
+namespace detail {
+// Nesting of data routines and journals: only the outermost one may reorganise, every file of the
+// command closed and no journal of it open.
+class Routinentiefe {
+public:
+    Routinentiefe();
+    ~Routinentiefe();
+    Routinentiefe(const Routinentiefe&) = delete;
+    Routinentiefe& operator=(const Routinentiefe&) = delete;
+    bool aussen() const { return aussen_; }
+    static bool laufend();
+
+private:
+    bool aussen_;
+};
+std::string VorgemerkteTabelleNehmen();  // for ReorganisiereVorgemerkte
+}  // namespace detail
 
 }  // namespace db
 
@@ -157,12 +185,18 @@ void MeldeFehlschlag(const char* prozedur, const std::string& kontext, int numme
 template <class Rumpf, class Ergebnis>
 Ergebnis db::Datenroutine(const char* prozedur, const std::string& kontext, Ergebnis fehlschlag,
                           Rumpf&& rumpf) {
-    try {
-        return rumpf();
-    } catch (const schale::Laufzeitfehler& f) {
-        MeldeFehlschlag(prozedur, kontext, f.nummer());
-    } catch (const std::bad_alloc&) {
-        MeldeFehlschlag(prozedur, kontext, 7);
+    Ergebnis ergebnis = fehlschlag;
+    {
+        const detail::Routinentiefe tiefe;
+        try {
+            ergebnis = rumpf();
+        } catch (const schale::Laufzeitfehler& f) {
+            MeldeFehlschlag(prozedur, kontext, f.nummer());
+        } catch (const std::bad_alloc&) {
+            MeldeFehlschlag(prozedur, kontext, 7);
+        }
+        if (!tiefe.aussen()) return ergebnis;
     }
-    return fehlschlag;
+    ReorganisiereVorgemerkte();
+    return ergebnis;
 }

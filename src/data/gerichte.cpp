@@ -177,6 +177,7 @@ std::optional<std::string> Komb_text_einlesen(const std::string& name) {
         schale::LogFile("DB", "Komb_text_einlesen", name, f.nummer());
     }
     schale::ShowErrorMessage(48, 59);
+    ReorganisiereVorgemerkte();
     return Ergebnis{};
 }
 

@@ -262,6 +262,7 @@ bool JournalZuruecknehmen(const std::string& journal) {
 }
 
 bool MitJournal(const std::string& journal, const std::function<bool(Journal&)>& aendern) {
+    const detail::Routinentiefe tiefe;  // no reorganisation swaps files while this journal is open
     JournalZuruecknehmen(journal);
     Journal j(journal);
     bool ok = false;

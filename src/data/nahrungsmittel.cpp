@@ -73,7 +73,7 @@ void LeseNahrungsmittel(platform::Maske& maske, platform::Liste& liste, int grup
         maske.setzeFeld(FELD_EINHEIT, "");
     }
     liste.leeren();
-    const bool ueberEnde = Datenroutine("LeseNahrungsmittel", std::to_string(gruppe), false, [&] {
+    Datenroutine("LeseNahrungsmittel", std::to_string(gruppe), false, [&] {
         const Bereichspfade& p = Pfade(bereich, bls);
         TabelleOffen tabelle(p.Tabelle);
         IndexOffen gruppen(p.GruppenIndex);
@@ -84,7 +84,6 @@ void LeseNahrungsmittel(platform::Maske& maske, platform::Liste& liste, int grup
         const int namensfeld = bereich == KombinationBereich ? F_KOMB_NAMEN : F_NAMEN;
         while (satz != 0) {
             const std::string roh = LeseDS(tabelle.h(), satz);
-            if (LeseStatus == 113) return true;
             if (LeseStatus != 0) bereitsGemeldet();
             if (roh[0] != '*')
                 liste.hinzufuegen(ZuANSI(RechtsTrimmen(DatenFeld_Lesen(tabelle.h(), namensfeld, "", roh))),
@@ -92,9 +91,8 @@ void LeseNahrungsmittel(platform::Maske& maske, platform::Liste& liste, int grup
             satz = Su_Schluessel_Weiter(gruppen.h(), s);
             if (!SchluesselGleich(gruppen, s, gesucht)) break;
         }
-        return false;
+        return true;
     });
-    if (ueberEnde) ReorganisiereNachLesefehler(bereich, bls);
 }
 
 void KombiGruppen(platform::Liste& liste) {
@@ -253,30 +251,22 @@ bool ExistiertErfNaInPers(const std::string& schluessel) {
         LeseStatus = -1;
         return false;
     }
-    int ergebnis = 0;  // 1 found, 2 past the end
     AktuelleSchluessel aktuell;
-    Datenroutine("ExistiertErfNaInPers", schluessel, false, [&] {
+    const bool gefunden = Datenroutine("ExistiertErfNaInPers", schluessel, false, [&] {
         TabelleOffen tagebuch(tabelle);
         const std::string gesucht = Trimmen(schluessel);
         const long n = AnzahlDS(tagebuch.h());
         for (long i = 1; i <= n; ++i) {
             const std::string roh = LeseDS(tagebuch.h(), i);
-            if (LeseStatus == 113) {
-                ergebnis = 2;
-                return false;
-            }
             if (LeseStatus != 0) bereitsGemeldet();
             if (roh[0] == '*') continue;
             const int bereich = static_cast<int>(ZahlWert(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX1", roh)));
-            if (aktuell(bereich, Trimmen(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX2", roh))) == gesucht) {
-                ergebnis = 1;
+            if (aktuell(bereich, Trimmen(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX2", roh))) == gesucht)
                 return true;
-            }
         }
         return false;
     });
-    if (ergebnis == 2) ReorganisiereNachLesefehler(TAGEBUCH, false);
-    if (ergebnis != 1) return false;
+    if (!gefunden) return false;
     schale::ShowErrorMessage(48, 12);
     return true;
 }

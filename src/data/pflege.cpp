@@ -231,18 +231,20 @@ bool LoescheNahrungsmittel(const std::string& maskenTag, int bereich, const std:
     const bool erfassung = maskenTag == TAG_EIGENE_NAHRUNG;
     std::string schluessel, gruppe;
     long satz = 0;
+    bool fehlt = false;  // not found, as against a failed read (reported, perhaps reorganised)
     const bool gefunden = Datenroutine("LoescheNahrungsmittel", name, false, [&] {
         TabelleOffen t(p.Tabelle);
         IndexOffen ni(p.NamenIndex);
         satz = SucheGenau(ni.h(), name);
-        if (satz == 0) return false;
+        fehlt = satz == 0;
+        if (fehlt) return false;
         const std::string roh = Lesen(t.h(), satz);
         schluessel = Feld(t.h(), F_INDEX, roh);
         gruppe = DatenFeld_Lesen(t.h(), GruppenFeld(bereich), "", roh);
         return true;
     });
     if (!gefunden) {
-        if (LeseStatus == 0) schale::ShowErrorMessage(16, 31);
+        if (fehlt) schale::ShowErrorMessage(16, 31);
         return false;
     }
     if (erfassung) {
@@ -312,16 +314,18 @@ bool UebernehmeNa(const std::string& name, int blsBereich, int persBereich, int 
     });
     if (vorhanden) return schale::AskMessage(25, 65, "") == 2;  // Cancel
     std::string schluessel;
+    bool fehlt = false;
     const bool gefunden = Datenroutine("UebernehmeNa", name, false, [&] {
         TabelleOffen t(bls.Tabelle);
         IndexOffen ni(bls.NamenIndex);
         const long satz = SucheGenau(ni.h(), name);
-        if (satz == 0) return false;
+        fehlt = satz == 0;
+        if (fehlt) return false;
         schluessel = Feld(t.h(), F_INDEX, Lesen(t.h(), satz));
         return true;
     });
     if (!gefunden) {
-        if (LeseStatus == 0) schale::ShowErrorMessage(16, 39);
+        if (fehlt) schale::ShowErrorMessage(16, 39);
         return false;
     }
     return Datenroutine("UebernehmeNa", name, false, [&] {

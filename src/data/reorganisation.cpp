@@ -1,6 +1,9 @@
 #include "data/reorganisation.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "data/dateien.h"
@@ -9,6 +12,7 @@
 #include "data/katalog.h"
 #include "data/pflege.h"
 #include "data/schale.h"
+#include "engine/dbf_engine.h"
 #include "platform/plattform.h"
 
 namespace db {
@@ -33,6 +37,53 @@ void ReorganisiereNachLesefehler(int bereich, bool bls) {
         }
     }
     LeseStatus = 0;
+}
+
+namespace {
+
+long verdichtungen = 0;
+
+bool GleicherPfad(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// What a read past the end of `tabelle` asks to reorganise: the diary (for its day table as well,
+// whose rows nothing deletes), a food area of either catalogue, or nothing (group tables, catalogue).
+std::optional<std::pair<int, bool>> Zuordnung(const std::string& tabelle) {
+    const std::string& db = AktuelleDatenbank();
+    if (NurZiffern(db, 8) &&
+        (GleicherPfad(tabelle, DatenPfad(db + ".DBF")) || GleicherPfad(tabelle, DatenPfad(TagesName(db) + ".DBF"))))
+        return std::pair{TAGEBUCH, false};
+    for (int n = 1; n <= KombinationBereich; ++n)
+        if (GleicherPfad(tabelle, Pfade(n, true).Tabelle)) return std::pair{n, true};
+    for (int n = 1; n <= AnzahlBereiche; ++n)
+        if (GleicherPfad(tabelle, Pfade(n, false).Tabelle)) return std::pair{n, false};
+    return std::nullopt;
+}
+
+bool Offen(const std::string& tabelle) {
+    for (int h = 1; h <= dbf_engine::einstellungen().MAXDBFS; ++h)
+        if (const auto* d = dbf_engine::DBF_HandleDaten(h); d && GleicherPfad(d->name, tabelle)) return true;
+    return false;
+}
+
+}  // namespace
+
+long Verdichtungen() { return verdichtungen; }
+
+bool ReorganisiereVorgemerkte() {
+    const std::string tabelle = VorgemerkteTabelle();
+    // Inside a routine or journal, or the table still open: the command ends first and calls again.
+    if (tabelle.empty() || detail::Routinentiefe::laufend() || Offen(tabelle)) return false;
+    detail::VorgemerkteTabelleNehmen();
+    const long vorher = verdichtungen;
+    if (const auto z = Zuordnung(tabelle))
+        ReorganisiereNachLesefehler(z->first, z->second);
+    else
+        LeseStatus = 0;
+    return verdichtungen != vorher;
 }
 
 namespace {
@@ -110,6 +161,7 @@ void Kompaktieren(const std::string& journal, const std::string& tabelle, const 
         std::vector<Dateiersatz> ersatz{{tabelle, Neben(tabelle)}};
         for (const std::string& i : indexe) ersatz.push_back({i, Neben(i)});
         DateienErsetzen(journal, ersatz);
+        ++verdichtungen;
     } catch (...) {
         LoescheDatei(Neben(tabelle));
         for (const std::string& i : indexe) LoescheDatei(Neben(i));

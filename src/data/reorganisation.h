@@ -22,8 +22,12 @@ struct ReorgHaken {
 ReorgHaken& Reorganisation();
 
 // After a read reported 113 and the routine has closed its files: reorganises the table when the
-// automatic setting is on, then clears LeseStatus.
+// automatic setting is on, then clears LeseStatus. The read helpers mark the table and the data
+// routines call this through ReorganisiereVorgemerkte (db.h).
 void ReorganisiereNachLesefehler(int bereich, bool bls);
+
+// Compactions that have succeeded so far: a reader holding record numbers from before reads again.
+long Verdichtungen();
 
 // The modeless waiting window the screens register at start-up (none in tests and tools).
 struct Wartefenster {

@@ -535,6 +535,14 @@ double Standardgewicht() {
     return Zahlwert(schale::ReadProfileString("Personendaten", "Gewicht", "", schale::AktuelleDateiPfad()));
 }
 
+// Stored remarks are code page 850; the user learns when some characters could not be kept.
+void MeldeErsetzteZeichen(int ersetzt) {
+    if (ersetzt > 0)
+        schale::MsgBox("Die Bemerkung enthält Zeichen, die nicht gespeichert werden können.\nSie wurden "
+                       "durch \"?\" ersetzt.",
+                       48);
+}
+
 Tageszeile LeseZeile(int tabelle, int index, int memo, std::int32_t tag) {
     Tageszeile z;
     z.gewicht = Standardgewicht();
@@ -545,7 +553,7 @@ Tageszeile LeseZeile(int tabelle, int index, int memo, std::int32_t tag) {
     const double g = Zahlfeld(tabelle, T_GEWICHT, roh);
     if (g > 0) z.gewicht = g;
     const long block = static_cast<long>(Zahlfeld(tabelle, T_BEMERKUNG, roh));
-    if (block > 0 && memo != 0) z.bemerkung = MemoLesen(memo, block);
+    if (block > 0 && memo != 0) z.bemerkung = MemoTextLesen(MemoLesen(memo, block));
     return z;
 }
 
@@ -620,10 +628,14 @@ std::optional<Tageszeile> BereitsGegessenes(platform::Maske& maske, platform::Li
             return true;
         });
     };
+    long verdichtet = Verdichtungen();  // a read past a table's end compacts it at once
     bool ok = lesen();
-    if (reorganisieren && Reorganisation().tagebuch) {
-        Reorganisation().tagebuch();
-        // The compaction renumbered the rows the list holds: the day is read again.
+    // A compaction renumbers the rows the list holds, and a read past the end ended the load early:
+    // the day is read again. That read may meet a food the compaction removed, whose row then goes.
+    for (int runde = 0; runde < 2 && (reorganisieren || Verdichtungen() != verdichtet); ++runde) {
+        if (reorganisieren && Reorganisation().tagebuch) Reorganisation().tagebuch();
+        reorganisieren = false;
+        verdichtet = Verdichtungen();
         liste.eintraege.clear();
         anzeige.leeren();
         ok = lesen();
@@ -664,6 +676,7 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
 
     std::vector<std::int32_t> neueSatzNr;
     long geloescht = 0;
+    int ersetzt = 0;
     const bool ok = Datenroutine("SpeichereDaten", schluessel, false, [&] {
         // 1. Refusals before anything is written.
         BLSNahrungsmittel speisen;
@@ -767,7 +780,7 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
         Schreibe_Feld(tt.h(), T_GEWICHT, "", kg, roh);
         if (!bemerkung.empty()) {
             MemoOffen m(d.memo);
-            const long block = MemoSchreiben(m.h(), 0, bemerkung);
+            const long block = MemoSchreiben(m.h(), 0, MemoTextZuOEM(bemerkung, ersetzt));
             Schreibe_Feld(tt.h(), T_BEMERKUNG, "", std::to_string(block), roh);
         }
         for (int s = 1; s <= 37; ++s) {
@@ -794,6 +807,7 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
     for (std::size_t k = 0; k < liste.eintraege.size() && k < neueSatzNr.size(); ++k)
         liste.eintraege[k].SatzNr = neueSatzNr[k];
     liste.entfernt.clear();
+    MeldeErsetzteZeichen(ersetzt);
     if (geloescht > 0)
         schale::WriteProfileString("Datenbank", "GeloeschteSaetze",
                                    MitNullen(LeseGeloeschteSaetzePriv() + geloescht, 7),
@@ -808,6 +822,7 @@ bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
         return false;
     }
     const std::string schluessel = TagesSchluessel(tag);
+    int ersetzt = 0;
     const bool ok = Datenroutine("Bemerkung_Speichern", schluessel, false, [&] {
         if (!TagebuchWiederherstellen()) return false;
         TabelleOffen t(d.tage);
@@ -830,7 +845,8 @@ bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
         werte.resize(static_cast<std::size_t>(AnzahlDSFelder(t.h())) + 1);
         werte[T_DATUM] = schluessel;
         const long alt = ZahlWert(werte[T_BEMERKUNG]);
-        werte[T_BEMERKUNG] = std::to_string(MemoSchreiben(m.h(), alt > 0 ? alt : 0, bemerkung));
+        werte[T_BEMERKUNG] =
+            std::to_string(MemoSchreiben(m.h(), alt > 0 ? alt : 0, MemoTextZuOEM(bemerkung, ersetzt)));
         if (r > 0) werte[0] = Lesen(t.h(), r);
         const long neu = SchreibeDS_Vektor(t.h(), static_cast<int>(werte.size() - 1), werte, r);
         if (r == 0) SchluesselEinfuegen(i, schluessel, neu);
@@ -840,7 +856,10 @@ bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
         j.abschliessen();
         return true;
     });
-    if (!ok) TagebuchWiederherstellen();
+    if (!ok)
+        TagebuchWiederherstellen();
+    else
+        MeldeErsetzteZeichen(ersetzt);
     return ok;
 }
 
@@ -881,6 +900,12 @@ double AbfrageGewicht(int tabelle, int index, const std::string& schluessel, dou
 }
 
 std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
+    bool fehlgeschlagen = false;
+    return LeseTageswerteMitFehler(tag, fehlgeschlagen);
+}
+
+std::optional<std::array<double, 38>> LeseTageswerteMitFehler(std::int32_t tag, bool& fehlgeschlagen) {
+    fehlgeschlagen = true;
     TagebuchWiederherstellen();
     const auto d = Dateien();
     if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex)) {
@@ -893,13 +918,17 @@ std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag) {
         TabelleOffen t(d.tage);
         IndexOffen i(d.tageIndex);
         const long r = SucheGenau(i.h(), TagesSchluessel(tag));
-        if (r == 0) return std::nullopt;
+        if (r == 0) {
+            fehlgeschlagen = false;
+            return std::nullopt;
+        }
         const std::string roh = Lesen(t.h(), r);
         std::array<double, 38> werte{};
         for (int s = 1; s <= 37; ++s) {
             const int nr = Feldnummer(t.h(), NaehrstoffFelder[static_cast<std::size_t>(s)].name);
             if (nr > 0) werte[static_cast<std::size_t>(s)] = Zahlfeld(t.h(), nr, roh);
         }
+        fehlgeschlagen = false;
         return werte;
     });
 }
@@ -924,14 +953,7 @@ bool LeseAuswertungsdaten(std::int32_t letzterTag, const std::string& feld, doub
             bool bemerkung = false;
             const long r = SucheGenau(i.h(), TagesSchluessel(tag));
             if (r > 0) {
-                const std::string roh = LeseDS(t.h(), r);
-                if (LeseStatus == 113) {
-                    t.schliessen();
-                    i.schliessen();
-                    ReorganisiereNachLesefehler(TAGEBUCH, false);
-                    return false;
-                }
-                if (LeseStatus != 0) Gemeldet();
+                const std::string roh = Lesen(t.h(), r);
                 const double wert = nr > 0 ? Zahlfeld(t.h(), nr, roh) : 0;
                 p.wert = sollwert == 0 ? (wert == 0 ? 0 : 400) : wert / sollwert * 100;
                 const long block = static_cast<long>(Zahlfeld(t.h(), T_BEMERKUNG, roh));

@@ -333,6 +333,9 @@ double AbfrageGewicht(int tabelle, int index, const std::string& schluessel, dou
 
 // The 37 totals of a day (nutrient order); nullopt when the day has no row or the files are missing.
 std::optional<std::array<double, 38>> LeseTageswerte(std::int32_t tag);
+// The same; `fehlgeschlagen` tells a failed read (missing or damaged files, shown to the user already)
+// from a day without row.
+std::optional<std::array<double, 38>> LeseTageswerteMitFehler(std::int32_t tag, bool& fehlgeschlagen);
 
 // Per-day value of one nutrient for the evaluation curve: the `punkte` days ending at `letzterTag`;
 // points of days without a row keep their value. `feld` is the nutrient's field name.

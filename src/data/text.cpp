@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "engine/common/zahlen.h"
 #include "engine/common/zeichensatz.h"
+#include "shell/text.h"
 
 namespace db {
 
@@ -23,6 +27,43 @@ std::string ZuANSI(std::string text) {
 bool OEMDarstellbar(const std::string& text) {
     std::string t = text;
     return e::DB_Zeichensatz(false, t) == 0;
+}
+
+std::string SchlichteZeichen(const std::string& text) {
+    static const std::pair<std::string_view, std::string_view> ERSATZ[] = {
+        {"\xE2\x80\x90", "-"},  {"\xE2\x80\x91", "-"},  {"\xE2\x80\x93", "-"},   {"\xE2\x80\x94", "-"},
+        {"\xE2\x80\x98", "'"},  {"\xE2\x80\x99", "'"},  {"\xE2\x80\x9A", "'"},   {"\xE2\x80\x9C", "\""},
+        {"\xE2\x80\x9D", "\""}, {"\xE2\x80\x9E", "\""}, {"\xC2\xA0", " "},       {"\xE2\x80\xAF", " "},
+        {"\xE2\x80\xA6", "..."}, {"\xE2\x82\xAC", "EUR"}};
+    const std::string_view t(text);
+    std::string s;
+    s.reserve(text.size());
+    for (std::size_t i = 0; i < t.size();) {
+        const auto* e = std::find_if(std::begin(ERSATZ), std::end(ERSATZ),
+                                     [&](const auto& p) { return t.substr(i, p.first.size()) == p.first; });
+        if (e == std::end(ERSATZ)) {
+            s += t[i++];
+        } else {
+            s += e->second;
+            i += e->first.size();
+        }
+    }
+    return s;
+}
+
+std::string MemoTextZuOEM(const std::string& text, int& ersetzt) {
+    std::string s = SchlichteZeichen(text);
+    ersetzt = e::DB_Zeichensatz(false, s);
+    return s;
+}
+
+std::string MemoTextLesen(const std::string& roh) {
+    // Code page 850 text with umlauts is practically never valid UTF-8 (an umlaut byte would have to
+    // follow a box-drawing or accented capital), so a valid non-ASCII sequence marks an old memo.
+    const bool ascii =
+        std::all_of(roh.begin(), roh.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && shell::istUtf8(roh)) return roh;
+    return ZuANSI(roh);
 }
 
 std::string Trimmen(const std::string& text) {

@@ -12,6 +12,14 @@ std::string ZuOEM(std::string text);
 std::string ZuANSI(std::string text);
 // True when every character of the (UTF-8) text has a place in code page 850.
 bool OEMDarstellbar(const std::string& text);
+// Typographic characters code page 850 lacks (dashes, curly quotes, narrow and no-break blanks, the
+// ellipsis, the euro sign) by their plain forms; everything else unchanged.
+std::string SchlichteZeichen(const std::string& text);
+// A free text (a day's remark) for its memo: plain forms, then code page 850 like every other text in
+// our files; `ersetzt` gets the number of characters that became "?".
+std::string MemoTextZuOEM(const std::string& text, int& ersetzt);
+// A memo's bytes as text: code page 850, or UTF-8 as earlier versions of the program wrote remarks.
+std::string MemoTextLesen(const std::string& roh);
 
 std::string Trimmen(const std::string& text);
 // Pads with blanks or cuts to `breite` characters (code points).

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "data/db.h"
 #include "data/gerichte.h"
 #include "data/katalog.h"
 #include "data/text.h"
@@ -342,9 +343,23 @@ bool Drucken(std::int32_t von, std::int32_t bis, Quelle& quelle) {
                    });
 }
 
+namespace {
+// A report over the stored data: a table it read past its end is reorganised once the report has
+// closed every file.
+template <class Bericht>
+bool AusDenDaten(Bericht&& bericht) {
+    bool ok = false;
+    {
+        DatenQuelle quelle;
+        ok = bericht(quelle);
+    }
+    db::ReorganisiereVorgemerkte();
+    return ok;
+}
+}  // namespace
+
 bool Drucken(std::int32_t von, std::int32_t bis) {
-    DatenQuelle quelle;
-    return Drucken(von, bis, quelle);
+    return AusDenDaten([&](Quelle& quelle) { return Drucken(von, bis, quelle); });
 }
 
 bool DruckeGericht(const std::vector<std::string>& gerichte, bool mitText, bool mitInhalt, Quelle& quelle) {
@@ -362,8 +377,7 @@ bool DruckeGericht(const std::vector<std::string>& gerichte, bool mitText, bool 
 }
 
 bool DruckeGericht(const std::vector<std::string>& gerichte, bool mitText, bool mitInhalt) {
-    DatenQuelle quelle;
-    return DruckeGericht(gerichte, mitText, mitInhalt, quelle);
+    return AusDenDaten([&](Quelle& quelle) { return DruckeGericht(gerichte, mitText, mitInhalt, quelle); });
 }
 
 std::optional<Gerichtswahl> Gerichtsauswahl(int ergebnis) {

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/db.h"
 #include "data/katalog.h"
 #include "nutrition/sollwerte.h"
 #include "screens/suche/nahrungssuche.h"
@@ -417,6 +418,7 @@ void Abfrage_Inhaltsstoffe::Suchen_Click() {
         shell::ShowErrorMessage(platform::MB_AUSRUF, 22);
         status(7);
     }
+    db::ReorganisiereVorgemerkte();  // a table read past its end, closed with the search
     Abbrechen_->setVisible(false);
     sucht_ = false;
     Suchen_->setEnabled(verknuepfung_.anzahl() > 0);

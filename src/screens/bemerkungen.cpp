@@ -195,19 +195,11 @@ Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, logik::Bemerkung
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("Text1"));
     listenfarbeAnwenden(text_);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_, 1);
-    layout->addLayout(knoepfe);
-    connect(ok, &QPushButton::clicked, this, &Bemerkungen_Dialog::OK_Click);
-    connect(abbrechen, &QPushButton::clicked, this, &Bemerkungen_Dialog::Abbrechen_Click);
+    // Enter belongs to the text.
+    connect(okUndAbbrechen(this, layout, {.standard = false}), &QPushButton::clicked, this,
+            &Bemerkungen_Dialog::OK_Click);
 
     shell::StandardFehlerpfad({"Bemerkungen_Dialog", "Form_Load", "", 22, platform::MB_STOP, false}, [&] {
         const auto tag = logik::VerwaltbaresDatum(empfaenger_.datum());
@@ -230,7 +222,5 @@ void Bemerkungen_Dialog::OK_Click() {
     empfaenger_.bemerkungUebernehmen(u(text_->toPlainText()));
     accept();
 }
-
-void Bemerkungen_Dialog::Abbrechen_Click() { reject(); }
 
 }  // namespace screens

@@ -88,7 +88,6 @@ public:
 
 private slots:
     void OK_Click();
-    void Abbrechen_Click();
 
 private:
     BemerkungsEmpfaenger& empfaenger_;

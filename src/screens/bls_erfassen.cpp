@@ -520,7 +520,7 @@ NeuesNahrungsmittel_Dialog::NeuesNahrungsmittel_Dialog(BLS_Erfassen& maske, int 
     rl->addWidget(Name_);
     QPushButton* ok = okUndAbbrechen(this, rahmen);
     connect(ok, &QPushButton::clicked, this, &NeuesNahrungsmittel_Dialog::OK_Click);
-    imHauptfenster(*this, &maske, 3961, 1600);
+    platzieren(&maske, this, 1600, 3961);
 }
 
 void NeuesNahrungsmittel_Dialog::OK_Click() {

@@ -38,7 +38,7 @@ int Drucken_Gericht::ergebnis() const {
 
 int Drucken_Gericht::fragen(QWidget* eltern) {
     Drucken_Gericht d(eltern);
-    imHauptfenster(d, eltern, 2300, 1850);
+    platzieren(&d, eltern, 1850, 2300);
     d.exec();
     return d.ergebnis();
 }

@@ -78,7 +78,7 @@ void Druckzeitraum::OK_Click() {
 
 std::optional<std::pair<std::int32_t, std::int32_t>> Druckzeitraum::fragen(QWidget* eltern) {
     Druckzeitraum d(eltern);
-    imHauptfenster(d, eltern, 2300, 1850);
+    platzieren(&d, eltern, 1850, 2300);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.zeitraum();
 }

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,18 +52,7 @@ Gewichtsbeobachtung::Gewichtsbeobachtung(QWidget* eltern) : QDialog(eltern) {
                                           .auchFensterwechsel = true});
     raster->addWidget(datum_, 4, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(rahmen);
-    layout->addLayout(knoepfe);
+    QPushButton* ok = okUndAbbrechen(this, rahmen);
 
     const auto& v = shell::global().vorgaben;
     const int gespeichert = static_cast<int>(v.GewichtZeitraum);
@@ -75,7 +63,6 @@ Gewichtsbeobachtung::Gewichtsbeobachtung(QWidget* eltern) : QDialog(eltern) {
 
     connect(optionen_[4], &QRadioButton::clicked, this, &Gewichtsbeobachtung::Option5_Click);
     connect(ok, &QPushButton::clicked, this, &Gewichtsbeobachtung::OK_Click);
-    connect(abbrechen, &QPushButton::clicked, this, &Gewichtsbeobachtung::Abbrechen_Click);
     platzieren(this, eltern, 1850, 2300);
 }
 
@@ -113,7 +100,5 @@ void Gewichtsbeobachtung::OK_Click() {
     }
     accept();
 }
-
-void Gewichtsbeobachtung::Abbrechen_Click() { reject(); }
 
 }  // namespace screens

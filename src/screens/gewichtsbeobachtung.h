@@ -27,7 +27,6 @@ protected:
 private slots:
     void Option5_Click();
     void OK_Click();
-    void Abbrechen_Click();
 
 private:
     void Datum_GotFocus();

@@ -1,7 +1,6 @@
 #include "screens/kalorienautomatik.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,14 +64,8 @@ Kalorienautomatik::Kalorienautomatik(const lib::KalAutomatikErgebnis& ergebnis, 
         ++r;
     }
     layout->addLayout(raster);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(ok);
-    layout->addLayout(knoepfe);
-    connect(ok, &QPushButton::clicked, this, &Kalorienautomatik::OK_Click);
+    connect(okUndAbbrechen(this, layout, {.abbrechen = false}), &QPushButton::clicked, this,
+            &Kalorienautomatik::OK_Click);
     platzieren(this, eltern, 2000, 2000);
 }
 

@@ -100,7 +100,9 @@ Kombination_Dialog::Kombination_Dialog(QWidget* eltern) : QDialog(eltern) {
     raster->setColumnStretch(0, 3);
     raster->setColumnStretch(1, 2);
 
-    QPushButton* ok = okUndAbbrechen(this, rahmen);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(rahmen);
+    QPushButton* ok = okUndAbbrechen(this, layout);
     listenfarbeAnwenden(Verzeichnis_);
     listenfarbeAnwenden(Dateien_);
     connect(ok, &QPushButton::clicked, this, &Kombination_Dialog::OK_Click);
@@ -113,7 +115,7 @@ Kombination_Dialog::Kombination_Dialog(QWidget* eltern) : QDialog(eltern) {
         Verzeichnis_->scrollTo(Verzeichnis_->currentIndex(), QAbstractItemView::PositionAtCenter);
     });
     resize(560, 400);
-    imHauptfenster(*this, eltern, 2300, 1350);
+    platzieren(this, eltern, 1350, 2300);
 
     shell::StandardFehlerpfad({MODUL_KOMBINATION, "Form_Load", "", 22, platform::MB_STOP, false}, [this] {
         const auto e = db::LeseKombinationsEinstellung();
@@ -246,7 +248,7 @@ ImportKombination::ImportKombination(db::Kombinationsdatei set, QWidget* eltern)
     connect(ok, &QPushButton::clicked, this, &ImportKombination::OK_Click);
     connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     resize(420, 420);
-    imHauptfenster(*this, eltern, 2000, 1000);
+    platzieren(this, eltern, 1000, 2000);
 
     shell::StandardFehlerpfad({MODUL_IMPORT, "Form_Load", "", 22, platform::MB_STOP, false}, [this] {
         listenfarbeAnwenden(Gerichte_);

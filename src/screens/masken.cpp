@@ -308,27 +308,41 @@ QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool 
 }
 
 QPushButton* okUndAbbrechen(QDialog* dialog, QWidget* rahmen) {
-    auto* ok = new QPushButton(QStringLiteral("&OK"), dialog);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
-    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
-    QObject::connect(abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch(1);
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(rahmen);
+    return okUndAbbrechen(dialog, layout);
+}
+
+QPushButton* okUndAbbrechen(QDialog* dialog, QBoxLayout* layout, Knopfzeile art) {
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), dialog);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(art.standard);
+    knoepfe->addWidget(ok);
+    if (art.abbrechen) {
+        auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
+        abbrechen->setObjectName(QStringLiteral("Abbrechen"));
+        QObject::connect(abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
+        knoepfe->addWidget(abbrechen);
+    }
     layout->addLayout(knoepfe);
     return ok;
 }
 
-void imHauptfenster(QDialog& dialog, QWidget* eltern, double rechts, double unten) {
-    QWidget* haupt = eltern ? eltern->window() : nullptr;
-    if (!haupt) return;
-    const double dpi = haupt->logicalDpiX();
-    dialog.move(haupt->pos() + QPoint(static_cast<int>(rechts * dpi / 1440), static_cast<int>(unten * dpi / 1440)));
+void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwips) {
+    // Wide enough for the whole title (drawn bold by most window managers) beside the title bar's
+    // icon and buttons, so that a narrow dialog does not show its title cut short.
+    QFont titelSchrift = dialog->font();
+    titelSchrift.setBold(true);
+    const int titelBreite =
+        QFontMetrics(titelSchrift).horizontalAdvance(dialog->windowTitle()) + TITELLEISTE_RAND;
+    if (dialog->minimumWidth() < titelBreite) dialog->setMinimumWidth(titelBreite);
+    if (!eltern) return;
+    QWidget* haupt = eltern->window();
+    const int dpiX = dialog->logicalDpiX(), dpiY = dialog->logicalDpiY();
+    dialog->move(haupt->mapToGlobal(QPoint(0, 0)) +
+                 QPoint(rechtsTwips * dpiX / 1440, untenTwips * dpiY / 1440));
 }
 
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern) {

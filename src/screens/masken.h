@@ -10,6 +10,7 @@
 #include "platform/plattform.h"
 #include "screens/eingabe/eingabe.h"
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QMdiArea;
@@ -53,9 +54,19 @@ QPixmap leistenbild(int zelle);
 // toggle (`umschalter`) shows its pressed state in colour.
 QToolButton* bildknopf(const QString& name, int bild, const QString& tipp, bool umschalter, QWidget* eltern);
 // Lays out a modal dialog as `rahmen` over "&OK" and "&Abbrechen" (reject); returns "&OK" for the
-// caller to connect. `imHauptfenster` moves the dialog by twips from the main window's top left corner.
+// caller to connect.
 QPushButton* okUndAbbrechen(QDialog* dialog, QWidget* rahmen);
-void imHauptfenster(QDialog& dialog, QWidget* eltern, double rechts, double unten);
+// The same right-aligned row below what the caller has put into `layout`: "&OK", the default button
+// unless `standard` is false, and with `abbrechen` "&Abbrechen".
+struct Knopfzeile {
+    bool abbrechen = true;
+    bool standard = true;
+};
+QPushButton* okUndAbbrechen(QDialog* dialog, QBoxLayout* layout, Knopfzeile art = {});
+// Places a dialog by twips from the main window's top left corner, at least as wide as its title.
+// Pixels a title bar takes beside its title: the window icon and the three buttons.
+inline constexpr int TITELLEISTE_RAND = 130;
+void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwips);
 // A spin button half (arrow up or down) beside an edit field, and the field with its pair.
 QToolButton* spinKnopf(Qt::ArrowType pfeil, const QString& name, QWidget* eltern);
 QWidget* mitSpin(QLineEdit* feld, QToolButton* auf, QToolButton* ab, QWidget* eltern);

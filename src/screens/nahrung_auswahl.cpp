@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +25,7 @@
 #include "data/nahrungsmittel.h"
 #include "nutrition/gewicht.h"
 #include "screens/feldereignisse.h"
+#include "screens/gewichtsbild.h"
 #include "screens/hauptfenster.h"
 #include "screens/tagebuch/tagesliste.h"
 #include "screens/nahrungswahl/nahrungsdaten.h"
@@ -41,49 +41,6 @@
 #include "shell/zustand.h"
 
 namespace screens {
-
-// The weight picture with the weight curve drawn over it in the chart's own pixels.
-class Gewichtsbild : public QWidget {
-public:
-    explicit Gewichtsbild(QWidget* eltern) : QWidget(eltern) {
-        setObjectName(QStringLiteral("Gewichtsentwicklung"));
-        setMinimumSize(255, 58);
-    }
-    void bildLaden() {
-        bild_ = QPixmap(q(shell::global().unterProgramm("bmp", "gewicht.bmp")));
-        update();
-    }
-    void setzeKurve(std::optional<lib::Gewichtskurve> k) {
-        kurve_ = std::move(k);
-        update();
-    }
-    const std::optional<lib::Gewichtskurve>& kurve() const { return kurve_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter maler(this);
-        // The picture keeps its proportions, so the scale labels are not stretched.
-        const double mass = std::min(static_cast<double>(width()) / BREITE,
-                                     static_cast<double>(height()) / HOEHE);
-        const QSize groesse(qRound(BREITE * mass), qRound(HOEHE * mass));
-        const QRect ziel(QPoint(0, (height() - groesse.height()) / 2), groesse);
-        if (!bild_.isNull()) maler.drawPixmap(ziel, bild_);
-        if (!kurve_) return;
-        // In chart pixels: small enough that a three-digit weight fits left of the axis.
-        QFont schrift = maler.font();
-        schrift.setPixelSize(SCHRIFT);
-        maler.setFont(schrift);
-        QtZeichenflaeche flaeche(maler, ziel, BREITE, HOEHE);
-        lib::ZeichneGewichtskurve(*kurve_, flaeche);
-    }
-
-private:
-    static constexpr int BREITE = 255;
-    static constexpr int HOEHE = 56;
-    static constexpr int SCHRIFT = 9;
-    QPixmap bild_;
-    std::optional<lib::Gewichtskurve> kurve_;
-};
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "data/katalog.h"
-#include "data/reorganisation.h"
+#include "data/db.h"
 #include "screens/befehle/befehle.h"
 #include "screens/inhaltsstoffe_fenster.h"
 #include "screens/masken.h"
@@ -215,6 +215,7 @@ void Nahrungsmittelsuche::Suchen_Click() {
         shell::ShowErrorMessage(platform::MB_AUSRUF, 22);
         shell::ShowStatusText(*maske_, 7);
     }
+    db::ReorganisiereVorgemerkte();  // a table read past its end, closed with the search
     Treffer_->clear();
     for (const auto& t : treffer_) Treffer_->addItem(q(t.name));
     Abbrechen_->setVisible(false);
@@ -257,7 +258,6 @@ void Nahrungsmittelsuche::suchlauf() {
         return !abbrechen_;
     });
     treffer_ = std::move(ergebnis.treffer);
-    if (ergebnis.lesefehlerBereich) db::ReorganisiereNachLesefehler(ergebnis.lesefehlerBereich, !persoenlich_);
     Schliessen_->setEnabled(true);
     Schliessen_->setFocus();
     if (ergebnis.abgebrochen) {

@@ -154,14 +154,16 @@ void Planung::Form_Load() {
         const Nahrung_Auswahl* n = Nahrung_Auswahl::offen();
         tag_ = n ? logik::VerwaltbaresDatum(n->datum()).value_or(heute) : heute;
         Tagesdatum_->setText(q(db::DatumText(tag_)));
+        // The totals first: a damaged day table closes the screen before the diary is read as well.
+        const lib::Stoffwerte summen = logik::planDaten().tageswerte(tag_).value_or(lib::Stoffwerte{});
         std::vector<db::TagesEintrag> gegessen;
         std::string gewicht, bemerkung;
         if (!logik::auswahlDaten().tagLaden(wahl_->maske(), tag_, gegessen, gewicht, bemerkung))
             throw shell::Laufzeitfehler(shell::AlreadyReported, "BereitsGegessenes");
-        plan_.starten(logik::planDaten().tageswerte(tag_).value_or(lib::Stoffwerte{}), gegessen);
+        plan_.starten(summen, gegessen);
         zeigeEigene(false);
         Form_Resize();
-        anzeigen();
+        anzeigen(true);
         wahl_->quellenStatus();
     });
     // A failure while loading closes the screen.
@@ -180,18 +182,20 @@ void Planung::Form_Resize() {
                              : QStringLiteral("Planung für ") + q(shell::global().person.Name));
 }
 
-void Planung::anzeigen() {
+void Planung::anzeigen(bool beimLaden) {
     Plan_->clear();
     for (const auto& p : plan_.posten()) Plan_->addItem(q(p.zeile));
-    balken();
+    balken(beimLaden);
 }
 
-void Planung::balken() {
+void Planung::balken(bool beimLaden) {
     const lib::Stoffwerte& soll = lib::AktuelleSollwerte().Sollwert;
     for (int i = 0; i < logik::STOFFPLAETZE; ++i) {
-        haupt_[static_cast<std::size_t>(i)]->setValue(logik::Balkenwert(plan_.prozent(i + 1, soll)));
+        haupt_[static_cast<std::size_t>(i)]->setValue(
+            logik::Balkenwert(plan_.prozent(i + 1, soll), beimLaden));
         const int s = plaetze_.stoff(i);
-        eigene_[static_cast<std::size_t>(i)]->setValue(s ? logik::Balkenwert(plan_.prozent(s, soll)) : 0);
+        eigene_[static_cast<std::size_t>(i)]->setValue(
+            s ? logik::Balkenwert(plan_.prozent(s, soll), beimLaden) : 0);
     }
 }
 

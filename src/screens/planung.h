@@ -54,8 +54,8 @@ private:
     void ausfuehren(const char* prozedur, const std::function<void()>& rumpf);
     // Removes line i with its contents; false when a diary line's food cannot be found any more.
     bool entfernen(std::size_t i);
-    void anzeigen();
-    void balken();
+    void anzeigen(bool beimLaden = false);
+    void balken(bool beimLaden = false);
     void zeigeEigene(bool eigene);
 
     logik::Plan plan_;

@@ -1,30 +1,14 @@
 #include "screens/sollwert_anpassung.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QFont>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace screens {
+#include "screens/masken.h"
 
-void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwips) {
-    // Wide enough for the whole title (drawn bold by most window managers) beside the title bar's
-    // icon and buttons, so that a narrow dialog does not show its title cut short.
-    QFont titelSchrift = dialog->font();
-    titelSchrift.setBold(true);
-    const int titelBreite =
-        QFontMetrics(titelSchrift).horizontalAdvance(dialog->windowTitle()) + TITELLEISTE_RAND;
-    if (dialog->minimumWidth() < titelBreite) dialog->setMinimumWidth(titelBreite);
-    if (!eltern) return;
-    QWidget* haupt = eltern->window();
-    const int dpiX = dialog->logicalDpiX(), dpiY = dialog->logicalDpiY();
-    dialog->move(haupt->mapToGlobal(QPoint(0, 0)) +
-                 QPoint(rechtsTwips * dpiX / 1440, untenTwips * dpiY / 1440));
-}
+namespace screens {
 
 QString Sollwert_Anpassung::name(Anlass anlass) {
     switch (anlass) {
@@ -74,17 +58,10 @@ Sollwert_Anpassung::Sollwert_Anpassung(Anlass anlass, QWidget* eltern) : QDialog
     brotein_->setChecked(alle || anlass == Anlass::Kohlenhydrate);
     brotein_->setEnabled(brotein_->isChecked());
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(ok);
-    layout->addLayout(knoepfe);
-
+    connect(okUndAbbrechen(this, layout, {.abbrechen = false}), &QPushButton::clicked, this,
+            &Sollwert_Anpassung::OK_Click);
     connect(fett_, &QCheckBox::clicked, this, &Sollwert_Anpassung::Fett_Click);
     connect(kohle_, &QCheckBox::clicked, this, &Sollwert_Anpassung::Kohlenhydrate_Click);
-    connect(ok, &QPushButton::clicked, this, &Sollwert_Anpassung::OK_Click);
     platzieren(this, eltern, 1500, 3000);
 }
 

@@ -34,9 +34,4 @@ private:
     QCheckBox* brotein_;
 };
 
-// Places a dialog by twips from the main window's top left corner.
-// Pixels a title bar takes beside its title: the window icon and the three buttons.
-inline constexpr int TITELLEISTE_RAND = 130;
-void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwips);
-
 }  // namespace screens

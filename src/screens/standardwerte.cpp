@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -119,14 +118,8 @@ Standardwerte::Standardwerte(const lib::StandardAnzeige& anzeige, const std::str
         werte_[0] = kilojoule;
     }
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(ok);
-    layout->addLayout(knoepfe);
-    connect(ok, &QPushButton::clicked, this, &Standardwerte::OK_Click);
+    connect(okUndAbbrechen(this, layout, {.abbrechen = false}), &QPushButton::clicked, this,
+            &Standardwerte::OK_Click);
     platzieren(this, eltern, 630, 60);
 }
 

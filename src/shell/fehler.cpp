@@ -87,7 +87,14 @@ void LogFile(std::string_view modul, std::string_view prozedur, std::string_view
     }
 }
 
-bool StandardFehlerpfad(const Fehlerpfad& pfad, const std::function<void()>& rumpf) {
+std::function<void()>& Befehlsende() {
+    static std::function<void()> haken;
+    return haken;
+}
+
+namespace {
+
+bool fehlerpfad(const Fehlerpfad& pfad, const std::function<void()>& rumpf) {
     struct ZeigerZurueck {
         ~ZeigerZurueck() { platform::plattform().zeiger->zuruecksetzen(); }
     } zeiger;
@@ -121,6 +128,14 @@ bool StandardFehlerpfad(const Fehlerpfad& pfad, const std::function<void()>& rum
     } catch (const ProgrammEnde&) {
     }
     return false;
+}
+
+}  // namespace
+
+bool StandardFehlerpfad(const Fehlerpfad& pfad, const std::function<void()>& rumpf) {
+    const bool ok = fehlerpfad(pfad, rumpf);
+    if (Befehlsende()) Befehlsende()();
+    return ok;
 }
 
 namespace {

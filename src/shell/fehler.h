@@ -65,6 +65,10 @@ struct Fehlerpfad {
 // The mouse pointer is reset on every way out. Returns true when the body ran to its end.
 bool StandardFehlerpfad(const Fehlerpfad& pfad, const std::function<void()>& rumpf);
 
+// Runs after every command that ends through StandardFehlerpfad, its files closed: the data layer
+// reorganises there a table a read of the command ran past the end of.
+std::function<void()>& Befehlsende();
+
 // Profile access for handlers: a write that reports failure, or a required read that finds nothing,
 // raises the profile failure above.
 void EinstellungSchreiben(std::string_view sektion, std::string_view schluessel, std::string_view wert);

@@ -207,6 +207,21 @@ inline void setzeFelder(int bereich, const std::string& schluessel,
 }
 
 // No table, index or memo slot of the engine is left open.
+// Every raw record of a table, deleted ones included, in record order.
+inline std::vector<std::string> rohzeilen(const std::string& tabelle) {
+    db::TabelleOffen t(tabelle);
+    std::vector<std::string> z;
+    for (long r = 1, n = db::AnzahlDS(t.h()); r <= n; ++r) z.push_back(db::LeseDS(t.h(), r));
+    return z;
+}
+
+inline std::vector<std::string> lebende(const std::vector<std::string>& z) {
+    std::vector<std::string> l;
+    for (const auto& r : z)
+        if (r[0] != '*') l.push_back(r);
+    return l;
+}
+
 inline void keineOffenenHandles() {
     for (int h = 1; h <= 10; ++h) EXPECT_EQ(dbf_engine::DBF_HandleDaten(h), nullptr) << "Tabelle " << h;
     for (int h = 1; h <= 10; ++h) {

@@ -11,6 +11,7 @@
 #include "data/nahrungsmittel.h"
 #include "data/persdb.h"
 #include "data/pflege.h"
+#include "data/reorganisation.h"
 #include "data/profile.h"
 #include "engine/common/pruefung.h"
 #include "engine/dbf_engine.h"
@@ -207,6 +208,45 @@ TEST_F(Pflege, DeletingGroupTwoOfFourRenumbersGroupsAndFoods) {
     db::LeseNahrungsmittel(maske, liste, 3, 1, true);
     ASSERT_EQ(liste.anzahl(), 7);
     EXPECT_EQ(liste.text(0), "Garnelen, roh");
+}
+
+// Deleting a group of a personal area or of the dishes compacts the area at once: the table holds
+// exactly its live rows, the group's foods gone, and its indexes pass the check.
+TEST_F(Pflege, GroupDeletionCompactsAPersonalAreaAndTheDishes) {
+    db::ReorganisationAnmelden();
+    ASSERT_EQ(db::add_persdb(2, "00000001", "Meine", db::PERSDB_LEER), 0);
+    ASSERT_TRUE(db::InitPersDBNamen(2, db::PersKatalog()));
+    ASSERT_EQ(db::NeueGruppe("Brote", 7, false), 1);
+    ASSERT_EQ(db::NeueGruppe("Kekse", 7, false), 2);
+    const auto brote = zeilen(db::BLSKatalog().Bereich[7].Tabelle, {3});
+    ASSERT_GE(brote.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(db::UebernehmeNa(brote[i], 7, 7, i == 1 ? 2 : 1));
+    struct Fall {
+        const char* name;
+        const db::Bereichspfade& b;
+        int bereich, gruppe;
+        bool bls;
+        const char* gruppenfeld;
+        int gruppenspalte;
+    };
+    const Fall faelle[] = {{"persönlicher Bereich", db::PersKatalog().Bereich[7], 7, 1, false, "GRUPPE", 2},
+                           {"Gerichte", db::BLSKatalog().Bereich[db::KombinationBereich], db::KombinationBereich,
+                            1, true, "UGRUPPE", 6}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> bleiben;
+        for (const auto& z : zeilen(f.b.Tabelle, {f.gruppenspalte, 1}))
+            if (z.substr(0, z.find(' ')) != std::to_string(f.gruppe)) bleiben.push_back(z.substr(z.find(' ') + 1));
+        ASSERT_LT(bleiben.size(), zeilen(f.b.Tabelle, {1}).size()) << "the group holds foods";
+        pv.plattform.meldung.antworten = {platform::ID_JA};
+        ASSERT_TRUE(db::LoescheGruppe("", f.bereich, f.gruppe, f.bls));
+        EXPECT_EQ(zeilen(f.b.Tabelle, {1}), bleiben) << "the live rows of the other groups, in their order";
+        EXPECT_EQ(db::AnzahlDS(db::TabelleOffen(f.b.Tabelle).h()), static_cast<long>(bleiben.size()));
+        const auto p = e::DB_Pruefen(
+            {f.b.Tabelle, {{f.b.NamenIndex, "NAMEN"}, {f.b.GruppenIndex, f.gruppenfeld}, {f.b.SchluesselIndex, "INDEX"}}, {}});
+        EXPECT_TRUE(p.empty()) << p.front();
+    }
+    db::Reorganisation() = {};
 }
 
 TEST_F(Pflege, GroupDeletionAsksAndRefusesOriginalFoodsFromTheOwnFoodScreen) {

@@ -25,19 +25,7 @@ namespace {
 namespace e = dbf_engine;
 using test::Programmverzeichnis;
 
-std::vector<std::string> zeilen(const std::string& tabelle) {
-    db::TabelleOffen t(tabelle);
-    std::vector<std::string> z;
-    for (long r = 1, n = db::AnzahlDS(t.h()); r <= n; ++r) z.push_back(db::LeseDS(t.h(), r));
-    return z;
-}
-
-std::vector<std::string> lebende(const std::vector<std::string>& z) {
-    std::vector<std::string> l;
-    for (const auto& r : z)
-        if (r[0] != '*') l.push_back(r);
-    return l;
-}
+using test::lebende;
 
 long eintraege(const std::string& index) {
     db::IndexOffen i(index);
@@ -147,7 +135,7 @@ protected:
 
     // Sound table and indexes holding exactly `erwartet` as live rows, in that order.
     static void pruefe(const Verdichtung& v, const std::vector<std::string>& erwartet) {
-        EXPECT_EQ(lebende(zeilen(v.tabelle())), erwartet);
+        EXPECT_EQ(lebende(test::rohzeilen(v.tabelle())), erwartet);
         const auto probleme = e::DB_Pruefen({v.tabelle(), v.indexe(), {}});
         EXPECT_TRUE(probleme.empty()) << probleme.front();
     }
@@ -182,9 +170,9 @@ TEST_F(Reorganisation, LebendeZeilenRueckenInIhrerReihenfolgeZusammen) {
             const bool katalog = std::string(v.name) == "Katalog";
             // The template's catalogue row stays whatever the pattern says.
             markiere(v.tabelle(), [&](long r) { return !(katalog && r == 1) && m.geloescht(r); });
-            const auto vorher = lebende(zeilen(v.tabelle()));
+            const auto vorher = lebende(test::rohzeilen(v.tabelle()));
             ASSERT_TRUE(v.lauf());
-            EXPECT_EQ(zeilen(v.tabelle()), vorher) << "row j is the j-th live row before";
+            EXPECT_EQ(test::rohzeilen(v.tabelle()), vorher) << "row j is the j-th live row before";
             pruefe(v, vorher);
             for (const auto& i : v.indexe()) EXPECT_EQ(eintraege(i.index), static_cast<long>(vorher.size())) << i.index;
             EXPECT_FALSE(vorhanden(v.tabelle() + ".REO"));
@@ -205,7 +193,7 @@ TEST_F(Reorganisation, SuchenFindenVerschobeneZeilen) {
     katalog(4);
     markiere(db::BLSKatalog().PersDBTabelle, [](long r) { return r == 2 || r == 4; });
     ASSERT_TRUE(db::ReorgPersDBKatalog());
-    EXPECT_EQ(zeilen(db::BLSKatalog().PersDBTabelle).size(), 3u);
+    EXPECT_EQ(test::rohzeilen(db::BLSKatalog().PersDBTabelle).size(), 3u);
     EXPECT_EQ(db::PersDBNummer("Datenbank 3"), 5) << "NAME+PERSON built from both fields";
     EXPECT_EQ(eintraege(db::BLSKatalog().PersDBNamePersonIndex), 3);
 }
@@ -228,7 +216,7 @@ TEST_F(Reorganisation, FehlerUndAbbruchAnJederStelleVerlierenUndDoppelnNichts) {
             zuruecksetzen(mfs, pv, leer);
             v.anlegen();
             markiere(v.tabelle(), [](long r) { return r % 4 == 2; });
-            const auto vorher = lebende(zeilen(v.tabelle()));
+            const auto vorher = lebende(test::rohzeilen(v.tabelle()));
             const Stand fixture = stand(mfs, pv);
             bool fertig = false;
             long n = 1;
@@ -251,7 +239,7 @@ TEST_F(Reorganisation, FehlerUndAbbruchAnJederStelleVerlierenUndDoppelnNichts) {
                 if (fertig) break;
                 EXPECT_FALSE(pv.meldungen().empty()) << "a failure is reported";
                 ASSERT_TRUE(v.lauf()) << "the next trigger finishes the job";
-                EXPECT_EQ(zeilen(v.tabelle()), vorher);
+                EXPECT_EQ(test::rohzeilen(v.tabelle()), vorher);
                 pruefe(v, vorher);
             }
             EXPECT_TRUE(fertig) << v.name;

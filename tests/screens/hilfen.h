@@ -86,8 +86,9 @@ inline std::string karlsDatendatei(const QTemporaryDir& dir) {
     return fod;
 }
 
-// A day of the current data file with two portions of 100 g cod at lunch and that weight.
-inline bool kabeljauTagSpeichern(const std::string& datum, const char* gewicht) {
+// A day of the current data file with two portions of 100 g cod at lunch, that weight and remark.
+inline bool kabeljauTagSpeichern(const std::string& datum, const char* gewicht,
+                                 const std::string& bemerkung = "") {
     db::Tagesliste liste;
     db::TagesEintrag e;
     e.Mahlzeit = "M";
@@ -95,7 +96,7 @@ inline bool kabeljauTagSpeichern(const std::string& datum, const char* gewicht) 
     e.Menge = 2;
     e.Einheit = 100;
     e.Bereich = 1;
-    return liste.hinzufuegen(e) && db::SpeichererDaten(liste, datum, gewicht, "");
+    return liste.hinzufuegen(e) && db::SpeichererDaten(liste, datum, gewicht, bemerkung);
 }
 
 // The built table checker's exit status, -1 when it did not run to its end.

@@ -38,6 +38,8 @@
 #include "screens/zeitraumauswertung.h"
 #include "screens/hauptfenster.h"
 #include "screens/kombination.h"
+#include "screens/kalorienautomatik.h"
+#include "screens/sollwert_anpassung.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/nahrung_komb.h"
 #include "screens/personendaten.h"
@@ -284,6 +286,21 @@ private slots:
         QCOMPARE(titel, QStringLiteral("Tagesbedarf für Anna Berg"));
         qobject_cast<QMdiSubWindow*>(person->parentWidget())->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(tp->meldung.meldungen.empty());
+    }
+
+    // The small modal dialogs with their OK rows.
+    void kleineDialoge() {
+        modalSichern(QStringLiteral("07b_gewichtsbeobachtung"), [this] { menue("mnu_gewicht")->trigger(); });
+        lib::KalAutomatikErgebnis e;
+        e.bisher = 2000;
+        e.durchschnitt = 2300;
+        e.neu = 2150;
+        modalSichern(QStringLiteral("07c_kalorienautomatik"),
+                     [&] { screens::Kalorienautomatik::zeigen(e, fenster.get()); });
+        modalSichern(QStringLiteral("07d_sollwert_anpassung"), [this] {
+            screens::Sollwert_Anpassung::fragen(screens::Sollwert_Anpassung::Anlass::Fett, fenster.get());
+        });
         QVERIFY(tp->meldung.meldungen.empty());
     }
 

@@ -205,6 +205,19 @@ struct Programm {
 #define KEINE_MELDUNG(u) QVERIFY2((u).tp.meldung.meldungen.empty(), (u).meldungen().constData())
 
 
+// The files below `ordner` with their bytes.
+std::map<std::string, std::string> dateienIn(const std::string& ordner) {
+    std::map<std::string, std::string> d;
+    for (const auto& e : std::filesystem::directory_iterator(ordner))
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            std::ostringstream s;
+            s << in.rdbuf();
+            d[e.path().filename().string()] = s.str();
+        }
+    return d;
+}
+
 // The food (or dish) of `wahl` chosen in the food picker of `w` and inserted.
 void einfuegen(QWidget& w, const Wahl& wahl) {
     kind<QToolButton>(w, ("Bereich_" + std::to_string(wahl.bereich - 1)).c_str())->click();
@@ -924,6 +937,73 @@ private slots:
         kind<QPushButton>(*w, "Speichern")->click();
         KEINE_MELDUNG(u);
         QVERIFY(!w->geaendert());
+    }
+
+    // A damaged diary, day table or memo while the planning screen loads: German messages, no crash, the
+    // files as they were; the screen closes unless only the day's remark was unreadable.
+    void planungUeberBeschaedigtenDateien_data() {
+        QTest::addColumn<QString>("endung");
+        QTest::addColumn<bool>("tagestabelle");
+        QTest::addColumn<qint64>("stelle");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("laenge");  // cut to this length (negative: by that much), -1 keeps it
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<bool>("offen");
+        const QString datenbank = QStringLiteral("Fehler beim Öffnen der Datenbank!");
+        QTest::newRow("Tagebuchindex") << "NDX" << false << qint64{512} << QByteArray(512, '\xFF')
+                                       << qint64{-1} << QStringLiteral("Fehler beim Suchen!") << false;
+        QTest::newRow("Tagebuch gekuerzt") << "DBF" << false << qint64{0} << QByteArray() << qint64{-20}
+                                           << datenbank << false;
+        QTest::newRow("Tagebuchkopf") << "DBF" << false << qint64{8} << QByteArray(4, '\xFF') << qint64{-1}
+                                      << datenbank << false;
+        // Planning on zero totals would look right and be wrong.
+        QTest::newRow("Tageskopf") << "DBF" << true << qint64{0} << QByteArray(32, '\xFF') << qint64{-1}
+                                   << datenbank << false;
+        QTest::newRow("Tagesindex") << "NDX" << true << qint64{0} << QByteArray(16, '\xFF') << qint64{-1}
+                                    << QStringLiteral("Fehler beim Öffnen der Indexdatei!") << false;
+        QTest::newRow("Memo gekuerzt")
+            << "DBT" << true << qint64{0} << QByteArray() << qint64{512}
+            << QStringLiteral("Der letzte Befehl konnte nicht korrekt ausgeführt werden!") << true;
+    }
+    void planungUeberBeschaedigtenDateien() {
+        QFETCH(QString, endung);
+        QFETCH(bool, tagestabelle);
+        QFETCH(qint64, stelle);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, laenge);
+        QFETCH(QString, meldung);
+        QFETCH(bool, offen);
+        Umgebung u;
+        if (!std::filesystem::exists(u.prog + "/BLSII/persdb.dbf")) QSKIP("the stage holds no starter data");
+        Programm p;
+        annaAnlegen(u, p, u.verzeichnis.filePath(QStringLiteral("anna.fod")).toStdString());
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(kabeljauTagSpeichern("21.12.2026", "62", "Fisch"));
+        KEINE_MELDUNG(u);
+        const std::string name = db::AktuelleDatenbank();
+        {
+            QFile f(QString::fromStdString(
+                db::DatenPfad((tagestabelle ? db::TagesName(name) : name) + "." + endung.toStdString())));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (!bytes.isEmpty()) {
+                f.seek(stelle);
+                f.write(bytes);
+            }
+            if (laenge != -1) f.resize(laenge >= 0 ? laenge : f.size() + laenge);
+        }
+        const auto vorher = dateienIn(u.prog + "/DATEN");
+
+        p.fenster.aktion("mnu_plan")->trigger();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(!u.tp.meldung.meldungen.empty(), "no message");
+        QCOMPARE(QString::fromStdString(u.tp.meldung.meldungen.front().text), meldung);
+        QVERIFY2(u.tp.meldung.meldungen.size() <= 2, u.meldungen().constData());
+        QCOMPARE(p.screen<screens::Planung>() != nullptr, offen);
+        QCOMPARE(shell::global().offen.offen(shell::Bildschirm::Planung), offen);
+        const auto nachher = dateienIn(u.prog + "/DATEN");
+        QCOMPARE(nachher.size(), vorher.size());
+        for (const auto& [n, b] : vorher) QVERIFY2(nachher.count(n) && nachher.at(n) == b, n.c_str());
     }
 };
 

@@ -1,5 +1,7 @@
-// The observation-period dialog of the weight curve over a temporary personal data file.
+// The observation-period dialog of the weight curve over a temporary personal data file, and the
+// labels of the weight picture.
 #include <QFocusEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -8,6 +10,7 @@
 
 #include "platform/fakes.h"
 #include "screens/gewichtsbeobachtung.h"
+#include "screens/gewichtsbild.h"
 #include "shell/profil.h"
 #include "shell/zustand.h"
 
@@ -124,6 +127,53 @@ private slots:
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QVERIFY(tp->meldung.meldungen.back().text.starts_with("Der Eintrag in die Datei "));
         QVERIFY(hinweise.empty());
+    }
+
+    // Wide labels at the smallest size and scaled: every label pixel stays left of the axis (where the
+    // curve starts), and the two labels keep blank rows between them.
+    void beschriftungNebenDerAchse_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<QString>("oben");
+        QTest::addColumn<QString>("unten");
+        QTest::newRow("klein") << QSize(255, 58) << QStringLiteral("135,6") << QStringLiteral("67,8");
+        QTest::newRow("doppelt") << QSize(510, 112) << QStringLiteral("135,6") << QStringLiteral("67,8");
+        QTest::newRow("hoch") << QSize(300, 200) << QStringLiteral("144") << QStringLiteral("0");
+    }
+    void beschriftungNebenDerAchse() {
+        QFETCH(QSize, groesse);
+        QFETCH(QString, oben);
+        QFETCH(QString, unten);
+        screens::Gewichtsbild bild(nullptr);
+        lib::Gewichtskurve k;
+        k.linie = {{19, 50}, {249, 5}};
+        k.maxText = oben.toStdString();
+        k.minText = unten.toStdString();
+        k.maxPos = {1, 4};
+        k.minPos = {1, 48};
+        bild.setzeKurve(k);
+        bild.resize(groesse);
+        const QImage b = bild.grab().toImage();
+        int achse = b.width(), links = b.width();
+        std::vector<bool> zeileMitText(static_cast<std::size_t>(b.height()));
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x) {
+                const QColor c = b.pixelColor(x, y);
+                if (c.blue() > c.red() + 60) achse = std::min(achse, x);
+            }
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x) {
+                const QColor c = b.pixelColor(x, y);
+                if (c.blue() > c.red() + 60 || c.lightness() > 160) continue;
+                QVERIFY2(x < achse - 1,
+                         qPrintable(QStringLiteral("(%1, %2) axis %3").arg(x).arg(y).arg(achse)));
+                links = std::min(links, x);
+                zeileMitText[static_cast<std::size_t>(y)] = true;
+            }
+        QVERIFY(links >= 0 && links < achse);
+        int bloecke = 0;
+        for (std::size_t y = 0; y < zeileMitText.size(); ++y)
+            if (zeileMitText[y] && (y == 0 || !zeileMitText[y - 1])) ++bloecke;
+        QCOMPARE(bloecke, 2);
     }
 };
 

@@ -1,8 +1,11 @@
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +80,38 @@ private slots:
         QVERIFY(frei > 10);
         QCOMPARE(tinte(2, 46), frei);    // below the bottom
         QCOMPARE(tinte(95, 20), frei);   // past the right edge
+    }
+
+    // The OK row under a dialog's content: keys, default button, tab order after the content, and
+    // "&Abbrechen" rejecting.
+    void okZeile_data() {
+        QTest::addColumn<bool>("abbrechen");
+        QTest::addColumn<bool>("standard");
+        QTest::newRow("OK und Abbrechen") << true << true;
+        QTest::newRow("nur OK") << false << true;
+        QTest::newRow("Enter gehoert dem Text") << true << false;
+    }
+    void okZeile() {
+        QFETCH(bool, abbrechen);
+        QFETCH(bool, standard);
+        QDialog d;
+        auto* layout = new QVBoxLayout(&d);
+        auto* feld = new QLineEdit(&d);
+        layout->addWidget(feld);
+        QPushButton* ok = okUndAbbrechen(&d, layout, {.abbrechen = abbrechen, .standard = standard});
+        QCOMPARE(ok->text(), QStringLiteral("&OK"));
+        QCOMPARE(ok->objectName(), QStringLiteral("OK"));
+        QCOMPARE(ok->isDefault(), standard);
+        QCOMPARE(feld->nextInFocusChain(), ok);
+        auto* nein = d.findChild<QPushButton*>(QStringLiteral("Abbrechen"));
+        QCOMPARE(nein != nullptr, abbrechen);
+        if (!nein) return;
+        QCOMPARE(nein->text(), QStringLiteral("&Abbrechen"));
+        QCOMPARE(ok->nextInFocusChain(), nein);
+        d.show();
+        nein->click();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(!d.isVisible());
     }
 
     void druckOhneDruckerGehtInsPdf() {

@@ -254,6 +254,8 @@ TEST(Planung, PercentagesAndGauges) {
             EXPECT_DOUBLE_EQ(p, f.prozent) << f.summe;
         }
         EXPECT_EQ(Balkenwert(p), f.balken) << f.summe;
+        // Only a value that cannot be shown differs while the screen loads.
+        EXPECT_EQ(Balkenwert(p, true), std::isfinite(p) ? f.balken : 149) << f.summe;
     }
 }
 

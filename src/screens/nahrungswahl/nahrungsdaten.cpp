@@ -101,6 +101,7 @@ public:
                 shell::ShowErrorMessage(48, 22);
             }
         }
+        db::ReorganisiereVorgemerkte();  // the foods' files are closed
         return std::nullopt;
     }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "shell/fehler.h"
+
 namespace logik {
 
 double PlanProzent(double summe, double sollwert) {
@@ -9,8 +11,9 @@ double PlanProzent(double summe, double sollwert) {
     return summe / sollwert * 100;
 }
 
-int Balkenwert(double prozent) {
-    if (!std::isfinite(prozent) || prozent >= PROZENT_MAX) return static_cast<int>(PROZENT_MAX);
+int Balkenwert(double prozent, bool beimLaden) {
+    if (!std::isfinite(prozent)) return static_cast<int>(PROZENT_MAX) - (beimLaden ? 1 : 0);
+    if (prozent >= PROZENT_MAX) return static_cast<int>(PROZENT_MAX);
     return prozent <= 0 ? 0 : static_cast<int>(std::lround(prozent));
 }
 
@@ -71,7 +74,10 @@ namespace {
 class TabellenPlanDaten final : public PlanDaten {
 public:
     std::optional<lib::Stoffwerte> tageswerte(std::int32_t tag) override {
-        const auto w = db::LeseTageswerte(tag);
+        bool fehlgeschlagen = false;
+        const auto w = db::LeseTageswerteMitFehler(tag, fehlgeschlagen);
+        // Planning on zero totals would look right and be wrong.
+        if (fehlgeschlagen) throw shell::Laufzeitfehler(shell::AlreadyReported, "LeseTageswerte");
         if (!w) return std::nullopt;
         lib::Stoffwerte s{};
         for (std::size_t k = 1; k < s.size(); ++k) s[k] = (*w)[k];

@@ -23,8 +23,9 @@ inline constexpr int STOFFPLAETZE = 7;
 // Percent of the recommended value: with a recommendation of 0 it is 0 while the total is at most
 // 0.0001 and 150 otherwise.
 double PlanProzent(double summe, double sollwert);
-// What a gauge shows: at most 150; a value that cannot be shown (overflow) shows 150.
-int Balkenwert(double prozent);
+// What a gauge shows: at most 150; a value that cannot be shown (overflow) shows 150, or 149 while the
+// screen loads.
+int Balkenwert(double prozent, bool beimLaden = false);
 
 // The plan line of an entry: name cut or padded to 17 characters, ending " g"; diary lines " B", and
 // lines taken over into today's diary "  B".
@@ -73,7 +74,8 @@ private:
     int naechster_ = 0;
 };
 
-// What planning reads: the day's stored totals and the contents of an entry (count x grams per unit).
+// What planning reads: the day's stored totals (nullopt for a day without any; a failed read, shown to the
+// user already, raises AlreadyReported) and the contents of an entry (count x grams per unit).
 class PlanDaten {
 public:
     virtual ~PlanDaten() = default;

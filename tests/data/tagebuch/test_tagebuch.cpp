@@ -1,6 +1,8 @@
 // Loading and saving days of the diary on real files, including saves that fail at every step.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -601,6 +603,71 @@ TEST_F(Tagebuch, RemarksOfADay) {
 }  // namespace
 
 namespace {
+
+// Remarks are stored in code page 850 like every other text of our files, so other xBase programs read
+// the umlauts; memos earlier versions wrote in UTF-8 still read as they were.
+TEST_F(Tagebuch, RemarksInCodePage850) {
+    const std::string tabelle = db::DatenPfad("10000001.DBF");
+    const auto memoBytes = [&](std::int32_t t) {
+        db::TabelleOffen tt(tabelle);
+        db::IndexOffen ti(db::DatenPfad("10000001.NDX"));
+        db::MemoOffen m(db::DatenPfad("10000001.DBT"));
+        const std::string roh = db::LeseDS(tt.h(), db::SucheGenau(ti.h(), db::TagesSchluessel(t)));
+        return db::MemoLesen(m.h(), db::ZahlWert(db::DatenFeld_Lesen(tt.h(), 3, "", roh)));
+    };
+    ASSERT_TRUE(db::Bemerkung_Speichern(tag, "Müde, Übelkeit; Größe"));
+    EXPECT_EQ(memoBytes(tag), "M\x81""de, \x9A""belkeit; Gr\x94\xE1""e");
+    EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "Müde, Übelkeit; Größe");
+    EXPECT_TRUE(pv.meldungen().empty());
+
+    // Typographic characters keep their plain forms; what has none becomes "?" and the user is told.
+    db::Tagesliste liste;
+    liste.hinzufuegen(eintrag("F", "Vollkornbrot", 1, 50));
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "72", "Kuchen – 3 € „lecker“ \xE2\x98\xBA"));
+    EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "Kuchen - 3 EUR \"lecker\" ?");
+    ASSERT_EQ(pv.meldungen().size(), 1u);
+    EXPECT_NE(pv.meldungen()[0].find("durch \"?\" ersetzt"), std::string::npos);
+
+    // A memo an earlier version wrote in UTF-8, and one that differs from UTF-8 only in its umlauts.
+    ASSERT_TRUE(db::Bemerkung_Speichern(tag - 1, "x"));
+    for (const std::string& alt : {std::string("Erkältet, Grüße"), std::string("\x84\x94")}) {
+        {
+            db::TabelleOffen tt(tabelle);
+            db::IndexOffen ti(db::DatenPfad("10000001.NDX"));
+            db::MemoOffen m(db::DatenPfad("10000001.DBT"));
+            const long r = db::SucheGenau(ti.h(), db::TagesSchluessel(tag - 1));
+            std::string roh = db::LeseDS(tt.h(), r);
+            const long block =
+                db::MemoSchreiben(m.h(), db::ZahlWert(db::DatenFeld_Lesen(tt.h(), 3, "", roh)), alt);
+            db::Schreibe_Feld(tt.h(), 3, "", std::to_string(block), roh);
+            db::SchreibeDS(tt.h(), r, roh);
+        }
+        EXPECT_EQ(db::LeseBemerkungGewicht(tag - 1).bemerkung, alt[0] == 'E' ? alt : "äö");
+    }
+    ASSERT_TRUE(db::Bemerkung_Speichern(tag - 1, db::LeseBemerkungGewicht(tag - 1).bemerkung));
+    EXPECT_EQ(memoBytes(tag - 1), "\x84\x94");
+    EXPECT_TRUE(pruefen().empty()) << pruefen().front();
+
+    // The same text through another xBase reader, and a remark that reader writes.
+    if (std::system("perl -MXBase -e1 2>/dev/null") != 0) GTEST_SKIP() << "Perl XBase not installed";
+    const auto skript = pv.wurzel / "bemerkung.pl";
+    test::schreibe(skript,
+                   "use XBase;\nmy $t = new XBase '" + tabelle + "' or die XBase->errstr;\n"
+                   "for my $i (0 .. $t->last_record) { my $h = $t->get_record_as_hash($i);\n"
+                   "  print $h->{DATUM}, '=', $h->{BEMERKUNG}, \"|\" }\n"
+                   "my $h = $t->get_record_as_hash(0);\n"
+                   "$t->update_record_hash(0, BEMERKUNG => \"Gr\\x81n \\xE1\") or die $t->errstr;\n"
+                   "$t->close;\n");
+    std::string aus;
+    if (FILE* p = ::popen(("perl '" + skript.string() + "' 2>&1").c_str(), "r")) {
+        char puffer[4096];
+        for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, p)) > 0;) aus.append(puffer, n);
+        ::pclose(p);
+    }
+    EXPECT_EQ(aus,
+              std::to_string(tag) + "=Kuchen - 3 EUR \"lecker\" ?|" + std::to_string(tag - 1) + "=\x84\x94|");
+    EXPECT_EQ(db::LeseBemerkungGewicht(tag).bemerkung, "Grün ß");
+}
 
 // A remark for a day without a row appends the row and its key: failing at any step leaves no row
 // without its key.
