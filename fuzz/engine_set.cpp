@@ -8,23 +8,9 @@
 #include <vector>
 
 #include "engine/dbf_engine.h"
+#include "teile.h"
 
 using namespace dbf_engine;
-
-namespace {
-
-std::vector<std::uint8_t> teil(const std::uint8_t*& p, const std::uint8_t* ende) {
-    if (ende - p < 4) {
-        p = ende;
-        return {};
-    }
-    const std::size_t n = std::min<std::size_t>(le32(p), static_cast<std::size_t>(ende - p - 4));
-    std::vector<std::uint8_t> t(p + 4, p + 4 + n);
-    p += 4 + n;
-    return t;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SpeicherDateisystem mfs;

@@ -140,6 +140,13 @@ Info info(const char* operation, int h) {
 long AnzahlDS(int h) { return info("AnzahlDS", h).saetze; }
 int AnzahlDSFelder(int h) { return info("AnzahlDSFelder", h).felder; }
 
+int FeldBreite(int h, int feldnr) {
+    const e::DBF_Handle* d = e::DBF_HandleDaten(h);
+    if (!d || feldnr < 1 || feldnr > d->anzahlFelder || static_cast<std::size_t>(feldnr) >= d->felder.size())
+        return 0;
+    return d->felder[static_cast<std::size_t>(feldnr)].laenge;
+}
+
 namespace {
 
 std::string vorgemerkt;

@@ -27,6 +27,8 @@ void SchliesseDBT(int& h);
 
 long AnzahlDS(int h);  // records, deleted ones included; 0 after a reported failure
 int AnzahlDSFelder(int h);
+// Width in bytes of field `feldnr` of an open table; 0 when there is no such field.
+int FeldBreite(int h, int feldnr);
 
 // The raw record (first character " " live, "*" deleted). Sets LeseStatus; "" on failure (29).
 std::string LeseDS(int h, long satznr);

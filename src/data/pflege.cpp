@@ -403,19 +403,24 @@ int NeueGruppe(const std::string& name, int bereich, bool bls) {
     int nummer = 0;
     const bool ok = Datenroutine("NeueGruppe", name, false, [&] {
         return BereichAendern({&p}, false, [&] {
-            TabelleOffen t(p.GruppenTabelle);
-            IndexOffen gi(p.GruppenTabellenIndex);
-            const long n = AnzahlDS(t.h());
-            nummer = n == 0 ? 1 : static_cast<int>(ZahlWert(Feld(t.h(), G_HAUPTGRU, Lesen(t.h(), n)))) + 1;
-            std::vector<std::string> werte(static_cast<std::size_t>(AnzahlDSFelder(t.h())) + 1);
-            werte[G_HAUPTGRU] = std::to_string(nummer);
-            werte[G_UNTERGRU] = ZuOEM(Trimmen(name));
-            const long r = SchreibeDS_Vektor(t.h(), static_cast<int>(werte.size() - 1), werte, 0);
-            SchluesselEinfuegen(gi, werte[G_HAUPTGRU], r);
+            nummer = GruppeAnfuegen(p, name);
             return true;
         });
     });
     return ok ? nummer : 0;
+}
+
+int GruppeAnfuegen(const Bereichspfade& p, const std::string& name) {
+    TabelleOffen t(p.GruppenTabelle);
+    IndexOffen gi(p.GruppenTabellenIndex);
+    const long n = AnzahlDS(t.h());
+    const int nummer = n == 0 ? 1 : static_cast<int>(ZahlWert(Feld(t.h(), G_HAUPTGRU, Lesen(t.h(), n)))) + 1;
+    std::vector<std::string> werte(static_cast<std::size_t>(AnzahlDSFelder(t.h())) + 1);
+    werte[G_HAUPTGRU] = std::to_string(nummer);
+    werte[G_UNTERGRU] = ZuOEM(Trimmen(name));
+    const long r = SchreibeDS_Vektor(t.h(), static_cast<int>(werte.size() - 1), werte, 0);
+    SchluesselEinfuegen(gi, werte[G_HAUPTGRU], r);
+    return nummer;
 }
 
 long LoescheAlleNaZuGruppe(const std::string& maskenTag, int bereich, int gruppe, bool bls) {

@@ -120,6 +120,9 @@ bool UebernehmeGruppe(
 
 // NeueGruppe: appends a group and returns its number; 0 on failure.
 int NeueGruppe(const std::string& name, int bereich, bool bls);
+// Its step for callers inside a change of their own: appends the group to `p`'s group table and index
+// and returns its number; raises on failure.
+int GruppeAnfuegen(const Bereichspfade& p, const std::string& name);
 
 // LoescheGruppe: deletes group `gruppe` (asking first when it has foods, which go with it) and
 // renumbers the later groups and their foods.

@@ -12,7 +12,8 @@ class StderrMeldung final : public MeldungsBox {
 public:
     int zeigen(const std::string& text, const std::string& titel, int stil) override {
         std::cerr << titel << ": " << text << '\n';
-        return (stil & MB_JANEIN) ? ID_NEIN : ID_OK;
+        if (stil & MB_JANEIN) return ID_NEIN;
+        return (stil & MB_OKABBRECHEN) ? ID_ABBRECHEN : ID_OK;
     }
 };
 

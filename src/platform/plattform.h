@@ -3,7 +3,7 @@
 //
 // Everything above this layer speaks to these interfaces only. The program installs the Qt
 // implementations (screens/) at start; tests install the recording fakes (fakes.h). Until something
-// is installed, quiet defaults answer: message boxes write to stderr and answer OK/No, the clock is
+// is installed, quiet defaults answer: message boxes write to stderr and answer OK/No/Cancel, the clock is
 // the system clock, everything else does nothing.
 #pragma once
 
@@ -21,6 +21,7 @@ namespace platform {
 
 enum Stil : int {
     MB_OK = 0,
+    MB_OKABBRECHEN = 1,   // OK/Cancel buttons
     MB_JANEIN = 4,        // Yes/No buttons
     MB_STOP = 16,         // stop icon
     MB_FRAGE = 32,        // question icon
@@ -29,12 +30,13 @@ enum Stil : int {
 };
 
 // Buttons a message box reports.
-enum Antwort : int { ID_OK = 1, ID_JA = 6, ID_NEIN = 7 };
+enum Antwort : int { ID_OK = 1, ID_ABBRECHEN = 2, ID_JA = 6, ID_NEIN = 7 };
 
 class MeldungsBox {
 public:
     virtual ~MeldungsBox() = default;
-    // Shows `text` (lines separated by "\n") with `titel` as caption; returns ID_OK, ID_JA or ID_NEIN.
+    // Shows `text` (lines separated by "\n") with `titel` as caption; returns ID_OK, ID_ABBRECHEN, ID_JA or
+    // ID_NEIN.
     virtual int zeigen(const std::string& text, const std::string& titel, int stil) = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "data/gerichte.h"
+#include "data/kombinationsdatei.h"
 #include "data/nahrungsmittel.h"
 #include "data/pflege.h"
 #include "print/druck.h"
@@ -98,6 +99,8 @@ void Nahrung_Komb::aufbauen() {
     Statuszeile_->setMinimumHeight(20);
     wahl_ = new Nahrungswahl({"Nahrung_Komb", MODUL, Statuszeile_, &ereignisse_}, this);
     wahl_->einfuegen = [this] { NahrungsmittelEinfuegen(); };
+    // Several dishes of a group can go to the combination file at once.
+    wahl_->nahrungsmittel()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     wahl_->gerichtGewaehlt = [this](const std::string& name) { GerichtLaden(name); };
 
     auto* oben = new QHBoxLayout;
@@ -107,7 +110,8 @@ void Nahrung_Komb::aufbauen() {
     InDatei_->setIcon(leistenbild(13));
     InDatei_->setIconSize(QSize(23, 23));
     InDatei_->setToolTip(QStringLiteral("Gerichte in die Kombinationsdatei speichern"));
-    InDatei_->setEnabled(false);  // until combinations go to files
+    InDatei_->setEnabled(false);  // while dishes go to no file
+    connect(InDatei_, &QToolButton::clicked, this, &Nahrung_Komb::InDatei_Click);
     Drucken_ = bildknopf(QStringLiteral("Drucken"), 12, QStringLiteral("Gericht drucken"), false, this);
     Drucken_->setEnabled(false);  // until a dish is open
     connect(Drucken_, &QToolButton::clicked, this, &Nahrung_Komb::Drucken_Click);
@@ -193,6 +197,35 @@ void Nahrung_Komb::Form_Load() {
         gruppenLaden();
         gerichtAnzeigen();
         wahl_->quellenStatus();
+        einstellungNeu();
+    });
+}
+
+void Nahrung_Komb::einstellungNeu() {
+    kombinationsdatei_.clear();
+    const auto e = db::LeseKombinationsEinstellung();
+    if (e && e->aktiv()) kombinationsdatei_ = e->kbnPfad();
+    const bool an = !kombinationsdatei_.empty();
+    Datei_->setText(an ? QStringLiteral("Datei: <") + q(e->datei) + QStringLiteral(".KBN>") : QString());
+    Datei_->setToolTip(q(kombinationsdatei_));
+    Datei_->setVisible(an);
+    InDatei_->setEnabled(an);
+}
+
+void Nahrung_Komb::importiert(bool neueGruppen) {
+    ausfuehren("importiert", [this, neueGruppen] {
+        if (neueGruppen) {
+            const int gewaehlt = Gruppe_->currentIndex();
+            gruppenLaden();
+            const QSignalBlocker still(Gruppe_);
+            Gruppe_->setCurrentIndex(gewaehlt);
+        }
+        if (wahl_->bereich() != db::KombinationBereich) return;
+        if (neueGruppen) {
+            if (auto* b = wahl_->findChild<QToolButton*>(QStringLiteral("Bereich_10"))) b->click();
+        } else {
+            wahl_->nahrungsmittelNeu();
+        }
     });
 }
 
@@ -303,8 +336,26 @@ bool Nahrung_Komb::speichern() {
         if (!ok) return;
         gericht_.gespeichert();
         if (wahl_->bereich() == db::KombinationBereich) wahl_->nahrungsmittelNeu();
+        if (!kombinationsdatei_.empty())
+            db::SpeichereGerichtInDatei(db::KombinationBereich, kombinationsdatei_, gericht_.name());
     });
     return ok;
+}
+
+void Nahrung_Komb::InDatei_Click() {
+    ausfuehren("InDatei_Click", [this] {
+        if (kombinationsdatei_.empty()) return;
+        std::vector<std::string> namen;
+        if (wahl_->bereich() == db::KombinationBereich)
+            for (const QListWidgetItem* i : wahl_->nahrungsmittel()->selectedItems()) namen.push_back(u(i->text()));
+        if (namen.empty() && gericht_.offen() && !gericht_.geaendert()) namen.push_back(gericht_.name());
+        if (namen.empty()) return;
+        platform::Sanduhr sanduhr;
+        wahl_->maske().statuszeile("Gerichte werden in der Datei " + kombinationsdatei_ + " gespeichert ...");
+        for (const std::string& n : namen)
+            if (!db::SpeichereGerichtInDatei(db::KombinationBereich, kombinationsdatei_, n)) break;
+        wahl_->maske().statuszeile("");
+    });
 }
 
 std::string Nahrung_Komb::nameErfragen(const QString& titel) {

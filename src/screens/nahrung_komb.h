@@ -44,6 +44,10 @@ public:
     void statuszeile(const std::string& text);
     // Einfügen of the Bearbeiten menu: the copied entries join the open dish's ingredients.
     void eintraegeEinfuegen(const std::vector<shell::Eintrag>& eintraege);
+    // The combination file setting was changed: the file panel and the save-to-file button follow.
+    void einstellungNeu();
+    // Dishes were imported (`neueGruppen`: with new groups): the lists show them.
+    void importiert(bool neueGruppen);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -60,6 +64,7 @@ private slots:
     void GruppeLoeschen_Click();
     void Gruppe_Change();
     void Drucken_Click();
+    void InDatei_Click();
     void Loeschen_Click();
     void AllesLoeschen_Click();
     void Schliessen_Click();
@@ -79,6 +84,8 @@ private:
     std::string nameErfragen(const QString& titel);
 
     logik::Gericht gericht_;
+    // The combination file saved dishes also go to; empty when they do not.
+    std::string kombinationsdatei_;
     Nahrungswahl* wahl_;
     QGroupBox* Gericht_;
     QLabel* Gerichtname_;

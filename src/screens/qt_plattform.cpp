@@ -50,7 +50,14 @@ public:
             box.exec();
             return box.clickedButton() == static_cast<QAbstractButton*>(ja) ? platform::ID_JA : platform::ID_NEIN;
         }
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        if (stil & platform::MB_OKABBRECHEN) {
+            box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+            box.setDefaultButton(ok);
+            box.exec();
+            return box.clickedButton() == static_cast<QAbstractButton*>(ok) ? platform::ID_OK
+                                                                             : platform::ID_ABBRECHEN;
+        }
         box.exec();
         return platform::ID_OK;
     }

@@ -37,6 +37,22 @@ inline long zeile(int h, std::vector<std::string> werte) {
     return db::SchreibeDS_Vektor(h, static_cast<int>(werte.size() - 1), werte, 0);
 }
 
+// The live rows of a table, each as its fields `felder` (trimmed, ANSI) joined by `trenner`.
+inline std::vector<std::string> lebendeZeilen(const std::string& tabelle, const std::vector<int>& felder,
+                                              const std::string& trenner = " ") {
+    std::vector<std::string> z;
+    db::TabelleOffen t(tabelle);
+    for (long r = 1, n = db::AnzahlDS(t.h()); r <= n; ++r) {
+        std::vector<std::string> w;
+        db::LeseDS_Vektor(t.h(), r, w);
+        if (w[0][0] == '*') continue;
+        std::string s;
+        for (int f : felder) s += (s.empty() ? "" : trenner) + db::Trimmen(db::ZuANSI(w[static_cast<std::size_t>(f)]));
+        z.push_back(s);
+    }
+    return z;
+}
+
 // persdb.dbf with its four indexes and the template 00001 (empty areas), owned by nobody.
 inline void legePersDBKatalogAn() {
     const db::Katalog& k = db::BLSKatalog();

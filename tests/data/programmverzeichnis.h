@@ -55,6 +55,16 @@ public:
     Programmverzeichnis(const Programmverzeichnis&) = delete;
     Programmverzeichnis& operator=(const Programmverzeichnis&) = delete;
 
+    // The shipped "BLSII" and "DATEN" of the build's stage copied in.
+    void stageKopieren() const {
+        const char* umgebung = std::getenv("VITANOR_STAGE_DIR");
+        const fs::path stage = umgebung ? umgebung : VITANOR_BINARY_DIR "/programmverzeichnis";
+        ASSERT_TRUE(fs::exists(stage / "BLSII" / "db0011.dbf")) << stage;
+        for (const char* verzeichnis : {"BLSII", "DATEN"})
+            fs::copy(stage / verzeichnis, wurzel / verzeichnis,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
     fs::path blsii(const std::string& name) const { return wurzel / "BLSII" / name; }
     fs::path daten(const std::string& name) const { return wurzel / "DATEN" / name; }
     fs::path ini() const { return wurzel / "config" / "vitanor.ini"; }

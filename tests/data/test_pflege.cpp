@@ -33,12 +33,8 @@ protected:
 
     // The shipped program directory of the stage, and a diary.
     void SetUp() override {
-        const char* umgebung = std::getenv("VITANOR_STAGE_DIR");
-        const fs::path stage = umgebung ? umgebung : VITANOR_BINARY_DIR "/programmverzeichnis";
-        ASSERT_TRUE(fs::exists(stage / "BLSII" / "db0011.dbf")) << stage;
-        for (const char* verzeichnis : {"BLSII", "DATEN"})
-            fs::copy(stage / verzeichnis, pv.wurzel / verzeichnis,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        pv.stageKopieren();
+        if (HasFatalFailure()) return;
         test::schreibe(pv.ini(), "[Datenbanken]\nAktIndex=0000041\n[Geloeschte Saetze]\nKombination=0\n");
         test::legeTagebuchAn("00000001", true);
     }
@@ -65,17 +61,7 @@ protected:
 
     // The live rows of an area as "key group name" (group tables: "number name").
     static std::vector<std::string> zeilen(const std::string& tabelle, std::vector<int> felder) {
-        std::vector<std::string> z;
-        db::TabelleOffen t(tabelle);
-        for (long r = 1, n = db::AnzahlDS(t.h()); r <= n; ++r) {
-            std::vector<std::string> w;
-            db::LeseDS_Vektor(t.h(), r, w);
-            if (w[0][0] == '*') continue;
-            std::string s;
-            for (int f : felder) s += (s.empty() ? "" : " ") + db::Trimmen(db::ZuANSI(w[static_cast<std::size_t>(f)]));
-            z.push_back(s);
-        }
-        return z;
+        return test::lebendeZeilen(tabelle, felder);
     }
     static std::vector<std::string> nahrung(int bereich) {
         return zeilen(db::BLSKatalog().Bereich[static_cast<std::size_t>(bereich)].Tabelle, {1, 2, 3});

@@ -117,9 +117,9 @@ inline bool zeileWaehlen(QListWidget* liste, const QString& text) {
     return true;
 }
 
-// Clicks `knopf` and handles the modal dialog it opens with `imDialog`; a dialog still open after it
-// is cancelled.
-inline void mitDialog(QPushButton* knopf, const std::function<void(QDialog&)>& imDialog) {
+// Runs `ausloesen`, which opens a modal dialog, and handles that dialog with `imDialog`; a dialog still
+// open after it is cancelled.
+inline void mitDialog(const std::function<void()>& ausloesen, const std::function<void(QDialog&)>& imDialog) {
     bool gesehen = false;
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -128,8 +128,13 @@ inline void mitDialog(QPushButton* knopf, const std::function<void(QDialog&)>& i
         imDialog(*d);
         if (d->isVisible()) d->reject();
     });
-    knopf->click();
+    ausloesen();
     QVERIFY(gesehen);
+}
+
+// The same for the dialog that clicking `knopf` opens.
+inline void mitDialog(QPushButton* knopf, const std::function<void(QDialog&)>& imDialog) {
+    mitDialog([knopf] { knopf->click(); }, imDialog);
 }
 
 }  // namespace

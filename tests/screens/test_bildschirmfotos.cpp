@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include "data/anmeldung.h"
 #include "data/db.h"
 #include "data/katalog.h"
+#include "data/kombinationsdatei.h"
 #include "data/persdb.h"
 #include "data/reorganisation.h"
 #include "data/text.h"
@@ -37,6 +39,7 @@
 #include "screens/befehle/befehle.h"
 #include "screens/zeitraumauswertung.h"
 #include "screens/hauptfenster.h"
+#include "screens/kombination.h"
 #include "screens/kalorienautomatik.h"
 #include "screens/sollwert_anpassung.h"
 #include "screens/nahrung_auswahl.h"
@@ -825,6 +828,40 @@ private slots:
         rahmen->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(db::PersKatalog().Bereich[7].Tabelle.find(reise + "d07") != std::string::npos);
+    }
+
+    // The combination file through the menu: switched on in "Kombination", two dishes written to it,
+    // then offered on the import screen.
+    void kombinationsdatei() {
+        tp->meldung.meldungen.clear();
+        const QString ablage = verzeichnis->filePath(QStringLiteral("gerichte"));
+        QVERIFY(QDir().mkpath(ablage));
+        modalSichern(QStringLiteral("30_kombination"), [this] { menue("mnu_komb")->trigger(); },
+                     [&](QDialog& d) {
+                         kind<QCheckBox>(d, "Export")->click();
+                         kind<QLineEdit>(d, "Datei")->setText(QStringLiteral("Familie"));
+                         static_cast<screens::Kombination_Dialog&>(d).verzeichnisWaehlen(ablage.toStdString());
+                         QTest::qWait(200);  // the directories are read in the background
+                         sichern(&d, QStringLiteral("30_kombination"));
+                         kind<QPushButton>(d, "OK")->click();
+                     });
+        const std::string kbn = (ablage + QStringLiteral("/Familie.KBN")).toStdString();
+        for (const char* name : {"Käsebrot", "Linsen mit Spätzle"})
+            QVERIFY(db::SpeichereGerichtInDatei(db::KombinationBereich, kbn, name));
+        tp->dateiDialog.antworten = {kbn};
+        const QString titel = modalSichern(QStringLiteral("31_import_kombination"), [this] { menue("mnu_imp")->trigger(); },
+                                           [](QDialog& d) { kind<QPushButton>(d, "AlleAuswaehlen")->click(); });
+        QCOMPARE(titel, QStringLiteral("Import in Kombination"));
+        QVERIFY2(tp->meldung.meldungen.empty(), tp->meldung.meldungen.empty() ? "" : tp->meldung.meldungen[0].text.c_str());
+
+        // The editor names the file its dishes go to.
+        menue("mnu_nahrung_komb")->trigger();
+        auto* k = screens::Nahrung_Komb::offen();
+        QVERIFY(k);
+        QCOMPARE(kind<QLabel>(*k, "Datei")->text(), QStringLiteral("Datei: <Familie.KBN>"));
+        sichern(fenster.get(), QStringLiteral("32_nahrungsmittelkombinationen_datei"));
+        qobject_cast<QMdiSubWindow*>(k->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

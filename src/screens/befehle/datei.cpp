@@ -4,6 +4,7 @@
 #include "screens/bls_import_fenster.h"
 #include "screens/datensicherung.h"
 #include "screens/hauptfenster.h"
+#include "screens/kombination.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/persdb_dialoge.h"
 #include "screens/personendaten.h"
@@ -49,6 +50,7 @@ const Befehl DATEI[] = {
                if (shell::mnu_oeffnen_Click()) f.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
            }),
     befehl("mnu_loesch", "mnu_loesch_Click", loeschen),
+    befehl("mnu_imp", "mnu_imp_Click", [](Hauptfenster& f) { ImportKombination::importieren(&f); }),
     befehl("mnu_imp_pers", "mnu_imp_pers_Click", [](Hauptfenster& f) { PersDBDialog::importieren(&f); }),
     befehl("mnu_exp_pers", "mnu_exp_pers_Click", [](Hauptfenster& f) { PersDBDialog::exportieren(&f); }),
     befehl("mnu_imp_bls", "mnu_imp_bls_Click", [](Hauptfenster& f) { BLSImportStarten(&f); }),

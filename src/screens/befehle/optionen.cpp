@@ -6,6 +6,7 @@
 #include "screens/gewichtsbeobachtung.h"
 #include "screens/hauptfenster.h"
 #include "screens/kalorienautomatik.h"
+#include "screens/kombination.h"
 #include "screens/nahrung_auswahl.h"
 #include "screens/persdb_dialoge.h"
 #include "screens/sollwerte.h"
@@ -44,6 +45,7 @@ const Befehl OPTIONEN[] = {
                platform::plattform().zeiger->zuruecksetzen();
                d.exec();
            }),
+    befehl("mnu_komb", "mnu_komb_Click", dialog<Kombination_Dialog>),
     befehl("mnu_persdb_select", "mnu_persdb_select_Click",
            [](Hauptfenster& f) { PersDBDialog::auswaehlen(&f); }),
     befehl("mnu_kal", nullptr, [](Hauptfenster&) { shell::mnu_kal_Click(); }),
