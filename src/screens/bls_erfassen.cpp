@@ -17,6 +17,7 @@
 #include "data/nahrungsmittel.h"
 #include "data/pflege.h"
 #include "data/text.h"
+#include "screens/datenstand.h"
 #include "screens/hauptfenster.h"
 #include "screens/inhaltsstoffe_fenster.h"
 #include "screens/nahrung_auswahl.h"
@@ -381,21 +382,6 @@ Planung* BLS_Erfassen::offenePlanung() const {
     return rahmen ? qobject_cast<Planung*>(rahmen->widget()) : nullptr;
 }
 
-void BLS_Erfassen::pickerNeu(int bereich, bool gruppen) {
-    std::vector<Nahrungswahl*> picker;
-    if (Nahrung_Auswahl* a = Nahrung_Auswahl::offen()) picker.push_back(&a->nahrungswahl());
-    if (Planung* p = offenePlanung()) picker.push_back(&p->nahrungswahl());
-    for (Nahrungswahl* w : picker) {
-        if (w->bereich() != bereich || w->wahl().ausPersoenlicher()) continue;
-        if (!gruppen) {
-            w->nahrungsmittelNeu();
-            continue;
-        }
-        // The groups were renumbered: the area is chosen again, as by its button.
-        if (auto* b = w->leiste()->findChild<QAbstractButton*>(QStringLiteral("Bereich_%1").arg(bereich - 1))) b->click();
-    }
-}
-
 void BLS_Erfassen::Loeschen_Click() {
     ausfuehren("Loeschen_Click", [this] {
         QListWidgetItem* wahl = Nahrungsmittel_->currentItem();
@@ -421,7 +407,7 @@ void BLS_Erfassen::Loeschen_Click() {
         if (!db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, bereich, name, true, offen)) return;
         gruppenLesen();
         if (auswahl && auswahl->tagesliste().eintraege.size() < eintraege) auswahl->eintraegeEntfernt();
-        pickerNeu(bereich, false);
+        Datenstand::nahrungsmittel(bereich, false, name);
     });
 }
 
@@ -460,6 +446,7 @@ bool BLS_Erfassen::speichern() {
         geaendert_ = false;
         Speichern_->setEnabled(false);
         ok = true;
+        Datenstand::nahrungsmittel(bereichVon(Bereich_), false);
     });
     return ok;
 }
@@ -471,6 +458,7 @@ void BLS_Erfassen::GruppeLoeschen_Click() {
         const int zeile = Gruppen_->currentRow();
         const int bereich = bereichVon(Bereich_);
         if (zeile < 0 || bereich < 1) return;
+        const std::string name = u(Gruppen_->item(zeile)->text());
         if (!db::LoescheGruppe(db::TAG_EIGENE_NAHRUNG, bereich, zeile + 1, true)) return;
         Gruppen_->clear();
         Nahrungsmittel_->clear();
@@ -478,7 +466,7 @@ void BLS_Erfassen::GruppeLoeschen_Click() {
         GruppeLoeschen_->setEnabled(false);
         QtListe gruppen(Gruppen_);
         db::ListeGruppen(*maske_, gruppen, bereich, 0);
-        pickerNeu(bereich, true);
+        Datenstand::gruppen(bereich, false, name);
     });
 }
 
@@ -490,7 +478,7 @@ void BLS_Erfassen::NeueGruppe_Click() {
         if (d.exec() != QDialog::Accepted) return;
         QtListe gruppen(Gruppen_);
         db::ListeGruppen(*maske_, gruppen, bereich, 0);
-        pickerNeu(bereich, true);
+        Datenstand::gruppen(bereich, false);
     });
 }
 

@@ -75,9 +75,6 @@ private:
     bool sicherheitsabfrage();
     bool speichern();
     Planung* offenePlanung() const;
-    // The food selection's and the planning's pickers that show BLS area `bereich` read its foods (or,
-    // with `gruppen`, its groups) again.
-    void pickerNeu(int bereich, bool gruppen);
 
     logik::Erfassung erfassung_;
     bool geaendert_ = false;

@@ -20,6 +20,7 @@
 
 #include "data/katalog.h"
 #include "platform/plattform.h"
+#include "screens/datenstand.h"
 #include "screens/masken.h"
 #include "screens/nahrung_komb.h"
 #include "shell/fehler.h"
@@ -275,7 +276,10 @@ void ImportKombination::OK_Click() {
                                    });
         shell::ShowStatusText(maske, 1);
         Fortschritt_->setValue(0);
-        if (Nahrung_Komb* k = Nahrung_Komb::offen()) k->importiert(!import_.neueGruppen().empty());
+        if (import_.neueGruppen().empty())
+            Datenstand::nahrungsmittel(db::KombinationBereich, false);
+        else
+            Datenstand::gruppen(db::KombinationBereich, false);
         accept();
     });
 }

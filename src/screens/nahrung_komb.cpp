@@ -20,6 +20,7 @@
 #include "data/pflege.h"
 #include "print/druck.h"
 #include "screens/befehle/befehle.h"
+#include "screens/datenstand.h"
 #include "screens/drucken_gericht.h"
 #include "screens/masken.h"
 #include "screens/nahrungswahl.h"
@@ -69,6 +70,14 @@ Nahrung_Komb::Nahrung_Komb(QWidget* eltern) : QWidget(eltern) {
     aufbauen();
     offenerBildschirm = this;
     Form_Load();
+    // New, deleted or imported groups: the group box keeps its choice while it is still there.
+    connect(&Datenstand::instanz(), &Datenstand::gruppenGeaendert, this, [this](int bereich) {
+        if (bereich != db::KombinationBereich) return;
+        const QString gewaehlt = Gruppe_->currentText();
+        gruppenLaden();
+        const QSignalBlocker still(Gruppe_);
+        if (const int i = Gruppe_->findText(gewaehlt); i >= 0) Gruppe_->setCurrentIndex(i);
+    });
 }
 
 Nahrung_Komb::~Nahrung_Komb() {
@@ -212,23 +221,6 @@ void Nahrung_Komb::einstellungNeu() {
     InDatei_->setEnabled(an);
 }
 
-void Nahrung_Komb::importiert(bool neueGruppen) {
-    ausfuehren("importiert", [this, neueGruppen] {
-        if (neueGruppen) {
-            const int gewaehlt = Gruppe_->currentIndex();
-            gruppenLaden();
-            const QSignalBlocker still(Gruppe_);
-            Gruppe_->setCurrentIndex(gewaehlt);
-        }
-        if (wahl_->bereich() != db::KombinationBereich) return;
-        if (neueGruppen) {
-            if (auto* b = wahl_->findChild<QToolButton*>(QStringLiteral("Bereich_10"))) b->click();
-        } else {
-            wahl_->nahrungsmittelNeu();
-        }
-    });
-}
-
 void Nahrung_Komb::Form_Activate() {
     ausfuehren("Form_Activate", [this] {
         auto& g = shell::global();
@@ -310,7 +302,7 @@ void Nahrung_Komb::GerichtLaden(const std::string& name) {
     gericht_.laden(name, std::move(zutaten.eintraege), text.value_or(""));
     // The dish was listed from its group: the group box shows it, so a save keeps it there.
     if (const QComboBox* g = Gruppe_; g->count() > 0) {
-        const QListWidget* gruppen = wahl_->findChild<QListWidget*>(QStringLiteral("Gruppen"));
+        const QListWidget* gruppen = wahl_->gruppen();
         if (gruppen && gruppen->currentRow() >= 0 && gruppen->currentRow() < g->count()) {
             const QSignalBlocker still(Gruppe_);
             Gruppe_->setCurrentIndex(gruppen->currentRow());
@@ -335,7 +327,7 @@ bool Nahrung_Komb::speichern() {
                                       gericht_.text());
         if (!ok) return;
         gericht_.gespeichert();
-        if (wahl_->bereich() == db::KombinationBereich) wahl_->nahrungsmittelNeu();
+        Datenstand::nahrungsmittel(db::KombinationBereich, false);
         if (!kombinationsdatei_.empty())
             db::SpeichereGerichtInDatei(db::KombinationBereich, kombinationsdatei_, gericht_.name());
     });
@@ -390,12 +382,13 @@ void Nahrung_Komb::SpeichernUnter_Click() {
 
 void Nahrung_Komb::GerichtLoeschen_Click() {
     ausfuehren("GerichtLoeschen_Click", [this] {
-        if (!gericht_.offen() || !db::LoescheGericht(gericht_.name())) return;
+        const std::string name = gericht_.name();
+        if (!gericht_.offen() || !db::LoescheGericht(name)) return;
         gericht_.schliessen();
         wahl_->maske().setzeFeld(db::FELD_ANZAHL, "");
         wahl_->maske().setzeFeld(db::FELD_MENGE, "");
         gerichtAnzeigen();
-        if (wahl_->bereich() == db::KombinationBereich) wahl_->nahrungsmittelNeu();
+        Datenstand::nahrungsmittel(db::KombinationBereich, false, name);
     });
 }
 
@@ -410,11 +403,9 @@ void Nahrung_Komb::NeueGruppe_Click() {
     ausfuehren("NeueGruppe_Click", [this] {
         Gruppenname_Dialog d(QStringLiteral("Kombination - Neue Gruppe"), db::KombinationBereich, true, this);
         if (d.exec() != QDialog::Accepted) return;
-        gruppenLaden();
+        Datenstand::gruppen(db::KombinationBereich, false);
         const QSignalBlocker still(Gruppe_);
         Gruppe_->setCurrentIndex(Gruppe_->count() - 1);
-        if (wahl_->bereich() == db::KombinationBereich)
-            if (auto* b = wahl_->findChild<QToolButton*>(QStringLiteral("Bereich_10"))) b->click();
     });
 }
 
@@ -426,10 +417,9 @@ void Nahrung_Komb::GruppeLoeschen_Click() {
             shell::AskMessage(8, platform::MB_INFORMATION);
             return;
         }
+        const std::string name = u(Gruppe_->currentText());
         if (!db::LoescheGruppe("Nahrung_Komb", db::KombinationBereich, position, true)) return;
-        gruppenLaden();
-        if (wahl_->bereich() == db::KombinationBereich)
-            if (auto* b = wahl_->findChild<QToolButton*>(QStringLiteral("Bereich_10"))) b->click();
+        Datenstand::gruppen(db::KombinationBereich, false, name);
     });
 }
 

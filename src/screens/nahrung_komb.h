@@ -46,8 +46,6 @@ public:
     void eintraegeEinfuegen(const std::vector<shell::Eintrag>& eintraege);
     // The combination file setting was changed: the file panel and the save-to-file button follow.
     void einstellungNeu();
-    // Dishes were imported (`neueGruppen`: with new groups): the lists show them.
-    void importiert(bool neueGruppen);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

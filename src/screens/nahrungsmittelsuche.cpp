@@ -16,6 +16,8 @@
 
 #include "data/katalog.h"
 #include "data/db.h"
+#include "data/text.h"
+#include "screens/datenstand.h"
 #include "screens/befehle/befehle.h"
 #include "screens/inhaltsstoffe_fenster.h"
 #include "screens/masken.h"
@@ -42,9 +44,35 @@ Nahrungsmittelsuche::Nahrungsmittelsuche(logik::SuchDaten* daten, QWidget* elter
     setAttribute(Qt::WA_DeleteOnClose);
     aufbauen();
     Form_Load();
+    connect(&Datenstand::instanz(), &Datenstand::nahrungsmittelGeaendert, this,
+            [this](int bereich, bool persoenlich, const QString& name) {
+                trefferStreichen(bereich, persoenlich, [&](const logik::Suchtreffer& t) { return t.name; }, name);
+            });
+    connect(&Datenstand::instanz(), &Datenstand::gruppenGeaendert, this,
+            [this](int bereich, bool persoenlich, const QString& gruppe) {
+                trefferStreichen(bereich, persoenlich, [&](const logik::Suchtreffer& t) { return t.gruppe; }, gruppe);
+            });
 }
 
 Nahrungsmittelsuche::~Nahrungsmittelsuche() = default;
+
+// A food or group deleted elsewhere leaves the hits; a running search lists what it still finds.
+void Nahrungsmittelsuche::trefferStreichen(int bereich, bool persoenlich,
+                                           const std::function<std::string(const logik::Suchtreffer&)>& feld,
+                                           const QString& geloescht) {
+    if (sucht_ || geloescht.isEmpty() || persoenlich != persoenlich_) return;
+    const std::string weg = db::Trimmen(u(geloescht));
+    const auto anzahl = std::erase_if(treffer_, [&](const logik::Suchtreffer& t) {
+        return t.bereich == bereich && db::Trimmen(feld(t)) == weg;
+    });
+    if (anzahl == 0) return;
+    Treffer_->clear();
+    for (const auto& t : treffer_) Treffer_->addItem(q(t.name));
+    Untergruppe_->clear();
+    Bereichsbild_->setIcon(QIcon());
+    Uebernehmen_->setEnabled(false);
+    Trefferzahl_->setText(QStringLiteral("gefunden: %1").arg(treffer_.size()));
+}
 
 void Nahrungsmittelsuche::aufbauen() {
     auto* layout = new QVBoxLayout(this);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -55,6 +57,9 @@ private:
     void suchlauf();
     platform::Rechteck suchbereich() const;
     const logik::Suchtreffer* gewaehlt() const;
+    void trefferStreichen(int bereich, bool persoenlich,
+                          const std::function<std::string(const logik::Suchtreffer&)>& feld,
+                          const QString& geloescht);
 
     logik::SuchDaten* daten_;
     bool persoenlich_ = false;

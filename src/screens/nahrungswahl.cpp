@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "data/nahrungsmittel.h"
+#include "screens/datenstand.h"
 #include "screens/feldereignisse.h"
 #include "screens/inhaltsstoffe_fenster.h"
 #include "screens/masken.h"
@@ -86,6 +87,21 @@ Nahrungswahl::Nahrungswahl(Gastgeber gastgeber, QWidget* eltern)
     : QWidget(eltern), gastgeber_(std::move(gastgeber)) {
     setObjectName(QStringLiteral("Nahrungswahl"));
     aufbauen();
+    // What another screen changed in the area shown is read again, as the host's own change would be.
+    auto zeigt = [this](int bereich, bool persoenlich) {
+        return bereich > 0 && wahl_.bereich() == bereich && wahl_.ausPersoenlicher() == persoenlich;
+    };
+    connect(&Datenstand::instanz(), &Datenstand::nahrungsmittelGeaendert, this,
+            [this, zeigt](int bereich, bool persoenlich) {
+                if (!zeigt(bereich, persoenlich) || Gruppen_->currentRow() < 0) return;
+                nahrungsmittelNeu();
+                if (gruppeGewaehlt) gruppeGewaehlt();
+            });
+    connect(&Datenstand::instanz(), &Datenstand::gruppenGeaendert, this, [this, zeigt](int bereich, bool persoenlich) {
+        if (!zeigt(bereich, persoenlich)) return;
+        gruppenNeu();
+        if (bereichGewaehlt) bereichGewaehlt();
+    });
 }
 
 Nahrungswahl::~Nahrungswahl() = default;
@@ -314,6 +330,7 @@ void Nahrungswahl::gruppeWaehlen(int zeile) {
 void Nahrungswahl::gruppenNeu() {
     if (wahl_.bereich() < 1) return;
     Nahrungsmittel_->clear();
+    Gruppen_->clear();  // the dish groups' listing only appends
     Einfuegen_->setEnabled(false);
     QtListe gruppen(Gruppen_);
     logik::auswahlDaten().gruppen(*maske_, gruppen, wahl_.bereich(), wahl_.ausPersoenlicher());

@@ -20,6 +20,7 @@
 #include "data/persdb.h"
 #include "data/pflege.h"
 #include "data/text.h"
+#include "screens/datenstand.h"
 #include "screens/hauptfenster.h"
 #include "screens/masken.h"
 #include "screens/nahrung_komb.h"
@@ -245,6 +246,19 @@ void PersoenlicheDatenbank::fortschritt(const std::string& name, long fertig, lo
     fortschritt_->repaint();
 }
 
+// The other screens show the person's current database: a change to another one shown here is only
+// this side's.
+void PersoenlicheDatenbank::melden(bool gruppen, const std::string& geloescht) {
+    if (db::Trimmen(u(gezeigt())) != db::Trimmen(db::AktuellePersDB)) {
+        gruppen ? pers_->gruppenNeu() : pers_->nahrungsmittelNeu();
+        return;
+    }
+    if (gruppen)
+        Datenstand::gruppen(pers_->bereich(), true, geloescht);
+    else
+        Datenstand::nahrungsmittel(pers_->bereich(), true, geloescht);
+}
+
 // The bar goes and the copies show up in the personal group, also after a failure.
 void PersoenlicheDatenbank::kopieren(const std::function<void()>& kopie) {
     fortschritt_->setValue(0);
@@ -256,7 +270,7 @@ void PersoenlicheDatenbank::kopieren(const std::function<void()>& kopie) {
             s->fortschritt_->hide();
             QtMaske maske(s, s->status_, db::TAG_PERSDB);
             shell::ShowStatusText(maske, 1);
-            s->pers_->nahrungsmittelNeu();
+            s->melden(false, {});
             s->loeschen_->setEnabled(false);
         }
     } ende{this};
@@ -308,8 +322,8 @@ void PersoenlicheDatenbank::Loeschen_Click() {
         if (!wahl || !wahl->isSelected() || pers_->bereich() < 1) return;
         // Day lists and the planning refer to BLS foods, never to a personal copy.
         db::OffeneMasken offen;
-        db::LoescheNahrungsmittel(db::TAG_PERSDB, pers_->bereich(), u(wahl->text()), false, offen);
-        pers_->nahrungsmittelNeu();
+        const std::string name = u(wahl->text());
+        if (db::LoescheNahrungsmittel(db::TAG_PERSDB, pers_->bereich(), name, false, offen)) melden(false, name);
         loeschen_->setEnabled(false);
     });
 }
@@ -321,8 +335,9 @@ void PersoenlicheDatenbank::GruppeLoeschen_Click() {
             shell::AskMessage(12, platform::MB_STOP);
             return;
         }
+        const std::string name = u(pers_->gruppen()->item(g - 1)->text());
         if (!db::LoescheGruppe(db::TAG_PERSDB, pers_->bereich(), g, false)) return;
-        pers_->gruppenNeu();
+        melden(true, name);
         loeschen_->setEnabled(false);
         if (pers_->gruppen()->count() > 0) pers_->gruppeWaehlen(0);
     });
@@ -334,7 +349,7 @@ void PersoenlicheDatenbank::NeueGruppe_Click() {
         Gruppenname_Dialog d(QStringLiteral("persönliche Datenbank - Neue Gruppe"), pers_->bereich(), false,
                              this);
         if (d.exec() != QDialog::Accepted) return;
-        pers_->gruppenNeu();
+        melden(true, {});
         loeschen_->setEnabled(false);
     });
 }

@@ -59,6 +59,8 @@ private:
     // Progress of a copy: bar at `fertig` of `anzahl`, the food's name in the status line.
     void fortschritt(const std::string& name, long fertig, long anzahl);
     void kopieren(const std::function<void()>& kopie);
+    // The personal side's foods (or, with `gruppen`, groups) changed; `geloescht` names what went.
+    void melden(bool gruppen, const std::string& geloescht);
     // The main window closes every screen after the current data file was deleted.
     bool verworfen() const;
 
