@@ -23,6 +23,7 @@
 #include "nutrition/sollwerte.h"
 #include "screens/suche/nahrungssuche.h"
 #include "screens/befehle/befehle.h"
+#include "screens/datenstand.h"
 #include "screens/inhaltsstoffe_fenster.h"
 #include "print/druck.h"
 #include "screens/masken.h"
@@ -156,6 +157,8 @@ Abfrage_Inhaltsstoffe::Abfrage_Inhaltsstoffe(logik::StoffsuchDaten* daten, QWidg
     setWindowTitle(QStringLiteral("Abfrage der Inhaltsstoffe"));
     aufbauen();
     Form_Load();
+    connect(&Datenstand::instanz(), &Datenstand::persoenlicheDatenbankGewechselt, this,
+            &Abfrage_Inhaltsstoffe::persoenlicheDatenbankGewechselt);
 }
 
 Abfrage_Inhaltsstoffe::~Abfrage_Inhaltsstoffe() = default;

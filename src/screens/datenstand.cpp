@@ -15,4 +15,10 @@ void Datenstand::gruppen(int bereich, bool persoenlich, const std::string& geloe
     emit instanz().gruppenGeaendert(bereich, persoenlich, QString::fromStdString(geloescht));
 }
 
+void Datenstand::persoenlicheDatenbank(const std::string& name) {
+    emit instanz().persoenlicheDatenbankGewechselt(QString::fromStdString(name));
+}
+
+void Datenstand::persoenlicheDatenbanken() { emit instanz().persoenlicheDatenbankenGeaendert(); }
+
 }  // namespace screens

@@ -102,6 +102,8 @@ Nahrungswahl::Nahrungswahl(Gastgeber gastgeber, QWidget* eltern)
         gruppenNeu();
         if (bereichGewaehlt) bereichGewaehlt();
     });
+    connect(&Datenstand::instanz(), &Datenstand::persoenlicheDatenbankGewechselt, this,
+            &Nahrungswahl::persoenlicheDatenbankGewechselt);
 }
 
 Nahrungswahl::~Nahrungswahl() = default;

@@ -1,6 +1,5 @@
 #include "screens/persdb_dialoge.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,10 +12,8 @@
 #include "data/persdb.h"
 #include "data/text.h"
 #include "platform/plattform.h"
-#include "screens/abfrage_inhaltsstoffe.h"
+#include "screens/datenstand.h"
 #include "screens/masken.h"
-#include "screens/nahrungswahl.h"
-#include "screens/persoenliche_datenbank.h"
 #include "screens/sollwert_anpassung.h"
 #include "shell/meldungen.h"
 #include "shell/profil.h"
@@ -254,11 +251,7 @@ bool PersDBDialog::auswahlOK(const std::string& name) {
     g.vorgaben.PersDB = nr5;
     db::InitPersDBNamen(nr, db::PersKatalog());
     db::AktuellePersDB = name;
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (auto* n = qobject_cast<Nahrungswahl*>(w)) n->persoenlicheDatenbankGewechselt();
-        if (auto* a = qobject_cast<Abfrage_Inhaltsstoffe*>(w)) a->persoenlicheDatenbankGewechselt();
-        if (auto* p = qobject_cast<PersoenlicheDatenbank*>(w)) p->zeige(q(name));
-    }
+    Datenstand::persoenlicheDatenbank(name);
     return true;
 }
 
@@ -276,8 +269,7 @@ void PersDBDialog::importieren(QWidget* eltern) {
     name = shell::StripNull(name);
     PersDBDialog d(Art::Import, eltern, name);
     if (d.exec() != QDialog::Accepted) return;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* p = qobject_cast<PersoenlicheDatenbank*>(w)) p->listeNeu();
+    Datenstand::persoenlicheDatenbanken();
 }
 
 void PersDBDialog::auswaehlen(QWidget* eltern) {

@@ -156,6 +156,10 @@ PersoenlicheDatenbank::PersoenlicheDatenbank(QWidget* eltern) : QWidget(eltern) 
     connect(loeschenDb, &QPushButton::clicked, this, &PersoenlicheDatenbank::LoeschenDatenbank_Click);
     connect(umbenennen, &QPushButton::clicked, this, &PersoenlicheDatenbank::Umbenennen_Click);
     connect(schliessen, &QPushButton::clicked, this, [this] { maskeSchliessen(this); });
+    connect(&Datenstand::instanz(), &Datenstand::persoenlicheDatenbankGewechselt, this,
+            &PersoenlicheDatenbank::zeige);
+    connect(&Datenstand::instanz(), &Datenstand::persoenlicheDatenbankenGeaendert, this,
+            &PersoenlicheDatenbank::listeNeu);
 }
 
 PersoenlicheDatenbank::~PersoenlicheDatenbank() {

@@ -241,6 +241,19 @@ const std::vector<Fall>& faelle() {
              kind<QPushButton>(k, "GruppeLoeschen")->click();
          },
          false},
+        {"current personal database chosen -> food selection's personal groups",
+         [](Umgebung& u, QString& eintrag) {
+             QListWidget* gruppen = kind<QListWidget>(auswahlPersoenlich(u), "Gruppen");
+             eintrag = gruppen->item(0)->text();
+             return gruppen;
+         },
+         [](Umgebung& u, const QString&) {
+             mitDialog([&u] { u.fenster->aktion("mnu_persdb_select")->trigger(); }, [](QDialog& d) {
+                 d.findChild<QListWidget*>(QStringLiteral("Liste"))->setCurrentRow(0);
+                 d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+             });
+         },
+         false},
     };
     return f;
 }
