@@ -86,6 +86,31 @@ inline std::string karlsDatendatei(const QTemporaryDir& dir) {
     return fod;
 }
 
+// The main window over Karl's new data file in a copy of the shipped data, with the settings a new
+// installation holds; the child windows go first. Needs stageMitDaten().
+struct KarlImFenster {
+    platform::TestPlattform tp;
+    QTemporaryDir dir;
+    std::unique_ptr<screens::Hauptfenster> fenster;
+
+    bool laden() {
+        shell::globalZuruecksetzen();
+        if (karlsDatendatei(dir).empty()) return false;
+        shell::WriteProfileString("Datenbanken", "AktIndex", "0000000", shell::global().ini());
+        fenster = programmfenster();
+        if (!shell::DATEI_LADEN()) return false;
+        fenster->show();
+        return true;
+    }
+    ~KarlImFenster() {
+        if (!fenster) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(fenster->findChildren<QMdiSubWindow*>());
+        fenster.reset();
+        shell::globalZuruecksetzen();
+    }
+};
+
 // A day of the current data file with two portions of 100 g cod at lunch, that weight and remark.
 inline bool kabeljauTagSpeichern(const std::string& datum, const char* gewicht,
                                  const std::string& bemerkung = "") {

@@ -44,20 +44,11 @@ void seite(BLS_Erfassen& e, int s) { kind<QPushButton>(e, ("Seite_" + std::to_st
 QLineEdit* wert(BLS_Erfassen& e, int zeile) { return kind<QLineEdit>(e, ("Wert_" + std::to_string(zeile)).c_str()); }
 
 // The main window over Karl's data file, with the entry screen opened from its menu at area 5, group 1.
-struct Umgebung {
-    platform::TestPlattform tp;
-    QTemporaryDir dir;
-    std::unique_ptr<screens::Hauptfenster> fenster;
+struct Umgebung : KarlImFenster {
     BLS_Erfassen* e = nullptr;
 
     bool oeffnen() {
-        shell::globalZuruecksetzen();
-        if (karlsDatendatei(dir).empty()) return false;
-        // What a new installation's settings hold.
-        shell::WriteProfileString("Datenbanken", "AktIndex", "0000000", shell::global().ini());
-        fenster = programmfenster();
-        if (!shell::DATEI_LADEN()) return false;
-        fenster->show();
+        if (!laden()) return false;
         fenster->aktion("mnu_erfass")->trigger();
         QMdiSubWindow* rahmen = fenster->screen(shell::Bildschirm::Nahrungsmittelerfassung);
         e = rahmen ? qobject_cast<BLS_Erfassen*>(rahmen->widget()) : nullptr;
@@ -65,13 +56,6 @@ struct Umgebung {
         kind<QToolButton>(*e, "Bereich_4")->click();
         kind<QListWidget>(*e, "Gruppen")->setCurrentRow(0);
         return QMetaObject::invokeMethod(e, "Gruppen_Click");
-    }
-    ~Umgebung() {
-        if (!fenster) return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        qDeleteAll(fenster->findChildren<QMdiSubWindow*>());
-        fenster.reset();
-        shell::globalZuruecksetzen();
     }
     std::string meldungen() const {
         std::string t;

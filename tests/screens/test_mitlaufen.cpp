@@ -28,27 +28,7 @@ void nameEingeben(QDialog& d, const char* name) {
     d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
 }
 
-struct Umgebung {
-    platform::TestPlattform tp;
-    QTemporaryDir dir;
-    std::unique_ptr<screens::Hauptfenster> fenster;
-
-    bool laden() {
-        shell::globalZuruecksetzen();
-        if (karlsDatendatei(dir).empty()) return false;
-        shell::WriteProfileString("Datenbanken", "AktIndex", "0000000", shell::global().ini());
-        fenster = programmfenster();
-        if (!shell::DATEI_LADEN()) return false;
-        fenster->show();
-        return true;
-    }
-    ~Umgebung() {
-        if (!fenster) return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        qDeleteAll(fenster->findChildren<QMdiSubWindow*>());
-        fenster.reset();
-        shell::globalZuruecksetzen();
-    }
+struct Umgebung : KarlImFenster {
     // The screen of that menu command, opened (or brought up) by it.
     QWidget& maske(const char* befehl, Bildschirm b) {
         fenster->aktion(befehl)->trigger();
@@ -78,6 +58,11 @@ void neuesNahrungsmittel(QWidget& e, bool speichern) {
     waehlen(e, e, 5, 0);
     mitDialog(kind<QPushButton>(e, "NeuesNahrungsmittel"), [](QDialog& d) { nameEingeben(d, "Testbrei"); });
     if (speichern) kind<QPushButton>(e, "Speichern")->click();
+}
+// A new group "Desserts" at the end of area 5 on the entry screen.
+void neueGruppe(QWidget& e) {
+    waehlen(e, e, 5, 0);
+    mitDialog(kind<QPushButton>(e, "NeueGruppe"), [](QDialog& d) { nameEingeben(d, "Desserts"); });
 }
 void ausErfassungLoeschen(QWidget& e, const QString& name) {
     QVERIFY(zeileWaehlen(kind<QListWidget>(e, "Nahrungsmittel"), name));
@@ -161,9 +146,7 @@ const std::vector<Fall>& faelle() {
         {"own group deleted -> combination editor's groups",
          [](Umgebung& u, QString& eintrag) {
              eintrag = QStringLiteral("Desserts");
-             QWidget& e = u.erfassung();
-             waehlen(e, e, 5, 0);
-             mitDialog(kind<QPushButton>(e, "NeueGruppe"), [](QDialog& d) { nameEingeben(d, "Desserts"); });
+             neueGruppe(u.erfassung());
              QWidget& k = u.komb();
              waehlen(k, *kind<QWidget>(k, "Nahrungswahl"), 5, 0);
              return kind<QListWidget>(k, "Gruppen");
@@ -178,8 +161,7 @@ const std::vector<Fall>& faelle() {
          [](Umgebung& u, QString& eintrag) {
              eintrag = QStringLiteral("Testbrei ***");
              QWidget& e = u.erfassung();
-             waehlen(e, e, 5, 0);
-             mitDialog(kind<QPushButton>(e, "NeueGruppe"), [](QDialog& d) { nameEingeben(d, "Desserts"); });
+             neueGruppe(e);
              waehlen(e, e, 5, letzteZeile(e));
              mitDialog(kind<QPushButton>(e, "NeuesNahrungsmittel"), [](QDialog& d) { nameEingeben(d, "Testbrei"); });
              kind<QPushButton>(e, "Speichern")->click();
