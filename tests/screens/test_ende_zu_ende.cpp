@@ -896,6 +896,8 @@ private slots:
         p.fenster.aktion("mnu_persdb")->trigger();
         QMdiSubWindow* persDB = p.fenster.screen(shell::Bildschirm::PersoenlicheDatenbank);
         QVERIFY(persDB);
+        // Wider than what is left beside its place, it moves left instead of hiding its right part.
+        QVERIFY(p.fenster.arbeitsflaeche()->viewport()->rect().contains(persDB->geometry()));
         emit kind<QComboBox>(*persDB->widget(), "Datenbanken")->activated(0);
         const int anzahlVorher = shell::ReadProfileInt("Datenbanken", "Anzahl", 1, u.ini);
 
