@@ -41,21 +41,6 @@ QLineEdit* datumsfeld(const QString& name, const std::string& text, QWidget* elt
     return f;
 }
 
-// "&OK" (default) and "&Abbrechen" at the right of a dialog.
-QHBoxLayout* okAbbrechen(QDialog* dialog, const std::function<void()>& ok) {
-    auto* knopf = new QPushButton(QStringLiteral("&OK"), dialog);
-    knopf->setObjectName(QStringLiteral("OK"));
-    knopf->setDefault(true);
-    auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
-    abbrechen->setObjectName(QStringLiteral("Abbrechen"));
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(knopf);
-    knoepfe->addWidget(abbrechen);
-    QObject::connect(knopf, &QPushButton::clicked, dialog, ok);
-    QObject::connect(abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
-    return knoepfe;
-}
 
 }  // namespace
 
@@ -84,7 +69,7 @@ Export_Tagebuch::Export_Tagebuch(QWidget* eltern) : QDialog(eltern) {
     auto* spalte = new QVBoxLayout(this);
     spalte->addWidget(rahmen);
     spalte->addWidget(hinweis);
-    spalte->addLayout(okAbbrechen(this, [this] { OK_Click(); }));
+    connect(okUndAbbrechen(this, spalte), &QPushButton::clicked, this, &Export_Tagebuch::OK_Click);
 }
 
 void Export_Tagebuch::OK_Click() {
@@ -127,7 +112,7 @@ Sicherung_Einspielen::Sicherung_Einspielen(const db::Sicherung& s, bool gleicheP
     auto* spalte = new QVBoxLayout(this);
     spalte->addWidget(angaben);
     spalte->addWidget(ziel);
-    spalte->addLayout(okAbbrechen(this, [this] { accept(); }));
+    connect(okUndAbbrechen(this, spalte), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 bool Sicherung_Einspielen::ueberschreiben() const { return ueber_->isChecked(); }

@@ -47,19 +47,6 @@ QPushButton* knopf(const char* text, const char* name, QWidget* eltern) {
     return b;
 }
 
-// "&OK" (the default button, returned for the caller to connect) and "&Abbrechen" (rejects) below
-// the dialog's rows.
-QPushButton* okAbbrechen(QDialog* d, QVBoxLayout* layout) {
-    auto* knoepfe = new QHBoxLayout;
-    auto* ok = knopf("&OK", "OK", d);
-    auto* abbrechen = knopf("&Abbrechen", "Abbrechen", d);
-    ok->setDefault(true);
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
-    layout->addLayout(knoepfe);
-    QObject::connect(abbrechen, &QPushButton::clicked, d, &QDialog::reject);
-    return ok;
-}
 
 }  // namespace
 
@@ -507,7 +494,7 @@ GerichtName_Dialog::GerichtName_Dialog(const QString& titel, QWidget* eltern) : 
     rl->addWidget(Name_);
     listenfarbeAnwenden(this);
     layout->addWidget(rahmen);
-    auto* ok = okAbbrechen(this, layout);
+    auto* ok = okUndAbbrechen(this, layout);
     connect(ok, &QPushButton::clicked, this, &GerichtName_Dialog::OK_Click);
 }
 
@@ -543,7 +530,7 @@ GerichtText_Dialog::GerichtText_Dialog(Nahrung_Komb& komb, QWidget* eltern) : QD
     Text_->setPlainText(q(komb.gericht().text()));
     listenfarbeAnwenden(Text_);
     layout->addWidget(Text_, 1);
-    auto* ok = okAbbrechen(this, layout);
+    auto* ok = okUndAbbrechen(this, layout);
     ok->setDefault(false);  // Enter makes a new line
     connect(ok, &QPushButton::clicked, this, &GerichtText_Dialog::OK_Click);
     resize(420, 240);
@@ -575,12 +562,14 @@ Gruppenname_Dialog::Gruppenname_Dialog(const QString& titel, int bereich, bool b
     Name_->setMaxLength(35);
     nl->addWidget(Name_);
     layout->addWidget(neu);
-    auto* ok = okAbbrechen(this, layout);
+    auto* ok = okUndAbbrechen(this, layout);
     connect(ok, &QPushButton::clicked, this, &Gruppenname_Dialog::OK_Click);
     QtMaske maske(this, nullptr, "");
     QtListe liste(Gruppen_);
     db::ListeGruppen(maske, liste, bereich_, bls_ ? 0 : 1);
     listenfarbeAnwenden(Gruppen_);
+    platzieren(this, nullptr, 0, 0);
+    Name_->setFocus();  // the new name is what the dialog is opened for
 }
 
 void Gruppenname_Dialog::OK_Click() {

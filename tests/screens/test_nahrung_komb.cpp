@@ -171,6 +171,7 @@ private slots:
         mitDialog(kind<QPushButton>(*k, "NeueGruppe"), [&](QDialog& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Kombination - Neue Gruppe"));
             QCOMPARE(d.findChild<QListWidget*>(QStringLiteral("Gruppen"))->count(), 6);
+            QCOMPARE(d.focusWidget(), d.findChild<QWidget*>(QStringLiteral("Name")));  // ready for typing
             eintippen(d, "Name", "");
             QCOMPARE(tp.meldung.meldungen.back().text, std::string("Der Name der Gruppe darf nicht leer sein!"));
             eintippen(d, "Name", "Salate");
