@@ -117,6 +117,10 @@ PersoenlicheDatenbank::PersoenlicheDatenbank(QWidget* eltern) : QWidget(eltern) 
     fortschritt_ = new QProgressBar(this);
     fortschritt_->setObjectName(QStringLiteral("Fortschritt"));
     fortschritt_->setRange(0, 100);
+    // Its room stays while it is hidden, so the lists do not jump when a copy starts.
+    QSizePolicy platz = fortschritt_->sizePolicy();
+    platz.setRetainSizeWhenHidden(true);
+    fortschritt_->setSizePolicy(platz);
     fortschritt_->hide();
 
     auto* layout = new QVBoxLayout(this);
