@@ -12,13 +12,23 @@
 
 namespace {
 
-std::string datei(int zeilen) {
-    static const std::string dir = [] {
+// A directory of its own for the run, removed again when the program ends.
+struct Arbeitsordner {
+    std::string pfad;
+    Arbeitsordner() {
         char vorlage[] = "/tmp/vitanor-bench-profil-XXXXXX";
         if (!::mkdtemp(vorlage)) std::abort();
-        return std::string(vorlage);
-    }();
-    const std::string pfad = dir + "/p" + std::to_string(zeilen) + ".fod";
+        pfad = vorlage;
+    }
+    ~Arbeitsordner() {
+        std::error_code fehler;
+        std::filesystem::remove_all(pfad, fehler);
+    }
+};
+
+std::string datei(int zeilen) {
+    static const Arbeitsordner dir;
+    const std::string pfad = dir.pfad + "/p" + std::to_string(zeilen) + ".fod";
     std::ofstream aus(pfad, std::ios::binary);
     for (int i = 0; i < zeilen; ++i) {
         if (i % 8 == 0) aus << "[Sektion" << i / 8 << "]\r\n";

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,13 +14,23 @@
 
 namespace {
 
-const std::string& arbeitsdatei() {
-    static const std::string pfad = [] {
+// A directory of its own for the run, removed again when the program ends.
+struct Arbeitsordner {
+    std::string pfad;
+    Arbeitsordner() {
         char vorlage[] = "/tmp/vitanor-fuzz-profile-XXXXXX";
-        const char* dir = ::mkdtemp(vorlage);
-        if (!dir) std::abort();
-        return std::string(dir) + "/p.fod";
-    }();
+        if (!::mkdtemp(vorlage)) std::abort();
+        pfad = vorlage;
+    }
+    ~Arbeitsordner() {
+        std::error_code fehler;
+        std::filesystem::remove_all(pfad, fehler);
+    }
+};
+
+const std::string& arbeitsdatei() {
+    static const Arbeitsordner dir;
+    static const std::string pfad = dir.pfad + "/p.fod";
     return pfad;
 }
 
