@@ -1,4 +1,5 @@
 // The day-notes screen and dialog over a note store held in memory.
+#include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include "data/tagebuch.h"
 #include "platform/fakes.h"
 #include "screens/bemerkungen.h"
+#include "shell/befehle.h"
 #include "shell/fehler.h"
 #include "shell/profil.h"
 #include "shell/zustand.h"
@@ -78,6 +80,7 @@ private slots:
         ablage.notizen = {{HEUTE, "heute"}, {HEUTE - 1, "gestern"}};
     }
     void cleanup() {
+        logik::setzeBemerkungen(nullptr);
         screens::setzeNahrungsauswahl(nullptr);
         shell::globalZuruecksetzen();
         tp.reset();
@@ -183,6 +186,24 @@ private slots:
         QCOMPARE(ablage.notizen[HEUTE], std::string("zum Schluss"));
         delete s;
         QCOMPARE(screens::Bemerkungen::offen(), nullptr);
+    }
+
+    // Ending the program asks for the screen's unsaved note as for every other unsaved entry.
+    void beendenFragtNachDerUngespeichertenBemerkung() {
+        logik::setzeBemerkungen(&ablage);
+        screens::Hauptfenster fenster;
+        UnterfensterZuerst aufraeumen{fenster};
+        shell::anmelden(fenster);
+        screens::befehleAnmelden(fenster);
+        fenster.aktion("mnu_bemerk")->trigger();
+        QVERIFY(screens::Bemerkungen::offen());
+        text(*screens::Bemerkungen::offen())->setPlainText(QStringLiteral("vor dem Beenden"));
+        tp->meldung.antworten = {platform::ID_JA};
+        QVERIFY(fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN));
+        QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
+        QCOMPARE(tp->meldung.meldungen[0].text,
+                 std::string("Bemerkung:\nDaten wurden geändert, wollen Sie speichern?"));
+        QCOMPARE(ablage.notizen[HEUTE], std::string("vor dem Beenden"));
     }
 
     // The dialog starts with the open screen's text of the same day, else with the stored note, and
