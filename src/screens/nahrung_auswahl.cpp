@@ -534,7 +534,7 @@ void Nahrung_Auswahl::SpinGewicht_SpinDown() {
 
 void Nahrung_Auswahl::Bemerkung_Click() {
     ausfuehren("Bemerkung_Click", [this] {
-        Bemerkungen_Dialog d(*this, nullptr, this);
+        Bemerkungen_Dialog d(*this, this);
         d.exec();
     });
 }

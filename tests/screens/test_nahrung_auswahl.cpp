@@ -71,7 +71,7 @@ public:
         if (!tagebuchDa) return false;
         eintraege = tage[tag];
         gewicht = "";
-        bemerkung = "";
+        bemerkung = bemerkungen[tag];
         return true;
     }
     void tagSpeichern(platform::Maske&, std::int32_t tag, db::Tagesliste& liste, const std::string& gewicht,
@@ -100,6 +100,7 @@ public:
         std::string gewicht, bemerkung;
     };
     std::map<std::int32_t, std::vector<db::TagesEintrag>> tage;
+    std::map<std::int32_t, std::string> bemerkungen;
     std::vector<std::int32_t> geladen;
     std::vector<Speicherung> gespeichert;
     std::vector<std::string> gewaehlt;
@@ -185,6 +186,27 @@ std::vector<std::string> namen(const db::Tagesliste& l) {
     std::vector<std::string> n;
     for (const auto& e : l.eintraege) n.push_back(e.Mahlzeit + ":" + e.Name);
     return n;
+}
+
+bool starterdatenDa() {
+    const std::string prog = shell::global().Programmverzeichnis;
+    return std::filesystem::exists(prog + "/BLSII/persdb.dbf") &&
+           std::filesystem::exists(prog + "/DATEN/00001d01.DBF");
+}
+
+// The screen over the data layer and Anna's new data file in the starter data.
+bool annasTagebuch(Umgebung& u) {
+    logik::setzeAuswahlDaten(nullptr);
+    db::DatenHooksAnmelden();
+    db::InitBLSKatalog();
+    lib::TagebuchAnbinden();
+    platform::FakeMaske maske;
+    if (!db::NeueDatendatei(maske, u.fod + ".neu", {"Anna", "Berg", "15.03.1980", "70.0", "168", "2", "2"}))
+        return false;
+    shell::global().Dateipfad = u.fod + ".neu";
+    std::string persDb;
+    shell::ReadProfileString("Datenbank", "PersDB", "", persDb, shell::global().Dateipfad);
+    return db::PersDBKatalogFuellen(persDb);
 }
 
 }  // namespace
@@ -594,27 +616,25 @@ private slots:
         QVERIFY(u.daten.gespeichert.empty());
     }
 
+    // A note given with OK shows again when the dialog opens once more, and is saved with the day.
     void bemerkungWirdMitDemTagGespeichert() {
         Umgebung u;
-        struct Ablage final : logik::Bemerkungsablage {
-            std::string lesen(std::int32_t) override { return "alt"; }
-            void speichern(std::int32_t, const std::string&) override {}
-            void loeschen(std::int32_t) override {}
-        } ablage;
-        logik::setzeBemerkungen(&ablage);
+        u.daten.bemerkungen[HEUTE] = "alt";
         Nahrung_Auswahl w;
-        QString vorher;
-        QTimer::singleShot(0, [&vorher] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d) return;
-            auto* text = d->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
-            vorher = text->toPlainText();
-            text->setPlainText(QStringLiteral("Geburtstag"));
-            d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        auto imDialog = [&w](const std::function<void(QPlainTextEdit&, QDialog&)>& tun) {
+            mitDialog(kind<QPushButton>(w, "Bemerkung"), [&tun](QDialog& d) {
+                tun(*d.findChild<QPlainTextEdit*>(QStringLiteral("Text1")), d);
+            });
+        };
+        QString vorher, danach;
+        imDialog([&vorher](QPlainTextEdit& text, QDialog& d) {
+            vorher = text.toPlainText();
+            text.setPlainText(QStringLiteral("Geburtstag"));
+            d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
         });
-        kind<QPushButton>(w, "Bemerkung")->click();
-        logik::setzeBemerkungen(nullptr);
+        imDialog([&danach](QPlainTextEdit& text, QDialog&) { danach = text.toPlainText(); });
         QCOMPARE(vorher, QStringLiteral("alt"));
+        QCOMPARE(danach, QStringLiteral("Geburtstag"));
         QVERIFY(w.geaendert());
         kind<QPushButton>(w, "Speichern")->click();
         QCOMPARE(u.daten.gespeichert.size(), std::size_t{1});
@@ -680,24 +700,29 @@ private slots:
         QTRY_VERIFY(zeiger.isNull());
     }
 
+    // A note stored on the notes screen survives the save of its day on the food selection screen.
+    void bemerkungDesBildschirmsBleibtBeimSpeichernDesTages() {
+        Umgebung u;
+        if (!starterdatenDa()) QSKIP("the stage holds no starter data");
+        QVERIFY(annasTagebuch(u));
+        Nahrung_Auswahl w;
+        {
+            screens::Bemerkungen s;
+            kind<QPlainTextEdit>(s, "Text1")->setPlainText(QStringLiteral("Kopfweh"));
+            kind<QPushButton>(s, "Speichern")->click();
+        }
+        nahrungWaehlen(w, 0, 0);
+        einfuegen(w, "1", "100");
+        kind<QPushButton>(w, "Speichern")->click();
+        QCOMPARE(u.texte(), std::vector<std::string>{});
+        QCOMPARE(db::LeseBemerkungGewicht(HEUTE).bemerkung, std::string("Kopfweh"));
+    }
+
     // A day recorded and saved through the data layer with the starter data, then loaded again.
     void mitDatenschichtSpeichernUndWiederLaden() {
         Umgebung u;
-        const std::string prog = shell::global().Programmverzeichnis;
-        if (!std::filesystem::exists(prog + "/BLSII/persdb.dbf") ||
-            !std::filesystem::exists(prog + "/DATEN/00001d01.DBF"))
-            QSKIP("the stage holds no starter data");
-        logik::setzeAuswahlDaten(nullptr);
-        db::DatenHooksAnmelden();
-        db::InitBLSKatalog();
-        lib::TagebuchAnbinden();
-        platform::FakeMaske maske;
-        QVERIFY(db::NeueDatendatei(maske, u.fod + ".neu",
-                                   {"Anna", "Berg", "15.03.1980", "70.0", "168", "2", "2"}));
-        shell::global().Dateipfad = u.fod + ".neu";
-        std::string persDb;
-        shell::ReadProfileString("Datenbank", "PersDB", "", persDb, shell::global().Dateipfad);
-        QVERIFY(db::PersDBKatalogFuellen(persDb));
+        if (!starterdatenDa()) QSKIP("the stage holds no starter data");
+        QVERIFY(annasTagebuch(u));
 
         std::vector<std::string> gespeichert;
         {
