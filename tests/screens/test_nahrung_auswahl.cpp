@@ -781,7 +781,7 @@ private slots:
         QTest::newRow("leave inside") << "72,5" << 0 << "72,5";
         QTest::newRow("step up") << "72,5" << 1 << "72,6";
         QTest::newRow("step down below 20") << "20,0" << -1 << "20";
-        QTest::newRow("step up above 220") << "220,0" << 1 << "220.0";
+        QTest::newRow("step up above 220") << "220,0" << 1 << "220,0";
     }
     void tagesgewichtGrenzen() {
         QFETCH(QString, text);
