@@ -209,8 +209,9 @@ Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, QWidget* eltern)
         if (!tag) throw shell::Laufzeitfehler(shell::UNGUELTIGES_DATUM, empfaenger_.datum());
         Bemerkungen* screen = Bemerkungen::offen();
         // The pending note is the stored one until the dialog changed it: a text given with OK and
-        // not saved yet shows again instead of being replaced by the older stored one.
-        if (screen && screen->tag() == *tag)
+        // not saved yet shows again instead of being replaced by the older stored one. Only text still
+        // being typed on the notes screen is newer.
+        if (screen && screen->tag() == *tag && screen->geaendert())
             text_->setPlainText(screen->text());
         else
             text_->setPlainText(q(empfaenger_.bemerkung()));

@@ -86,7 +86,8 @@ private:
 class Bemerkungen_Dialog : public QDialog {
     Q_OBJECT
 public:
-    // Starts with the notes screen's text when it shows the same day, else with the pending note.
+    // Starts with the notes screen's unsaved text when it shows the same day, else with the pending
+    // note.
     explicit Bemerkungen_Dialog(BemerkungsEmpfaenger& empfaenger, QWidget* eltern = nullptr);
     ~Bemerkungen_Dialog() override;
     QString text() const;

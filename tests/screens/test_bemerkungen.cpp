@@ -227,8 +227,8 @@ private slots:
         QVERIFY(!auswahl.uebernommen);
     }
 
-    // The dialog starts with the open screen's text of the same day, else with the food selection
-    // screen's pending note, and hands its text to that screen.
+    // The dialog starts with the open screen's unsaved text of the same day, else with the food
+    // selection screen's pending note, and hands its text to that screen.
     void dialogUebergibtDenText() {
         Auswahl auswahl;
         {
@@ -250,6 +250,12 @@ private slots:
             klick(d, "Abbrechen");
         }
         QCOMPARE(auswahl.uebernommen, std::optional<std::string>("für den Tag"));
+        klick(s, "Speichern");
+        auswahl.ausstehend = "mit OK übernommen";
+        {
+            screens::Bemerkungen_Dialog d(auswahl);  // the screen's saved text is older
+            QCOMPARE(d.text(), QStringLiteral("mit OK übernommen"));
+        }
         auswahl.datumText = "20.12.2026";
         auswahl.ausstehend = "mit OK übernommen, noch nicht gespeichert";
         screens::Bemerkungen_Dialog gestern(auswahl);
