@@ -1,4 +1,4 @@
-// Working by keyboard: access keys that two controls share.
+// Working by keyboard: the tab order of the screens and access keys that two controls share.
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
@@ -10,9 +10,59 @@
 
 #include "hilfen.h"
 
+namespace {
+
+// The object names of the controls Tab visits in `w`, in that order, keeping only those in `namen`.
+QStringList tabfolge(QWidget& w, const QStringList& namen) {
+    QStringList folge;
+    QWidget* k = &w;
+    for (int n = 0; n < 1000; ++n) {
+        k = k->nextInFocusChain();
+        if (k == &w) break;
+        if (k->isVisibleTo(&w) && k->isEnabled() && (k->focusPolicy() & Qt::TabFocus) &&
+            namen.contains(k->objectName()))
+            folge << k->objectName();
+    }
+    return folge;
+}
+
+}  // namespace
+
 class TestBedienung : public QObject {
     Q_OBJECT
 private slots:
+    // Tab follows the layout: row by row, or down the left column and then the right one.
+    void tabfolgeFolgtDemAufbau_data() {
+        QTest::addColumn<QString>("befehl");
+        QTest::addColumn<QStringList>("folge");
+        QTest::newRow("Nahrungsmittelauswahl")
+            << "mnu_nahrung_erfassen"
+            << QStringList{"Bereich_0", "Quelle",         "Drucken",   "Datum",       "Mahlzeit",
+                           "Gruppen",   "Nahrungsmittel", "Menge",     "Einheit",     "Tagesliste",
+                           "AllesAnzeigen", "Loeschen",   "AllesLoeschen", "Gewicht", "Bemerkung",
+                           "Speichern", "Schliessen"};
+        // BLS side, then the personal side from its database box down, then the commands below.
+        QTest::newRow("Persönliche Datenbank")
+            << "mnu_persdb"
+            << QStringList{"Bereich_0",      "Gruppen",   "Nahrungsmittel", "Datenbanken",
+                           "Bereich_0",      "Gruppen",   "Nahrungsmittel", "NeueDatenbank",
+                           "LoeschenDatenbank", "Umbenennen", "Schliessen"};
+        QTest::newRow("Verteilung")
+            << "mnu_verteil" << QStringList{"Datum", "List4", "Option_Tag", "List1", "Schliessen"};
+    }
+    void tabfolgeFolgtDemAufbau() {
+        QFETCH(QString, befehl);
+        QFETCH(QStringList, folge);
+        if (!stageMitDaten()) QSKIP("the build holds no program directory");
+        KarlImFenster k;
+        QVERIFY(k.laden());
+        k.fenster->aktion(befehl.toStdString())->trigger();
+        QCoreApplication::processEvents();
+        QMdiSubWindow* s = k.fenster->arbeitsflaeche()->activeSubWindow();
+        QVERIFY(s && s->widget());
+        QCOMPARE(tabfolge(*s->widget(), folge), folge);
+    }
+
     // Controls that share an access key take the focus in turn and none is pressed; a key of its own
     // presses its button. A screen's keys go before the menu's.
     void geteilteZugriffstasteWechseltDenFokus() {
