@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 #include "data/katalog.h"
 #include "data/schale.h"
@@ -60,15 +61,25 @@ std::string grund(int code) {
     return t.starts_with("ERROR") && trenner != std::string::npos ? t.substr(trenner + 3) : t;
 }
 
-// A file that does not open: the message says which file, why, and what mends it. The diary and the
-// personal databases come back from a backup; the shipped tables from a new installation, which
-// only fills in files that are missing.
+// Opening to append changes nothing; it fails without the right to write.
+bool schreibbar(const std::string& pfad) {
+    std::ofstream datei(pfad, std::ios::binary | std::ios::app);
+    return datei.is_open();
+}
+
+// A file that does not open: the message says which file, why, and what mends it. A write-protected
+// file needs the right to write; the diary and the personal databases come back from a backup; the
+// shipped tables from a new installation, which only fills in files that are missing.
 std::string oeffnenText(const std::string& meldung, const std::string& pfad, int code) {
     std::string ordner = std::filesystem::path(pfad).parent_path().filename().string();
     for (char& c : ordner) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const bool fehlt = code == schale::FEHLER_DATEI_FEHLT;
-    std::string text = meldung + "\n\nDatei: " + pfad + "\n" +
-                       (fehlt ? "Die Datei fehlt." : "Grund: " + grund(code) + ".") + "\n\n";
+    std::string text = meldung + "\n\nDatei: " + pfad + "\n";
+    if (!fehlt && !schreibbar(pfad))
+        return text + "Die Datei oder ihr Verzeichnis ist schreibgeschützt.\n\nGeben Sie Vitanor das "
+                      "Schreibrecht auf das Verzeichnis " +
+               std::filesystem::path(pfad).parent_path().string() + " und seine Dateien.";
+    text += (fehlt ? "Die Datei fehlt." : "Grund: " + grund(code) + ".") + "\n\n";
     if (ordner == "DATEN")
         text += "Spielen Sie Ihre letzte Datensicherung ein (Datei – Datensicherung einspielen...).";
     else

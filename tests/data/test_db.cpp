@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "bestand.h"
@@ -130,6 +131,27 @@ TEST_F(Helfer, NichtOeffnendeDateiSagtWelcheUndWasHilft) {
         EXPECT_NE(text.find(f.grund), std::string::npos) << text;
         EXPECT_NE(text.find(f.rat), std::string::npos) << text;
     }
+}
+
+// Without the right to write, neither a backup nor a new installation helps: the message asks for it.
+TEST_F(Helfer, SchreibgeschuetzteDateiVerlangtDasSchreibrecht) {
+    namespace fs = std::filesystem;
+    const std::string kopie = pv.daten("geschuetzt.dbf").string();
+    fs::copy_file(tabelle, kopie);
+    fs::permissions(kopie, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (std::ofstream(kopie, std::ios::app).is_open()) {
+        fs::permissions(kopie, fs::perms::owner_all);
+        GTEST_SKIP() << "this user writes any file";
+    }
+    EXPECT_EQ(abbruch([&] { db::OeffneDB(kopie); }), 220);
+    fs::permissions(kopie, fs::perms::owner_all);
+    ASSERT_FALSE(pv.meldungen().empty());
+    const std::string text = pv.meldungen().back();
+    EXPECT_NE(text.find("schreibgeschützt"), std::string::npos) << text;
+    EXPECT_NE(text.find("Schreibrecht auf das Verzeichnis " + pv.daten("").parent_path().string()),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Datensicherung"), std::string::npos) << text;
 }
 
 TEST_F(Helfer, SchluesselWerdenAufgefuelltUndDoppelteErkannt) {
