@@ -99,6 +99,23 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE(geschlossen.count(), 1);
     }
+
+    // A help page missing from the installation is named, and the command does not end silently.
+    void fehlendeHilfeseiteWirdGemeldet() {
+        if (!stageMitDaten()) QSKIP("the build holds no program directory");
+        KarlImFenster k;
+        QVERIFY(k.laden());
+        struct OhneSeiten final : platform::HilfeAnzeige {
+            bool zeigen(const std::string&) override { return false; }
+        } ohne;
+        platform::PlattformSicherung sicherung;
+        platform::plattform().hilfe = &ohne;
+        k.fenster->aktion("mnu_lexikon")->trigger();
+        QCOMPARE(k.tp.meldung.meldungen.size(), std::size_t{1});
+        const std::string& text = k.tp.meldung.meldungen[0].text;
+        QVERIFY2(text.find("lexikon.html fehlt.") != std::string::npos, text.c_str());
+        QVERIFY2(text.find("Installieren Sie Vitanor erneut") != std::string::npos, text.c_str());
+    }
 };
 
 QTEST_MAIN(TestBedienung)
