@@ -1,12 +1,15 @@
 // Working by keyboard: the tab order of the screens and access keys that two controls share.
 #include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <map>
 
 #include "hilfen.h"
 
@@ -24,6 +27,25 @@ QStringList tabfolge(QWidget& w, const QStringList& namen) {
             folge << k->objectName();
     }
     return folge;
+}
+
+// The access keys of the visible buttons, labels with a buddy and frames of `w` that more than one
+// control carries, as "key: caption | caption".
+QStringList geteilteZugriffstasten(QWidget& w) {
+    std::map<QChar, QStringList> tasten;
+    auto eintragen = [&](QWidget* k, const QString& text) {
+        const QString taste = QKeySequence::mnemonic(text).toString();
+        if (!taste.isEmpty() && k->isVisibleTo(&w)) tasten[taste.back().toLower()] << text;
+    };
+    for (QWidget* k : w.findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(k)) eintragen(b, b->text());
+        if (auto* l = qobject_cast<QLabel*>(k); l && l->buddy()) eintragen(l, l->text());
+        if (auto* g = qobject_cast<QGroupBox*>(k)) eintragen(g, g->title());
+    }
+    QStringList geteilt;
+    for (const auto& [taste, texte] : tasten)
+        if (texte.size() > 1) geteilt << QString(taste) + QStringLiteral(": ") + texte.join(QStringLiteral(" | "));
+    return geteilt;
 }
 
 }  // namespace
@@ -98,6 +120,21 @@ private slots:
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE(geschlossen.count(), 1);
+    }
+
+    // Within each dialog of the menus an access key leads to one control only.
+    void dialogeTeilenKeineZugriffstaste() {
+        if (!stageMitDaten()) QSKIP("the build holds no program directory");
+        KarlImFenster k;
+        QVERIFY(k.laden());
+        for (const char* befehl : {"mnu_exp_tagebuch", "mnu_gewicht", "mnu_auswert_zeit", "mnu_stdleg", "mnu_soll",
+                                   "mnu_komb", "mnu_persdb_select", "mnu_info", "mnu_exp_pers"}) {
+            QStringList geteilt{QStringLiteral("kein Dialog")};
+            mitDialog([&] { k.fenster->aktion(befehl)->trigger(); },
+                      [&](QDialog& d) { geteilt = geteilteZugriffstasten(d); });
+            QVERIFY2(geteilt.isEmpty(), qPrintable(QString::fromLatin1(befehl) + QStringLiteral(": ") +
+                                                   geteilt.join(QStringLiteral("; "))));
+        }
     }
 
     // A help page missing from the installation is named, and the command does not end silently.
