@@ -174,6 +174,26 @@ TEST_F(Nahrungsmittel, ImTagebuchErfasst) {
     EXPECT_TRUE(pv.meldungen().empty());
 }
 
+// A table that cannot be read through may hold the food: the answer that guards a deletion is "used".
+TEST_F(Nahrungsmittel, UnlesbareTabelleGiltAlsBenutzt) {
+    tagebuch({{"B200000", false}});
+    const std::pair<std::string, std::function<bool()>> pruefungen[] = {
+        {pv.daten("00000001.DBF").string(), [] { return db::ExistiertErfNaInPers("B100000"); }},
+        {db::BLSKatalog().Bereich[db::KombinationBereich].Tabelle,
+         [] { return db::ExistiertErfNaInKomb("B999999"); }},
+    };
+    for (const auto& [tabelle, pruefung] : pruefungen) {
+        SCOPED_TRACE(tabelle);
+        test::schreibe(tabelle, std::string(40, '\x7f'));
+        pv.plattform.meldung.meldungen.clear();
+        EXPECT_TRUE(pruefung());
+        ASSERT_FALSE(pv.meldungen().empty());
+        EXPECT_EQ(pv.meldungen().back().find("Löschen ist nicht möglich"), std::string::npos);
+        EXPECT_EQ(pv.meldungen().back().find("noch vorhanden"), std::string::npos);
+        test::keineOffenenHandles();
+    }
+}
+
 TEST_F(Nahrungsmittel, OhneTagebuchKeinePersoenlichenDaten) {
     EXPECT_FALSE(db::ExistiertErfNaInPers("B100000"));
     EXPECT_EQ(pv.meldungen(), (std::vector<std::string>{"Persönliche Daten sind nicht vorhanden!"}));
@@ -198,15 +218,21 @@ TEST_F(Nahrungsmittel, InKombinationenEnthalten) {
     EXPECT_EQ(pv.meldungen().size(), gezeigt);
 }
 
+// The first line of each message: a file that does not open adds which one and what mends it.
+std::vector<std::string> ersteZeilen(std::vector<std::string> meldungen) {
+    for (std::string& m : meldungen) m = m.substr(0, m.find('\n'));
+    return meldungen;
+}
+
 TEST_F(Nahrungsmittel, FehlendeTabelleMeldetUndSchliesstAlles) {
     db::LeseNahrungsmittel(auswahl, liste, 1, 2, true);
-    EXPECT_EQ(pv.meldungen(),
+    EXPECT_EQ(ersteZeilen(pv.meldungen()),
               (std::vector<std::string>{"Fehler beim Öffnen der Datenbank!",
                                         "Der letzte Befehl konnte nicht korrekt ausgeführt werden!"}));
     // Table open, index missing: the table must be closed again.
     test::fs::remove(pv.blsii("dbgrp1.ndx"));
     db::LeseNahrungsmittel(auswahl, liste, 1, 1, true);
-    EXPECT_EQ(pv.meldungen().at(2), "Fehler beim Öffnen der Indexdatei!");
+    EXPECT_EQ(ersteZeilen(pv.meldungen()).at(2), "Fehler beim Öffnen der Indexdatei!");
     EXPECT_EQ(db::GruppeExistiert(7, true, "x"), 0);
 }
 
@@ -220,7 +246,7 @@ TEST_F(Nahrungsmittel, BeschaedigteDateienMeldenUndSchliessenAlles) {
     auswahl.felder = {{"Nahrungsmittel", "Hering"}};
     db::MengeUndEinheitEintragen(auswahl, 1, 0);
     EXPECT_EQ(auswahl.felder.count("Menge"), 0u);
-    EXPECT_EQ(pv.meldungen(),
+    EXPECT_EQ(ersteZeilen(pv.meldungen()),
               (std::vector<std::string>{"Fehler beim Öffnen der Datenbank!",
                                         "Der letzte Befehl konnte nicht korrekt ausgeführt werden!",
                                         "Fehler beim Öffnen der Indexdatei!",
