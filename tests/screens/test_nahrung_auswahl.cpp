@@ -37,6 +37,7 @@
 #include "screens/tagebuch/tagesgewicht.h"
 #include "screens/tagebuch/bemerkungsablage.h"
 #include "screens/nahrung_auswahl.h"
+#include "shell/fehler.h"
 #include "shell/profil.h"
 #include "shell/start.h"
 #include "shell/zustand.h"
@@ -76,6 +77,7 @@ public:
     }
     void tagSpeichern(platform::Maske&, std::int32_t tag, db::Tagesliste& liste, const std::string& gewicht,
                       const std::string& bemerkung) override {
+        if (verweigern) throw shell::Laufzeitfehler(shell::AlreadyReported, "SpeichererDaten");
         gespeichert.push_back({tag, liste.eintraege.size(), liste.entfernt.size(), gewicht, bemerkung});
     }
     lib::GewichtDesTages gewichte() override {
@@ -106,6 +108,7 @@ public:
     std::vector<std::string> gewaehlt;
     std::vector<std::string> inhalte;
     bool tagebuchDa = true;
+    bool verweigern = false;  // the data layer refuses the save (and has said why)
 };
 
 // A program directory copied from the build's stage, a private settings file, today 21.12.2026.
@@ -683,6 +686,20 @@ private slots:
         QCOMPARE(kind<QLabel>(w, "Gewichtstitel")->text(),
                  QStringLiteral("Gewichtsentwicklung im letzten Monat"));
         QVERIFY(!w.geaendert());
+    }
+
+    // A save the data layer refuses changes nothing, the person's weight included.
+    void verweigertesSpeichernLaesstDasGewichtDerPersonStehen() {
+        Umgebung u;
+        u.daten.verweigern = true;
+        Nahrung_Auswahl w;
+        kind<QLineEdit>(w, "Gewicht")->setText(QStringLiteral("75,5"));
+        kind<QPushButton>(w, "Speichern")->click();
+        std::string wert;
+        shell::ReadProfileString("Personendaten", "Gewicht", "", wert, u.fod);
+        QCOMPARE(wert, std::string("70.0"));
+        QCOMPARE(shell::global().person.Gewicht, 70.0);
+        QVERIFY(u.texte().empty());  // the refusal was the data layer's to tell
     }
 
     void schliessenFragtNachUngespeichertem() {
