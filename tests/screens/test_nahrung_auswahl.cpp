@@ -37,6 +37,7 @@
 #include "screens/tagebuch/tagesgewicht.h"
 #include "screens/tagebuch/bemerkungsablage.h"
 #include "screens/nahrung_auswahl.h"
+#include "shell/befehle.h"
 #include "shell/fehler.h"
 #include "shell/profil.h"
 #include "shell/start.h"
@@ -733,6 +734,36 @@ private slots:
         kind<QPushButton>(w, "Speichern")->click();
         QCOMPARE(u.texte(), std::vector<std::string>{});
         QCOMPARE(db::LeseBemerkungGewicht(HEUTE).bemerkung, std::string("Kopfweh"));
+    }
+
+    // Öffnen with unsaved entries: the save question saves them into the file they were made in, not
+    // into the one being opened.
+    void oeffnenSpeichertInDieBisherigeDatei() {
+        if (!stageMitDaten()) QSKIP("the build has no program directory");
+        KarlImFenster k;
+        QVERIFY(k.laden());
+        const std::string karl = shell::global().Dateipfad;
+        const std::string anna = k.dir.filePath(QStringLiteral("anna.fod")).toStdString();
+        platform::FakeMaske maske;
+        QVERIFY(db::NeueDatendatei(maske, anna, {"Anna", "Berg", "15.03.1980", "70.0", "168", "2", "2"}));
+        QVERIFY(shell::dateiOeffnen(karl));
+        k.fenster->aktion("mnu_nahrung_erfassen")->trigger();
+        QVERIFY(Nahrung_Auswahl::offen());
+        Nahrung_Auswahl::offen()->eintraegeEinfuegen({{"M", "", "Kabeljaufilet, roh", 2, 100, 1, 0, 1}});
+        QVERIFY(Nahrung_Auswahl::offen()->geaendert());
+
+        k.tp.dateiDialog.antworten = {anna};
+        k.tp.meldung.antworten = {platform::ID_JA};
+        k.fenster->aktion("mnu_oeffnen")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Nahrung_Auswahl::offen());
+        QCOMPARE(k.tp.meldung.meldungen.size(), std::size_t{1});
+        QCOMPARE(shell::global().Dateipfad, anna);
+        QVERIFY(!db::LeseTageswerte(HEUTE));  // nothing of Karl's day in Anna's diary
+        QVERIFY(shell::dateiOeffnen(karl));
+        const auto karlsTag = db::LeseTageswerte(HEUTE);
+        QVERIFY(karlsTag);
+        QVERIFY((*karlsTag)[1] > 0);
     }
 
     // A day recorded and saved through the data layer with the starter data, then loaded again.
