@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -197,6 +198,37 @@ private slots:
         QVERIFY(tp->klang.gespielt.empty());  // sound off
         QVERIFY(!tp->falle.aktiv);
         QVERIFY(kind<QPushButton>(s, "Suchen")->isEnabled());
+    }
+
+    // Another child window that the user activates stays active: the search does not take the
+    // activation back when it loses it, so that screen's access keys and menu states hold.
+    void sucheGibtDieAktivierungAb() {
+        Suchbestand daten;
+        QMdiArea flaeche;
+        flaeche.resize(800, 600);
+        auto* suche = flaeche.addSubWindow(new screens::Nahrungsmittelsuche(&daten));
+        auto* andere = new QWidget;
+        auto* feld = new QLineEdit(andere);
+        feld->setObjectName(QStringLiteral("Feld"));
+        auto* anderesFenster = flaeche.addSubWindow(andere);
+        flaeche.show();
+        QApplication::setActiveWindow(&flaeche);
+        suche->show();
+        flaeche.setActiveSubWindow(suche);
+        anderesFenster->show();
+        flaeche.setActiveSubWindow(anderesFenster);
+        feld->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(flaeche.activeSubWindow(), anderesFenster);
+        QVERIFY(feld->hasFocus());
+        // Restored from the icon, the term field takes the focus again.
+        flaeche.setActiveSubWindow(suche);
+        kind<QListWidget>(*suche, "Treffer")->setFocus();
+        suche->showMinimized();
+        suche->showNormal();
+        flaeche.setActiveSubWindow(suche);
+        QApplication::processEvents();
+        QVERIFY(kind<QLineEdit>(*suche, "Suchbegriff")->hasFocus());
     }
 
     void abfrageMitGitterUndPapierkorb() {
