@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 class Maske;
@@ -52,6 +53,8 @@ void ListeEinheiten(platform::Liste& liste);
 void MengeUndEinheitEintragen(platform::Maske& maske, int bereich, int modus);
 long SucheEigendefNa(int bereich, const std::string& name);
 long GruppeExistiert(int bereich, bool bls, const std::string& name);
+// The diary names (eight digits) of every data file in DATEN, the current one first.
+std::vector<std::string> Tagebuecher();
 bool ExistiertErfNaInPers(const std::string& schluessel);
 bool ExistiertErfNaInKomb(const std::string& schluessel);
 // Fields 3, 4, 5 and 7 of the combination row.
