@@ -55,6 +55,8 @@ long SucheEigendefNa(int bereich, const std::string& name);
 long GruppeExistiert(int bereich, bool bls, const std::string& name);
 // The diary names (eight digits) of every data file in DATEN, the current one first.
 std::vector<std::string> Tagebuecher();
+// Whether a live diary row of any data file / a live dish uses the food (message shown). Also true
+// when a table could not be read through (49 shown): a deletion must not go ahead then.
 bool ExistiertErfNaInPers(const std::string& schluessel);
 bool ExistiertErfNaInKomb(const std::string& schluessel);
 // Fields 3, 4, 5 and 7 of the combination row.
