@@ -79,6 +79,14 @@ protected:
         return e;
     }
 
+    // A breakfast row of 60 g of the first own food (key 0000042, area 7) in diary `tagebuch`.
+    static void tagebuchZeile(const std::string& tagebuch) {
+        db::TabelleOffen t(db::DatenPfad(tagebuch + ".DBF"));
+        db::IndexOffen i(db::DatenPfad(tagebuch + ".NDX"));
+        std::vector<std::string> w{"", "46000", "F", "7", "0000042", "1", "60"};
+        db::SchluesselEinfuegen(i, "46000", db::SchreibeDS_Vektor(t.h(), 6, w, 0));
+    }
+
     static db::EigenesNahrungsmittel eigenes(const std::string& name) {
         db::EigenesNahrungsmittel n;
         n.name = name;
@@ -285,12 +293,7 @@ TEST_F(Pflege, DeletingAFood) {
     EXPECT_FALSE(db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, 7, "Hausbrötchen ***", true, offen));
     EXPECT_NE(pv.meldungen().back().find("Gericht"), std::string::npos);
     ASSERT_TRUE(db::LoescheGericht("Brotzeit"));
-    {
-        db::TabelleOffen t(db::DatenPfad("00000001.DBF"));
-        db::IndexOffen i(db::DatenPfad("00000001.NDX"));
-        std::vector<std::string> w{"", "46000", "F", "7", "0000042", "1", "60"};
-        db::SchluesselEinfuegen(i, "46000", db::SchreibeDS_Vektor(t.h(), 6, w, 0));
-    }
+    tagebuchZeile("00000001");
     EXPECT_FALSE(db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, 7, "Hausbrötchen ***", true, offen));
     EXPECT_EQ(pv.meldungen().back(),
               "Nahrungsmittel wurde an mindestens einem Tag erfasst ! \nLöschen ist nicht möglich !");
@@ -324,12 +327,7 @@ TEST_F(Pflege, AnOwnFoodAnotherPersonUsesIsNotDeleted) {
     db::OffeneMasken offen;
     test::legeTagebuchAn("00000002", true);
     db::AktuelleDatenbank() = "00000001";
-    {
-        db::TabelleOffen t(db::DatenPfad("00000002.DBF"));
-        db::IndexOffen i(db::DatenPfad("00000002.NDX"));
-        std::vector<std::string> w{"", "46000", "F", "7", "0000042", "1", "60"};
-        db::SchluesselEinfuegen(i, "46000", db::SchreibeDS_Vektor(t.h(), 6, w, 0));
-    }
+    tagebuchZeile("00000002");
     EXPECT_FALSE(db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, 7, "Hausbrötchen ***", true, offen));
     EXPECT_EQ(pv.meldungen().back(),
               "Nahrungsmittel wurde an mindestens einem Tag erfasst ! \nLöschen ist nicht möglich !");
