@@ -4,8 +4,12 @@
 // writing) and SQLite with synchronous off, one transaction per write phase and one read
 // transaction around every read phase. Appends with immediate writes (every record and the count
 // that covers it in the file at once) meet peers doing the same: shapelib updating its header after
-// each record, SQLite committing each record (write-ahead log). Prints one table: engine / best peer per
-// operation and size; a ratio above 1 is marked as losing.
+// each record, SQLite committing each record (write-ahead log). Seeks run twice: on an index opened
+// for the run (the engine reads the file into a new handle; SQLite's connection keeps its cache) and
+// on an index that stays open and has served the same seeks once (SQLite's cache then as large as the
+// engine's window). Prints one table: engine / best peer per operation and size, a ratio above 1
+// marked as losing; then one seek's cost per size beside a binary search over the same keys in one
+// sorted array in memory, with each one's growth from the smallest size to the largest.
 //
 //   bench_vergleich [--runs N] [--sizes 10000,100000,1000000]
 //
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -187,8 +192,8 @@ struct Engine {
         if (fehler) abbruch("engine index open");
         return h;
     }
-    std::int64_t suchen() {
-        int h = indexOeffnen(), fehler = 0;
+    std::int64_t suchenIn(int h) const {
+        int fehler = 0;
         std::int64_t summe = 0;
         std::string k;
         for (int nr : d.suche) {
@@ -198,8 +203,25 @@ struct Engine {
             if (fehler) abbruch("engine seek");
             summe += satz;
         }
+        return summe;
+    }
+    std::int64_t suchen() {
+        int h = indexOeffnen(), fehler = 0;
+        const std::int64_t summe = suchenIn(h);
         NDX_Schliessen(h, fehler);
         return summe;
+    }
+    // The same seeks on an index that stays open and has served them once: what a seek costs once
+    // the pages it needs are in memory, without reading the file into a new handle.
+    int offen = 0;
+    void offenHalten() {
+        offen = indexOeffnen();
+        suchenIn(offen);
+    }
+    std::int64_t suchenOffen() const { return suchenIn(offen); }
+    void offenSchliessen() {
+        int fehler = 0;
+        NDX_Schliessen(offen, fehler);
     }
     std::int64_t durchlaufen() {
         int h = indexOeffnen(), fehler = 0;
@@ -426,6 +448,13 @@ struct Sqlite {
         sql("DROP INDEX IF EXISTS ik");
         sql("CREATE INDEX ik ON t (name)");
     }
+    // Its page cache as large as the engine's largest index window and filled by one pass first.
+    void offenHalten() {
+        oeffnen();
+        sql("PRAGMA cache_size = -65536");
+        suchen();
+    }
+    void offenSchliessen() { sql("PRAGMA cache_size = -2000"); }
     std::int64_t suchen() {
         return transaktion([&] {
             sqlite3_stmt* s = vorbereiten("SELECT nr FROM t WHERE name >= ? ORDER BY name LIMIT 1");
@@ -487,6 +516,35 @@ struct Sqlite {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The machine's floor for a seek: binary search over the same keys sorted in one array in memory.
+// It shows how much of a seek's growth with the number of keys comes from the memory hierarchy
+// (at 10,000 keys everything sits in the processor's cache, at 1,000,000 it does not) rather than
+// from the index.
+
+struct Speicher {
+    const Daten& d;
+    std::vector<std::array<char, 24>> schluessel;
+
+    explicit Speicher(const Daten& daten) : d(daten) {
+        for (const Satz& s : d.saetze) {
+            std::array<char, 24> k{};
+            std::memcpy(k.data(), s.name.data(), k.size());
+            schluessel.push_back(k);
+        }
+        std::sort(schluessel.begin(), schluessel.end());
+    }
+    std::int64_t suchen() const {
+        std::int64_t summe = 0;
+        for (int nr : d.suche) {
+            std::array<char, 24> k{};
+            std::memcpy(k.data(), d.saetze[static_cast<std::size_t>(nr - 1)].name.data(), k.size());
+            summe += std::lower_bound(schluessel.begin(), schluessel.end(), k) - schluessel.begin();
+        }
+        return summe;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
 // Timing and the table.
 
 double sekunden(const std::function<void()>& f) {
@@ -517,7 +575,7 @@ std::string last() {
 
 // One run at one size: every operation for every peer, in an order that rotates with the run so
 // that no peer always comes first.
-void lauf(const Daten& d, int runde, std::vector<Zeile>& zeilen) {
+void lauf(const Daten& d, int runde, std::vector<Zeile>& zeilen, std::map<int, std::vector<double>>& boden) {
     Engine e{d, {}};
     Shapelib s{d};
     Sqlite q{d};
@@ -552,6 +610,17 @@ void lauf(const Daten& d, int runde, std::vector<Zeile>& zeilen) {
     std::int64_t a = 0, b = 0;
     messen("10,000 seeks", {{"engine", [&] { a = e.suchen(); }}, {"sqlite", [&] { b = q.suchen(); }}});
     if (a != b) abbruch("seeks found different records");
+    e.offenHalten();
+    q.offenHalten();
+    messen("10,000 seeks, index open",
+           {{"engine", [&] { a = e.suchenOffen(); }}, {"sqlite", [&] { b = q.suchen(); }}});
+    if (a != b) abbruch("seeks on the open index found different records");
+    e.offenSchliessen();
+    q.offenSchliessen();
+    {
+        const Speicher m{d};
+        boden[d.n].push_back(sekunden([&] { senke = senke + static_cast<std::size_t>(m.suchen()); }));
+    }
     messen("ordered walk",
            {{"engine", [&] { a = e.durchlaufen(); }}, {"sqlite", [&] { b = q.durchlaufen(); }}});
     if (a != b) abbruch("walks found different records");
@@ -589,6 +658,41 @@ void tabelle(const std::vector<Zeile>& zeilen, int runden) {
         runden, verloren);
 }
 
+// One seek's cost (minimum) at each size beside the machine's floor, and how much it grows from the
+// smallest size to the largest.
+void jeSuche(const std::vector<Zeile>& zeilen, const std::map<int, std::vector<double>>& boden) {
+    if (boden.size() < 2) return;
+    auto proSuche = [&](const char* op, const char* peer, int n) {
+        for (const Zeile& z : zeilen)
+            if (z.operation == op && z.n == n) return minimum(z.zeiten.at(peer)) * 1e6 / 10000;
+        return 0.0;
+    };
+    struct Spalte {
+        const char* titel;
+        std::function<double(int)> wert;
+    };
+    const std::vector<Spalte> spalten = {
+        {"engine", [&](int n) { return proSuche("10,000 seeks", "engine", n); }},
+        {"engine open", [&](int n) { return proSuche("10,000 seeks, index open", "engine", n); }},
+        {"sqlite", [&](int n) { return proSuche("10,000 seeks", "sqlite", n); }},
+        {"sqlite open", [&](int n) { return proSuche("10,000 seeks, index open", "sqlite", n); }},
+        {"memory", [&](int n) { return minimum(boden.at(n)) * 1e6 / 10000; }},
+    };
+    std::printf("\nper seek, us (minimum); memory = binary search over the keys sorted in one array\n%9s",
+                "records");
+    for (const Spalte& s : spalten) std::printf(" %12s", s.titel);
+    std::printf("\n");
+    for (const auto& [n, zeiten] : boden) {
+        std::printf("%9d", n);
+        for (const Spalte& s : spalten) std::printf(" %12.3f", s.wert(n));
+        std::printf("\n");
+    }
+    const int klein = boden.begin()->first, gross = boden.rbegin()->first;
+    std::printf("%9s", "growth");
+    for (const Spalte& s : spalten) std::printf(" %11.2fx", s.wert(gross) / s.wert(klein));
+    std::printf("   (%d -> %d records)\n", klein, gross);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -614,12 +718,14 @@ int main(int argc, char** argv) {
     }
     std::printf("load average at start: %s\n", last().c_str());
     std::vector<Zeile> zeilen;
+    std::map<int, std::vector<double>> boden;  // records -> seconds of the in-memory seeks per run
     for (int n : groessen) {
         const Daten d = datenBauen(n);
-        for (int r = 0; r < runden; ++r) lauf(d, r, zeilen);
+        for (int r = 0; r < runden; ++r) lauf(d, r, zeilen, boden);
         std::fflush(stdout);
     }
     tabelle(zeilen, runden);
+    jeSuche(zeilen, boden);
     std::printf("load average at end: %s\n", last().c_str());
     fs::remove_all(verzeichnis());
     return 0;

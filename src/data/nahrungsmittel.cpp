@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "data/dateien.h"
@@ -252,44 +253,52 @@ bool ExistiertErfNaInPers(const std::string& schluessel) {
         return false;
     }
     AktuelleSchluessel aktuell;
-    const bool gefunden = Datenroutine("ExistiertErfNaInPers", schluessel, false, [&] {
-        TabelleOffen tagebuch(tabelle);
-        const std::string gesucht = Trimmen(schluessel);
-        const long n = AnzahlDS(tagebuch.h());
-        for (long i = 1; i <= n; ++i) {
-            const std::string roh = LeseDS(tagebuch.h(), i);
-            if (LeseStatus != 0) bereitsGemeldet();
-            if (roh[0] == '*') continue;
-            const int bereich = static_cast<int>(ZahlWert(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX1", roh)));
-            if (aktuell(bereich, Trimmen(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX2", roh))) == gesucht)
-                return true;
-        }
-        return false;
-    });
-    if (!gefunden) return false;
+    // A diary that cannot be read through says nothing about the food: the deletion it guards must
+    // not go ahead (49 has been shown).
+    const std::optional<bool> gefunden =
+        Datenroutine("ExistiertErfNaInPers", schluessel, std::optional<bool>{}, [&] {
+            TabelleOffen tagebuch(tabelle);
+            const std::string gesucht = Trimmen(schluessel);
+            const long n = AnzahlDS(tagebuch.h());
+            for (long i = 1; i <= n; ++i) {
+                const std::string roh = LeseDS(tagebuch.h(), i);
+                if (LeseStatus != 0) bereitsGemeldet();
+                if (roh[0] == '*') continue;
+                const int bereich =
+                    static_cast<int>(ZahlWert(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX1", roh)));
+                if (aktuell(bereich, Trimmen(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX2", roh))) == gesucht)
+                    return true;
+            }
+            return false;
+        });
+    if (!gefunden) return true;
+    if (!*gefunden) return false;
     schale::ShowErrorMessage(48, 12);
     return true;
 }
 
 bool ExistiertErfNaInKomb(const std::string& schluessel) {
     AktuelleSchluessel aktuell;
-    const bool da = Datenroutine("ExistiertErfNaInKomb", schluessel, false, [&] {
-        TabelleOffen komb(BLSKatalog().Bereich[KombinationBereich].Tabelle);
-        const std::string gesucht = Trimmen(schluessel);
-        const long n = AnzahlDS(komb.h());
-        for (long i = 1; i <= n; ++i) {
-            const auto w = leseFelder(komb.h(), i);
-            if (w[0][0] == '*') continue;
-            Komponenten k;
-            ZerlegeKombnahrungsmittel(wert(w, K_NAHRUNGSM), wert(w, K_MENGEN), wert(w, K_GRAMM),
-                                      wert(w, K_BEREICHE), k);
-            for (const Komponente& c : k)
-                if (!c.schluessel.empty() && aktuell(c.bereich, Trimmen(c.schluessel)) == gesucht) return true;
-        }
-        return false;
-    });
-    if (da) schale::AskMessage(16, 16, "");
-    return da;
+    const std::optional<bool> da =
+        Datenroutine("ExistiertErfNaInKomb", schluessel, std::optional<bool>{}, [&] {
+            TabelleOffen komb(BLSKatalog().Bereich[KombinationBereich].Tabelle);
+            const std::string gesucht = Trimmen(schluessel);
+            const long n = AnzahlDS(komb.h());
+            for (long i = 1; i <= n; ++i) {
+                const auto w = leseFelder(komb.h(), i);
+                if (w[0][0] == '*') continue;
+                Komponenten k;
+                ZerlegeKombnahrungsmittel(wert(w, K_NAHRUNGSM), wert(w, K_MENGEN), wert(w, K_GRAMM),
+                                          wert(w, K_BEREICHE), k);
+                for (const Komponente& c : k)
+                    if (!c.schluessel.empty() && aktuell(c.bereich, Trimmen(c.schluessel)) == gesucht)
+                        return true;
+            }
+            return false;
+        });
+    if (!da) return true;  // as above: unread dishes may hold the food
+    if (*da) schale::AskMessage(16, 16, "");
+    return *da;
 }
 
 bool ExistiertEigendefNa(const std::string& nahrungsm, const std::string& mengen, const std::string& gramm,

@@ -52,6 +52,8 @@ void ListeEinheiten(platform::Liste& liste);
 void MengeUndEinheitEintragen(platform::Maske& maske, int bereich, int modus);
 long SucheEigendefNa(int bereich, const std::string& name);
 long GruppeExistiert(int bereich, bool bls, const std::string& name);
+// Whether a live diary row of the current data file / a live dish uses the food (message shown).
+// Also true when the table could not be read through (49 shown): a deletion must not go ahead then.
 bool ExistiertErfNaInPers(const std::string& schluessel);
 bool ExistiertErfNaInKomb(const std::string& schluessel);
 // Fields 3, 4, 5 and 7 of the combination row.

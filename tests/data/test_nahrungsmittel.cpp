@@ -174,6 +174,26 @@ TEST_F(Nahrungsmittel, ImTagebuchErfasst) {
     EXPECT_TRUE(pv.meldungen().empty());
 }
 
+// A table that cannot be read through may hold the food: the answer that guards a deletion is "used".
+TEST_F(Nahrungsmittel, UnlesbareTabelleGiltAlsBenutzt) {
+    tagebuch({{"B200000", false}});
+    const std::pair<std::string, std::function<bool()>> pruefungen[] = {
+        {pv.daten("00000001.DBF").string(), [] { return db::ExistiertErfNaInPers("B100000"); }},
+        {db::BLSKatalog().Bereich[db::KombinationBereich].Tabelle,
+         [] { return db::ExistiertErfNaInKomb("B999999"); }},
+    };
+    for (const auto& [tabelle, pruefung] : pruefungen) {
+        SCOPED_TRACE(tabelle);
+        test::schreibe(tabelle, std::string(40, '\x7f'));
+        pv.plattform.meldung.meldungen.clear();
+        EXPECT_TRUE(pruefung());
+        ASSERT_FALSE(pv.meldungen().empty());
+        EXPECT_EQ(pv.meldungen().back().find("Löschen ist nicht möglich"), std::string::npos);
+        EXPECT_EQ(pv.meldungen().back().find("noch vorhanden"), std::string::npos);
+        test::keineOffenenHandles();
+    }
+}
+
 TEST_F(Nahrungsmittel, OhneTagebuchKeinePersoenlichenDaten) {
     EXPECT_FALSE(db::ExistiertErfNaInPers("B100000"));
     EXPECT_EQ(pv.meldungen(), (std::vector<std::string>{"Persönliche Daten sind nicht vorhanden!"}));
