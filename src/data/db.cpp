@@ -2,6 +2,10 @@
 // operations.
 #include "data/db.h"
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
 #include "data/katalog.h"
 #include "data/schale.h"
 #include "engine/dbf_engine.h"
@@ -50,6 +54,48 @@ long suche(const char* operation, int h, std::string& schluessel, int richtung) 
     return satz;
 }
 
+// The engine's reason without the number a platform code carries ("ERROR  53 : ...").
+std::string grund(int code) {
+    const std::string t = e::fehlerText(code);
+    const auto trenner = t.find(" : ");
+    return t.starts_with("ERROR") && trenner != std::string::npos ? t.substr(trenner + 3) : t;
+}
+
+// Opening to append changes nothing; it fails without the right to write.
+bool schreibbar(const std::string& pfad) {
+    std::ofstream datei(pfad, std::ios::binary | std::ios::app);
+    return datei.is_open();
+}
+
+// A file that does not open: the message says which file, why, and what mends it. A write-protected
+// file needs the right to write; the diary and the personal databases come back from a backup; the
+// shipped tables from a new installation, which only fills in files that are missing.
+std::string oeffnenText(const std::string& meldung, const std::string& pfad, int code) {
+    std::string ordner = std::filesystem::path(pfad).parent_path().filename().string();
+    for (char& c : ordner) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool fehlt = code == schale::FEHLER_DATEI_FEHLT;
+    std::string text = meldung + "\n\nDatei: " + pfad + "\n";
+    if (!fehlt && !schreibbar(pfad))
+        return text + "Die Datei oder ihr Verzeichnis ist schreibgeschützt.\n\nGeben Sie Vitanor das "
+                      "Schreibrecht auf das Verzeichnis " +
+               std::filesystem::path(pfad).parent_path().string() + " und seine Dateien.";
+    text += (fehlt ? "Die Datei fehlt." : "Grund: " + grund(code) + ".") + "\n\n";
+    if (ordner == "DATEN")
+        text += "Spielen Sie Ihre letzte Datensicherung ein (Datei – Datensicherung einspielen...).";
+    else
+        text += fehlt ? "Installieren Sie Vitanor erneut: fehlende Dateien werden dabei ergänzt."
+                      : "Benennen Sie die Datei um und installieren Sie Vitanor erneut: die mitgelieferte "
+                        "Datei wird dabei neu angelegt.";
+    return text;
+}
+
+[[noreturn]] void oeffnenFehlgeschlagen(const char* operation, const std::string& pfad, int code,
+                                         const std::string& meldung) {
+    melde(operation, pfad, code);
+    schale::MsgBox(oeffnenText(meldung, pfad, code), 48);
+    bereitsGemeldet();
+}
+
 // Disk full goes back to the creator, which removes what it made.
 void erstellungsFehler(const char* operation, const std::string& pfad, int code) {
     if (code == e::F_DATENTRAEGER_VOLL) throw schale::Laufzeitfehler(schale::FEHLER_DATENTRAEGER_VOLL, pfad);
@@ -61,11 +107,8 @@ void erstellungsFehler(const char* operation, const std::string& pfad, int code)
 int OeffneDB(const std::string& pfad) {
     int h = 0, fehler = 0, version = 4;
     e::DBF_Oeffnen(h, fehler, pfad, version, OEFFNEN);
-    if (fehler != 0) {
-        melde("OeffneDB", pfad, fehler);
-        schale::ShowErrorMessage(48, 48);
-        bereitsGemeldet();
-    }
+    if (fehler != 0)
+        oeffnenFehlgeschlagen("OeffneDB", pfad, fehler, shell::Meldungstext(shell::Katalog::Fehler, 48, {}));
     return h;
 }
 
@@ -74,11 +117,9 @@ int OeffneNDX(const std::string& pfad, bool leeren, Indexform& form) {
     std::string ausdruck;
     e::NDX_Oeffnen(h, fehler, pfad, typ, eindeutig, ausdruck, laenge, numerisch,
                    leeren ? NDX_LEEREN : OEFFNEN);
-    if (fehler != 0) {
-        melde(leeren ? "OeffneNDXMitLoeschen" : "OeffneNDX", pfad, fehler);
-        schale::ShowErrorMessage(48, 34);
-        bereitsGemeldet();
-    }
+    if (fehler != 0)
+        oeffnenFehlgeschlagen(leeren ? "OeffneNDXMitLoeschen" : "OeffneNDX", pfad, fehler,
+                              shell::Meldungstext(shell::Katalog::Fehler, 34, {}));
     form = {laenge, numerisch != 0, ausdruck};
     return h;
 }
@@ -337,7 +378,7 @@ void ErstelleIndex(const std::string& pfad, const std::string& ausdruck, int lae
 int OeffneDBT(const std::string& pfad) {
     int h = 0, fehler = 0, typ = 3, bloecke = 1;
     e::DBT_Oeffnen(h, fehler, pfad, typ, bloecke, OEFFNEN);
-    if (fehler != 0) engineMeldungUndAbbruch("OeffneDBT", pfad, fehler);
+    if (fehler != 0) oeffnenFehlgeschlagen("OeffneDBT", pfad, fehler, e::fehlerText(fehler));
     return h;
 }
 

@@ -36,9 +36,9 @@ bool nurAlt(const QKeyEvent* k) {
            k->key() <= Qt::Key_Z;
 }
 
-void betaetigen(QWidget* w) {
+void betaetigen(QWidget* w, bool nurFokus) {
     w->setFocus(Qt::ShortcutFocusReason);
-    if (auto* k = qobject_cast<QAbstractButton*>(w)) k->animateClick();
+    if (auto* k = qobject_cast<QAbstractButton*>(w); k && !nurFokus) k->animateClick();
 }
 
 // A list entry's whole text when its list cuts it and the entry brings no tooltip of its own.
@@ -66,15 +66,22 @@ Bedienhilfen::Bedienhilfen(QMdiArea* flaeche) : QObject(flaeche), flaeche_(flaec
 
 Bedienhilfen::~Bedienhilfen() { qApp->removeEventFilter(this); }
 
-QWidget* Bedienhilfen::zugriffsziel(int taste) const {
+QWidget* Bedienhilfen::zugriffsziel(int taste, bool* mehrere) const {
+    if (mehrere) *mehrere = false;
     if (!flaeche_ || QApplication::activePopupWidget() || QApplication::activeModalWidget()) return nullptr;
     QMdiSubWindow* fenster = flaeche_->activeSubWindow();
     if (!fenster || !fenster->widget() || fenster->isMinimized()) return nullptr;
+    QList<QWidget*> ziele;
     for (QWidget* w : fenster->widget()->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(fenster) || !w->isEnabled()) continue;
-        if (QWidget* z = ziel(w, taste); z && z->isVisibleTo(fenster) && z->isEnabled()) return z;
+        if (QWidget* z = ziel(w, taste); z && z->isVisibleTo(fenster) && z->isEnabled() && !ziele.contains(z))
+            ziele << z;
     }
-    return nullptr;
+    if (ziele.isEmpty()) return nullptr;
+    if (mehrere) *mehrere = ziele.size() > 1;
+    // Controls that share a letter take the focus in turn, as the platform does; none is pressed.
+    const qsizetype jetzt = ziele.indexOf(QApplication::focusWidget());
+    return ziele[(jetzt + 1) % ziele.size()];
 }
 
 bool Bedienhilfen::eventFilter(QObject* objekt, QEvent* ereignis) {
@@ -84,7 +91,7 @@ bool Bedienhilfen::eventFilter(QObject* objekt, QEvent* ereignis) {
             // Only keys meant for the main window: a screen's own dialog keeps its access keys.
             auto* w = qobject_cast<QWidget*>(objekt);
             if (!nurAlt(k) || !w || !flaeche_ || w->window() != flaeche_->window()) break;
-            ziel_ = zugriffsziel(k->key());
+            ziel_ = zugriffsziel(k->key(), &nurFokus_);
             if (!ziel_) break;
             k->accept();  // no shortcut: the key comes as a key press, taken below
             return true;
@@ -94,7 +101,7 @@ bool Bedienhilfen::eventFilter(QObject* objekt, QEvent* ereignis) {
             if (!ziel_ || !nurAlt(k)) break;
             QPointer<QWidget> z = ziel_;
             ziel_ = nullptr;
-            if (z) betaetigen(z);
+            if (z) betaetigen(z, nurFokus_);
             return true;
         }
         case QEvent::ToolTip: {

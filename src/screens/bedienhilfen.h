@@ -20,7 +20,8 @@ public:
     ~Bedienhilfen() override;
 
     // The control of the active child window whose access key is Alt + `taste`, nullptr when none.
-    QWidget* zugriffsziel(int taste) const;
+    // When several share it, the one after the focused one, and `mehrere` is set.
+    QWidget* zugriffsziel(int taste, bool* mehrere = nullptr) const;
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
@@ -28,6 +29,7 @@ protected:
 private:
     QPointer<QMdiArea> flaeche_;
     QPointer<QWidget> ziel_;  // found at the shortcut override, acted on at the key press
+    bool nurFokus_ = false;   // the key is shared: the target only takes the focus
 };
 
 }  // namespace screens

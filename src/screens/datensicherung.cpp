@@ -56,7 +56,8 @@ Export_Tagebuch::Export_Tagebuch(QWidget* eltern) : QDialog(eltern) {
     auto* formular = new QFormLayout(rahmen);
     ab_ = datumsfeld(QStringLiteral("Datum_ab"), ab, rahmen);
     bis_feld_ = datumsfeld(QStringLiteral("Datum_bis"), bis, rahmen);
-    auto* abText = new QLabel(QStringLiteral("Datum &ab:"), rahmen);
+    // "&Abbrechen" has the A; the dates are keyed as in the print period dialog.
+    auto* abText = new QLabel(QStringLiteral("&Datum ab:"), rahmen);
     abText->setBuddy(ab_);
     auto* bisText = new QLabel(QStringLiteral("Datum &bis:"), rahmen);
     bisText->setBuddy(bis_feld_);

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 #include "screens/bedienhilfen.h"
 #include "screens/masken.h"
@@ -125,7 +126,14 @@ void Hauptfenster::aktualisiereAktiv(const std::string& name) {
 
 void Hauptfenster::setzeTitel(const std::string& titel) { setWindowTitle(q(titel)); }
 
-void Hauptfenster::setzePosition(int links, int oben) { move(links, oben); }
+void Hauptfenster::setzePosition(int links, int oben) {
+    // Shown, the window manager has placed the frame before Qt learns where: a move to the position
+    // Qt still assumes (0, 0) would be skipped, so the frame is placed through the window itself.
+    if (QWindow* w = windowHandle(); w && isVisible())
+        w->setFramePosition(QPoint(links, oben));
+    else
+        move(links, oben);
+}
 
 void Hauptfenster::menueAktiv(const std::string& name, bool aktiv) {
     modellAktiv_[name] = aktiv;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -47,6 +48,8 @@ Hilfe::Hilfe(QWidget* eltern) : QWidget(eltern, Qt::Window), browser_(new QTextB
     connect(zurueck_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(vor_, &QPushButton::clicked, browser_, &QTextBrowser::forward);
     connect(schliessen, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes it, as it closes every dialog of the program.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     connect(browser_, &QTextBrowser::backwardAvailable, zurueck_, &QWidget::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, vor_, &QWidget::setEnabled);
     connect(browser_, &QTextBrowser::sourceChanged, this, &Hilfe::Seite_Changed);

@@ -199,11 +199,13 @@ void Nahrung_Auswahl::aufbauen() {
     layout->addWidget(Statuszeile_);
     wahl_->setzeAusweg(Schliessen_);
 
-    // The picker came first; the tab order stays that of the screen's rows.
-    const QList<QWidget*> reihe = {wahl_->findChild<QWidget*>(QStringLiteral("Quelle")), Drucken_, Datum_,
-                                   Mahlzeit_, wahl_->findChild<QWidget*>(QStringLiteral("Gruppen"))};
+    // The picker came first; the tab order stays that of the screen's rows. Its bar of area buttons
+    // now belongs to this screen, so its controls are found from here.
+    auto teil = [this](const char* name) { return findChild<QWidget*>(QString::fromLatin1(name)); };
+    const QList<QWidget*> reihe = {teil("Quelle"),         Drucken_,     Datum_,        Mahlzeit_,
+                                   teil("Gruppen"),        teil("Nahrungsmittel"),      teil("Menge"),
+                                   teil("Einheit"),        teil("Einfuegen"),           Tagesliste_};
     for (qsizetype i = 1; i < reihe.size(); ++i) setTabOrder(reihe[i - 1], reihe[i]);
-    setTabOrder(wahl_->findChild<QWidget*>(QStringLiteral("Einfuegen")), Tagesliste_);
     felderAnmelden();
     connect(Mahlzeit_, &QComboBox::currentIndexChanged, this, &Nahrung_Auswahl::Mahlzeit_Click);
 }

@@ -129,6 +129,12 @@ PersoenlicheDatenbank::PersoenlicheDatenbank(QWidget* eltern) : QWidget(eltern) 
     layout->addWidget(fortschritt_);
     layout->addWidget(status_);
 
+    // Left side, the commands between the sides, then the right side from its database box down
+    // (the box was made after the right side's picker).
+    setTabOrder(bls_->nahrungsmittel(), einfuegen_);
+    setTabOrder(einfuegen_, ganzeGruppe_);
+    setTabOrder(ganzeGruppe_, datenbanken_);
+
     bls_->laden();
     pers_->laden();
     fuellen(q(db::AktuellePersDB));

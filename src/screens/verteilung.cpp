@@ -130,6 +130,15 @@ Verteilung::Verteilung(Zeilen zeilen, QWidget* eltern)
     gesamt->addLayout(oben, 1);
     gesamt->addLayout(befehle);
     gesamt->addWidget(status_);
+
+    // The period options were made first; Tab goes down the left column, then the right one.
+    QWidget* davor = stoffe->findChild<QListWidget*>(QStringLiteral("List4"));
+    for (QWidget* w : {static_cast<QWidget*>(optionen_[0]), static_cast<QWidget*>(optionen_[1]),
+                       static_cast<QWidget*>(optionen_[2]), static_cast<QWidget*>(optionen_[3]),
+                       static_cast<QWidget*>(ergebnis_)}) {
+        setTabOrder(davor, w);
+        davor = w;
+    }
 }
 
 lib::Verteilungsart Verteilung::art() const {

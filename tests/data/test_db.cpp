@@ -1,6 +1,10 @@
 // The db helpers' reporting rules: what each shows, whether it raises 220, and the read status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "bestand.h"
 #include "data/db.h"
 #include "programmverzeichnis.h"
@@ -76,11 +80,13 @@ TEST_F(Helfer, MeldungenUndAbbrueche) {
               220);
     EXPECT_EQ(abbruch([&] { db::OeffneNDX(pv.daten("fehlt.ndx").string()); }), 220);
     EXPECT_EQ(abbruch([&] { db::ErstelleTabelle(pv.daten("x.dbf").string(), {"CHARACTER(0,X)"}); }), 220);
-    EXPECT_EQ(pv.meldungen(),
-              (std::vector<std::string>{"Fehler beim lesen eines Datensatzes!",
-                                        "Fehler beim Lesen eines Datenfeldes!", "Unzuläss. Datensatzlänge",
-                                        "Fehler beim Suchen!", "Fehler beim Öffnen der Indexdatei!",
-                                        "Unzulässige Feld- oder Argument-Länge"}));
+    auto m = pv.meldungen();
+    ASSERT_EQ(m.size(), 6u);
+    EXPECT_EQ(m[4].substr(0, m[4].find('\n')), "Fehler beim Öffnen der Indexdatei!");
+    m[4] = "";
+    EXPECT_EQ(m, (std::vector<std::string>{"Fehler beim lesen eines Datensatzes!",
+                                           "Fehler beim Lesen eines Datenfeldes!", "Unzuläss. Datensatzlänge",
+                                           "Fehler beim Suchen!", "", "Unzulässige Feld- oder Argument-Länge"}));
 }
 
 TEST_F(Helfer, MemodateienMeldenDenEnginetext) {
@@ -94,6 +100,58 @@ TEST_F(Helfer, MemodateienMeldenDenEnginetext) {
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].rfind("ERROR  53 : ", 0), 0u) << m[0];
     EXPECT_FALSE(m[1].empty());
+}
+
+// A file that does not open names itself, the reason and the cure: a backup for the person's data,
+// a new installation for the shipped tables.
+TEST_F(Helfer, NichtOeffnendeDateiSagtWelcheUndWasHilft) {
+    const std::string bls = pv.blsii("db0001.dbf").string();
+    std::filesystem::copy_file(tabelle, bls);
+    std::filesystem::resize_file(bls, 40);
+    const std::string memo = pv.daten("probe.dbt").string();
+    test::schreibe(memo, "kaputt");
+    const struct {
+        std::function<void()> oeffnen;
+        std::string erste, datei, grund, rat;
+    } faelle[] = {
+        {[&] { db::OeffneDB(bls); }, "Fehler beim Öffnen der Datenbank!", bls, "Grund: ", "installieren Sie Vitanor erneut"},
+        {[&] { db::OeffneDB(pv.blsii("db0002.dbf").string()); }, "Fehler beim Öffnen der Datenbank!",
+         pv.blsii("db0002.dbf").string(), "Die Datei fehlt.", "fehlende Dateien werden dabei ergänzt"},
+        {[&] { db::OeffneNDX(pv.daten("fehlt.ndx").string()); }, "Fehler beim Öffnen der Indexdatei!",
+         pv.daten("fehlt.ndx").string(), "Die Datei fehlt.", "Datensicherung einspielen"},
+        {[&] { db::MemoOffen m(memo); }, "", memo, "Grund: ", "Datensicherung einspielen"},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(abbruch(f.oeffnen), 220);
+        const auto m = pv.meldungen();
+        ASSERT_FALSE(m.empty());
+        const std::string& text = m.back();
+        if (!f.erste.empty()) EXPECT_EQ(text.substr(0, text.find('\n')), f.erste);
+        EXPECT_NE(text.find("Datei: " + f.datei + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(f.grund), std::string::npos) << text;
+        EXPECT_NE(text.find(f.rat), std::string::npos) << text;
+    }
+}
+
+// Without the right to write, neither a backup nor a new installation helps: the message asks for it.
+TEST_F(Helfer, SchreibgeschuetzteDateiVerlangtDasSchreibrecht) {
+    namespace fs = std::filesystem;
+    const std::string kopie = pv.daten("geschuetzt.dbf").string();
+    fs::copy_file(tabelle, kopie);
+    fs::permissions(kopie, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (std::ofstream(kopie, std::ios::app).is_open()) {
+        fs::permissions(kopie, fs::perms::owner_all);
+        GTEST_SKIP() << "this user writes any file";
+    }
+    EXPECT_EQ(abbruch([&] { db::OeffneDB(kopie); }), 220);
+    fs::permissions(kopie, fs::perms::owner_all);
+    ASSERT_FALSE(pv.meldungen().empty());
+    const std::string text = pv.meldungen().back();
+    EXPECT_NE(text.find("schreibgeschützt"), std::string::npos) << text;
+    EXPECT_NE(text.find("Schreibrecht auf das Verzeichnis " + pv.daten("").parent_path().string()),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Datensicherung"), std::string::npos) << text;
 }
 
 TEST_F(Helfer, SchluesselWerdenAufgefuelltUndDoppelteErkannt) {

@@ -218,15 +218,21 @@ TEST_F(Nahrungsmittel, InKombinationenEnthalten) {
     EXPECT_EQ(pv.meldungen().size(), gezeigt);
 }
 
+// The first line of each message: a file that does not open adds which one and what mends it.
+std::vector<std::string> ersteZeilen(std::vector<std::string> meldungen) {
+    for (std::string& m : meldungen) m = m.substr(0, m.find('\n'));
+    return meldungen;
+}
+
 TEST_F(Nahrungsmittel, FehlendeTabelleMeldetUndSchliesstAlles) {
     db::LeseNahrungsmittel(auswahl, liste, 1, 2, true);
-    EXPECT_EQ(pv.meldungen(),
+    EXPECT_EQ(ersteZeilen(pv.meldungen()),
               (std::vector<std::string>{"Fehler beim Öffnen der Datenbank!",
                                         "Der letzte Befehl konnte nicht korrekt ausgeführt werden!"}));
     // Table open, index missing: the table must be closed again.
     test::fs::remove(pv.blsii("dbgrp1.ndx"));
     db::LeseNahrungsmittel(auswahl, liste, 1, 1, true);
-    EXPECT_EQ(pv.meldungen().at(2), "Fehler beim Öffnen der Indexdatei!");
+    EXPECT_EQ(ersteZeilen(pv.meldungen()).at(2), "Fehler beim Öffnen der Indexdatei!");
     EXPECT_EQ(db::GruppeExistiert(7, true, "x"), 0);
 }
 
@@ -240,7 +246,7 @@ TEST_F(Nahrungsmittel, BeschaedigteDateienMeldenUndSchliessenAlles) {
     auswahl.felder = {{"Nahrungsmittel", "Hering"}};
     db::MengeUndEinheitEintragen(auswahl, 1, 0);
     EXPECT_EQ(auswahl.felder.count("Menge"), 0u);
-    EXPECT_EQ(pv.meldungen(),
+    EXPECT_EQ(ersteZeilen(pv.meldungen()),
               (std::vector<std::string>{"Fehler beim Öffnen der Datenbank!",
                                         "Der letzte Befehl konnte nicht korrekt ausgeführt werden!",
                                         "Fehler beim Öffnen der Indexdatei!",

@@ -1005,7 +1005,8 @@ private slots:
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(!u.tp.meldung.meldungen.empty(), "no message");
-        QCOMPARE(QString::fromStdString(u.tp.meldung.meldungen.front().text), meldung);
+        QCOMPARE(QString::fromStdString(u.tp.meldung.meldungen.front().text).section(QLatin1Char('\n'), 0, 0),
+                 meldung);
         QVERIFY2(u.tp.meldung.meldungen.size() <= 2, u.meldungen().constData());
         QCOMPARE(p.screen<screens::Planung>() != nullptr, offen);
         QCOMPARE(shell::global().offen.offen(shell::Bildschirm::Planung), offen);

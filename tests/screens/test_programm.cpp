@@ -130,6 +130,10 @@ private slots:
         QVERIFY(screens::Hilfe::zeigen(&hauptfenster, index));  // the same window again
         QCOMPARE(screens::Hilfe::offen(), hilfe);
         QVERIFY(!zurueck->isEnabled());
+
+        QVERIFY(QTest::qWaitForWindowActive(hilfe));
+        QTest::keyClick(hilfe->browser(), Qt::Key_Escape);
+        QTRY_VERIFY(!screens::Hilfe::offen());
     }
 };
 

@@ -135,6 +135,17 @@ private slots:
         delete tp;
     }
 
+    // The check mark, the trash can and the drag pictures show the grid behind them, not a black square.
+    void symboleHabenDurchsichtigenGrund() {
+        if (!stageMitDaten()) QSKIP("the build's program directory is not laid out");
+        const std::filesystem::path bmp = std::filesystem::path(std::getenv("VITANOR_STAGE_DIR")) / "bmp";
+        for (const char* name : {"checkmrk.ico", "trash01.ico", "trash02.ico", "point02.ico", "misc06.ico"}) {
+            const QImage bild(QString::fromStdString((bmp / name).string()));
+            QVERIFY2(!bild.isNull(), name);
+            QVERIFY2(bild.pixelColor(0, 0).alpha() == 0, name);
+        }
+    }
+
     void sucheMitKlangUndZeigerfalle() {
         shell::global().Sound = 1;
         Suchbestand daten;

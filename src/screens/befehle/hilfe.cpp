@@ -100,7 +100,12 @@ void infoZeigen(QWidget* eltern) {
 
 void hilfeOeffnen(const char* datei) {
     const std::string pfad = shell::global().unterProgramm("hilfe", datei);
-    platform::plattform().hilfe->zeigen(pfad);
+    // Without its page the command would leave no trace.
+    if (!platform::plattform().hilfe->zeigen(pfad))
+        platform::plattform().meldung->zeigen("Die Hilfeseite " + pfad +
+                                                  " fehlt.\n\nInstallieren Sie Vitanor erneut: fehlende "
+                                                  "Dateien werden dabei ergänzt.",
+                                              std::string(shell::PRODUKTTITEL), platform::MB_AUSRUF);
 }
 
 const Befehl HILFE[] = {
