@@ -44,6 +44,7 @@ void klang(const char* datei, platform::Wiedergabe art) {
 Nahrungsmittelsuche::Nahrungsmittelsuche(logik::SuchDaten* daten, QWidget* eltern)
     : QWidget(eltern), daten_(daten ? daten : &logik::tabellenSuche()) {
     setObjectName(QStringLiteral("Nahrungsmittelsuche"));
+    setWindowTitle(QStringLiteral("Nahrungsmittelsuche"));
     setAttribute(Qt::WA_DeleteOnClose);
     aufbauen();
     Form_Load();

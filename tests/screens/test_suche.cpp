@@ -232,6 +232,7 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(flaeche.activeSubWindow(), anderesFenster);
         QVERIFY(feld->hasFocus());
+        QCOMPARE(suche->windowTitle(), QStringLiteral("Nahrungsmittelsuche"));
         // Restored from the icon, the term field takes the focus again.
         flaeche.setActiveSubWindow(suche);
         kind<QListWidget>(*suche, "Treffer")->setFocus();
