@@ -321,6 +321,15 @@ std::vector<std::string> Zusammenfassung::zeilen(const std::function<std::string
         z.push_back(std::to_string(abgewiesen) + " Zeilen ohne gültigen BLS Code wurden übergangen.");
     if (unbekannteMarken > 0)
         z.push_back(std::to_string(unbekannteMarken) + " unbekannte Einträge wurden als fehlend gezählt.");
+    if (!gekappt.empty()) {
+        std::string t = std::to_string(gekappt.size()) +
+                        (gekappt.size() == 1 ? " Wert war zu groß für seine Spalte und steht"
+                                             : " Werte waren zu groß für ihre Spalte und stehen") +
+                        " mit dem größten speicherbaren Wert:";
+        for (std::size_t i = 0; i < gekappt.size() && i < 10; ++i) t += (i == 0 ? " " : ", ") + gekappt[i];
+        if (gekappt.size() > 10) t += ", ...";
+        z.push_back(t);
+    }
     return z;
 }
 
@@ -578,8 +587,17 @@ struct NeuerBereich {
     std::vector<NeuerSatz> saetze;
 };
 
+// The largest value a numeric column holds, as its text ("99999.999" for N 9 3).
+std::string GroessterWert(const Feld& f) {
+    if (f.dezimalen <= 0) return std::string(static_cast<std::size_t>(f.laenge), '9');
+    const int ganz = f.laenge - f.dezimalen - 1;
+    return std::string(static_cast<std::size_t>(std::max(ganz, 0)), '9') + "." +
+           std::string(static_cast<std::size_t>(f.dezimalen), '9');
+}
+
 std::string ImportSatz(const AlterBereich& a, const Lebensmittel& l, const std::string& name,
-                       const AlterSatz* vorher, const std::string& einheitGramm) {
+                       const AlterSatz* vorher, const std::string& einheitGramm,
+                       std::vector<std::string>& gekappt) {
     const Struktur& s = a.struktur;
     std::string roh;
     if (vorher) {
@@ -605,9 +623,15 @@ std::string ImportSatz(const AlterBereich& a, const Lebensmittel& l, const std::
         const Feld& fd = s.felder[static_cast<std::size_t>(f)];
         const double gespeichert = *w * NaehrstoffFelder[static_cast<std::size_t>(n)].divisor;
         std::string text = Zahl(gespeichert, fd.dezimalen);
-        if (static_cast<int>(text.size()) > fd.laenge)
-            throw xlsx::Fehler("Der Wert " + std::string(NaehrstoffFelder[static_cast<std::size_t>(n)].name) + " von " + l.code +
-                               " ist zu groß für die Tabelle.");
+        const std::string feld(NaehrstoffFelder[static_cast<std::size_t>(n)].name);
+        if (static_cast<int>(text.size()) > fd.laenge) {
+            // A real food (pure ascorbic acid: 100 g vitamin C in 100 g) may lie a hair above what
+            // the column stores: it keeps the largest value, and the summary says so.
+            if (gespeichert < 0)
+                throw xlsx::Fehler("Der Wert " + feld + " von " + l.code + " passt nicht in die Tabelle.");
+            text = GroessterWert(fd);
+            gekappt.push_back(feld + " von " + l.code);
+        }
         FeldSetzen(s, f, text, roh);
     }
     return roh;
@@ -796,7 +820,7 @@ Zusammenfassung ImportiereBLS(const std::string& xlsxPfad,
                 belegt.insert(ZuOEM(name));
             }
         }
-        neu[static_cast<std::size_t>(o.bereich)].saetze[o.satz].roh = ImportSatz(a, *o.l, name, o.vorher, gramm);
+        neu[static_cast<std::size_t>(o.bereich)].saetze[o.satz].roh = ImportSatz(a, *o.l, name, o.vorher, gramm, z.gekappt);
         ++z.importiert[static_cast<std::size_t>(o.bereich)];
     }
 

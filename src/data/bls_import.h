@@ -73,6 +73,8 @@ struct Zusammenfassung {
     std::array<long, ANZAHL_STOFFE + 1> fehlend{};
     long abgewiesen = 0;
     long unbekannteMarken = 0;
+    // Values beyond what their column stores, set to its largest value: "FIELD von CODE".
+    std::vector<std::string> gekappt;
     // The summary as German lines for the user; `stoffname` names nutrient n (field names when empty).
     std::vector<std::string> zeilen(const std::function<std::string(int)>& stoffname = {}) const;
 };

@@ -11,6 +11,7 @@
 #include "data/komponenten.h"
 #include "data/reorganisation.h"
 #include "data/schale.h"
+#include "engine/common/datei.h"
 #include "platform/plattform.h"
 
 namespace db {
@@ -245,6 +246,18 @@ private:
 
 }  // namespace
 
+std::vector<std::string> Tagebuecher() {
+    std::vector<std::string> namen{AktuelleDatenbank()};
+    for (const std::string& pfad : dbf_engine::dateisystem().suchen(DatenPfad("*.DBF"))) {
+        const std::size_t a = pfad.find_last_of('/') + 1;
+        const std::string name = pfad.substr(a, pfad.size() - a - 4);
+        // Day tables share the diary's digits behind a leading "1"; personal databases carry letters.
+        if (!NurZiffern(name, 8) || name[0] == '1' || name == AktuelleDatenbank()) continue;
+        namen.push_back(name);
+    }
+    return namen;
+}
+
 bool ExistiertErfNaInPers(const std::string& schluessel) {
     const std::string tabelle = DatenPfad(AktuelleDatenbank() + ".DBF");
     if (!NurZiffern(AktuelleDatenbank(), 8) || !DateiVorhanden(tabelle)) {
@@ -253,23 +266,27 @@ bool ExistiertErfNaInPers(const std::string& schluessel) {
         return false;
     }
     AktuelleSchluessel aktuell;
-    // A diary that cannot be read through says nothing about the food: the deletion it guards must
-    // not go ahead (49 has been shown).
+    // Own foods are shared by every data file of the program directory: a day of another person
+    // that uses the food would lose it as well. A diary that cannot be read through says nothing
+    // about the food: the deletion it guards must not go ahead (49 has been shown).
     const std::optional<bool> gefunden =
         Datenroutine("ExistiertErfNaInPers", schluessel, std::optional<bool>{}, [&] {
-            TabelleOffen tagebuch(tabelle);
             const std::string gesucht = Trimmen(schluessel);
-            const long n = AnzahlDS(tagebuch.h());
-            for (long i = 1; i <= n; ++i) {
-                const std::string roh = LeseDS(tagebuch.h(), i);
-                if (LeseStatus != 0) bereitsGemeldet();
-                if (roh[0] == '*') continue;
-                const int bereich =
-                    static_cast<int>(ZahlWert(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX1", roh)));
-                if (aktuell(bereich, Trimmen(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX2", roh))) == gesucht)
-                    return true;
+            for (const std::string& name : Tagebuecher()) {
+                TabelleOffen tagebuch(DatenPfad(name + ".DBF"));
+                if (AnzahlDSFelder(tagebuch.h()) != 6) continue;
+                const long n = AnzahlDS(tagebuch.h());
+                for (long i = 1; i <= n; ++i) {
+                    const std::string roh = LeseDS(tagebuch.h(), i);
+                    if (LeseStatus != 0) bereitsGemeldet();
+                    if (roh[0] == '*') continue;
+                    const int bereich =
+                        static_cast<int>(ZahlWert(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX1", roh)));
+                    if (aktuell(bereich, Trimmen(DatenFeld_Lesen(tagebuch.h(), 0, "INDEX2", roh))) == gesucht)
+                        return std::optional<bool>{true};
+                }
             }
-            return false;
+            return std::optional<bool>{false};
         });
     if (!gefunden) return true;
     if (!*gefunden) return false;

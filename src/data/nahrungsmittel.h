@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 class Maske;
@@ -52,8 +53,10 @@ void ListeEinheiten(platform::Liste& liste);
 void MengeUndEinheitEintragen(platform::Maske& maske, int bereich, int modus);
 long SucheEigendefNa(int bereich, const std::string& name);
 long GruppeExistiert(int bereich, bool bls, const std::string& name);
-// Whether a live diary row of the current data file / a live dish uses the food (message shown).
-// Also true when the table could not be read through (49 shown): a deletion must not go ahead then.
+// The diary names (eight digits) of every data file in DATEN, the current one first.
+std::vector<std::string> Tagebuecher();
+// Whether a live diary row of any data file / a live dish uses the food (message shown). Also true
+// when a table could not be read through (49 shown): a deletion must not go ahead then.
 bool ExistiertErfNaInPers(const std::string& schluessel);
 bool ExistiertErfNaInKomb(const std::string& schluessel);
 // Fields 3, 4, 5 and 7 of the combination row.

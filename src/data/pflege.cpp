@@ -78,44 +78,26 @@ std::vector<long> SaetzeDerGruppe(const Bereichspfade& p, int gruppe, int bereic
     return saetze;
 }
 
-class Namen final : public platform::Liste {
-public:
-    void leeren() override { texte.clear(); }
-    void hinzufuegen(const std::string& text, std::int32_t) override { texte.push_back(text); }
-    int anzahl() const override { return static_cast<int>(texte.size()); }
-    std::string text(int i) const override { return texte.at(static_cast<std::size_t>(i)); }
-    std::int32_t daten(int) const override { return 0; }
-    std::vector<std::string> texte;
-};
-
-class OhneMaske final : public platform::Maske {
-public:
-    std::string tag() const override { return {}; }
-    void statuszeile(const std::string&) override {}
-    std::string feld(const std::string&) const override { return {}; }
-    void setzeFeld(const std::string&, const std::string&) override {}
-};
-
-// A personal database of the person that took the own food over refers to it by its key alone: the
-// food would vanish from it. True (message shown) when one does.
+// A personal database refers to a food it took over by its key alone: the food would vanish from
+// it. Every data file's databases count, since own foods are shared by all. True (message shown)
+// when one does.
 bool ExistiertErfNaInPersDB(const std::string& schluessel) {
-    Namen namen;
-    OhneMaske maske;
-    ListePersDB(maske, namen);
-    for (const std::string& name : namen.texte) {
-        Katalog k;
-        if (!InitPersDBNamen(persdb_nr_zu_name(name), k)) continue;
-        for (int b = 1; b <= AnzahlBereiche; ++b) {
-            const Bereichspfade& p = k.Bereich[static_cast<std::size_t>(b)];
-            if (!DateiVorhanden(p.Tabelle) || !DateiVorhanden(p.SchluesselIndex)) continue;
-            TabelleOffen t(p.Tabelle);
-            IndexOffen ki(p.SchluesselIndex);
-            const long r = SucheGenau(ki.h(), schluessel);
-            if (r == 0 || Lesen(t.h(), r)[0] == '*') continue;
-            schale::MsgBox("Das Nahrungsmittel ist in die persönliche Datenbank \"" + name +
-                               "\" übernommen.\nLöschen ist nicht möglich!",
-                           64);
-            return true;
+    for (const std::string& person : Tagebuecher()) {
+        for (const auto& [nr5, name] : PersDBsDerPerson(person)) {
+            Katalog k;
+            if (!InitPersDBNamen(ZahlWert(nr5), k)) continue;
+            for (int b = 1; b <= AnzahlBereiche; ++b) {
+                const Bereichspfade& p = k.Bereich[static_cast<std::size_t>(b)];
+                if (!DateiVorhanden(p.Tabelle) || !DateiVorhanden(p.SchluesselIndex)) continue;
+                TabelleOffen t(p.Tabelle);
+                IndexOffen ki(p.SchluesselIndex);
+                const long r = SucheGenau(ki.h(), schluessel);
+                if (r == 0 || Lesen(t.h(), r)[0] == '*') continue;
+                schale::MsgBox("Das Nahrungsmittel ist in die persönliche Datenbank \"" + name +
+                                   "\" übernommen.\nLöschen ist nicht möglich!",
+                               64);
+                return true;
+            }
         }
     }
     return false;

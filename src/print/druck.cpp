@@ -64,6 +64,13 @@ void Zentriert(Druckseite& s, const std::string& text) {
 
 void Runter(Druckseite& s, double twips) { s.setzeY(s.y() + twips); }
 
+// A heading wider than the page (a long dish or food name) is set smaller, down to 8 points, rather
+// than run off the paper; what follows sets its own font again.
+void Passend(Druckseite& s, const std::string& text, double punkte, bool fett) {
+    constexpr double KLEINSTE = 8;
+    while (punkte > KLEINSTE && s.textBreite(text) > BREITE) s.schrift(--punkte, fett);
+}
+
 // Line at x = 0 after moving down.
 void Zeile(Druckseite& s, double abstand, const std::string& text) {
     s.setzeX(0);
@@ -134,6 +141,7 @@ bool GerichtKopfUndZutaten(Druckseite& s, const std::string& name, Quelle& quell
         const double oben = s.y();
         Kasten(s, oben, oben + 600);
         s.schrift(18, true);
+        Passend(s, name, 18, true);
         s.setzeY(oben + 100);
         Zentriert(s, name);
         s.schrift(12, true);
@@ -200,7 +208,9 @@ void Druck_Inhaltsstoffe(Druckseite& s, const std::string& name, Quelle& quelle,
     Runter(s, 80);
     s.setzeX(0);
     s.schrift(12, true);
-    s.drucken("Inhaltsstoffe für eine Portion " + name);
+    const std::string ueberschrift = "Inhaltsstoffe für eine Portion " + name;
+    Passend(s, ueberschrift, 12, true);
+    s.drucken(ueberschrift);
     s.schrift(12, false);
     Runter(s, 80);
     Block(s, *werte, parameter);
@@ -401,7 +411,10 @@ bool Druck_Inhalt_Maske(bool sollwerte, const std::string& titel, const std::arr
                        Linie(s);
                        Runter(s, 50);
                        s.schrift(14, true);
-                       s.drucken(sollwerte ? "Sollwerte für " + person.Vorname + " " + person.Nachname : titel);
+                       const std::string ueberschrift =
+                           sollwerte ? "Sollwerte für " + person.Vorname + " " + person.Nachname : titel;
+                       Passend(s, ueberschrift, 14, true);
+                       s.drucken(ueberschrift);
                        Runter(s, 50);
                        Linie(s);
                        s.schrift(12, false);

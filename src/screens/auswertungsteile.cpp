@@ -35,6 +35,8 @@ QGroupBox* legendenRahmen(QWidget* eltern, QLabel* (&legende)[8], const std::fun
         legende[i]->setObjectName(QStringLiteral("Legende%1").arg(i));
         legende[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         legende[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // The longest names ("Vitamin C (Ascorbinsäure)") take a second line rather than lose their end.
+        legende[i]->setWordWrap(true);
         raster->addWidget(m, i / 4, (i % 4) * 2);
         raster->addWidget(legende[i], i / 4, (i % 4) * 2 + 1);
     }

@@ -1,5 +1,7 @@
 #include "screens/auswertungszeitraum.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -12,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "nutrition/sollwerte.h"
+#include "nutrition/tagesauswertung.h"
 #include "nutrition/zeitraumauswertung.h"
 #include "screens/masken.h"
 #include "screens/sollwert_anpassung.h"
@@ -132,7 +135,12 @@ Standardlegende::Standardlegende(QWidget* eltern) : QDialog(eltern) {
     setWindowTitle(QStringLiteral("Auswertung - Standardlegende"));
     auto* rahmen = new QGroupBox(QStringLiteral("Standardlegende"), this);
     auto* raster = new QGridLayout(rahmen);
-    const int breite = fontMetrics().horizontalAdvance(QStringLiteral("Vitamin K (Phyllochinon)")) + 8;
+    // Room for the longest name a panel can hold.
+    int breite = 0;
+    for (int n = 1; n <= lib::ANZAHL_STOFFE; ++n)
+        breite = std::max(breite, fontMetrics().horizontalAdvance(q(
+                                      lib::LegendenName(std::string{lib::Katalog[static_cast<std::size_t>(n)].name}))));
+    breite += 8;
     for (int i = 0; i < 8; ++i) {
         panels_[i] = new QLabel(rahmen);
         panels_[i]->setObjectName(QStringLiteral("Legende%1").arg(i));

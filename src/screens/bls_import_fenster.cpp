@@ -41,6 +41,10 @@ void BLSImportStarten(QWidget* eltern) {
     fortschritt.setWindowTitle(QStringLiteral("Import BLS 4.0"));
     fortschritt.setWindowModality(Qt::WindowModal);
     fortschritt.setMinimumDuration(0);
+    // Wide enough for the longest step's text, which also leaves the title room beside the title
+    // bar's icon and buttons.
+    fortschritt.setMinimumWidth(
+        fortschritt.fontMetrics().horizontalAdvance(QStringLiteral("Bereich Brot und Mehlspeisen wird geschrieben...")) + 80);
     fortschritt.setAutoClose(false);
     fortschritt.show();
     platform::Sanduhr sanduhr;

@@ -4,6 +4,8 @@
 #include "shell/profil.h"
 #include "shell/zustand.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QHBoxLayout>
 #include <QFocusEvent>
@@ -337,7 +339,12 @@ void platzieren(QWidget* dialog, QWidget* eltern, int untenTwips, int rechtsTwip
     titelSchrift.setBold(true);
     const int titelBreite =
         QFontMetrics(titelSchrift).horizontalAdvance(dialog->windowTitle()) + TITELLEISTE_RAND;
-    if (dialog->minimumWidth() < titelBreite) dialog->setMinimumWidth(titelBreite);
+    // A minimum set by hand replaces the layout's own, which must therefore go into it as well, or
+    // the dialog opens narrower than its captions.
+    const QSize inhalt = dialog->layout() ? dialog->layout()->totalMinimumSize() : QSize(0, 0);
+    if (dialog->minimumWidth() < titelBreite)
+        dialog->setMinimumSize(std::max(titelBreite, inhalt.width()),
+                               std::max(dialog->minimumHeight(), inhalt.height()));
     if (!eltern) return;
     QWidget* haupt = eltern->window();
     const int dpiX = dialog->logicalDpiX(), dpiY = dialog->logicalDpiY();

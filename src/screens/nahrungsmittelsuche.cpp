@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -41,6 +44,7 @@ void klang(const char* datei, platform::Wiedergabe art) {
 Nahrungsmittelsuche::Nahrungsmittelsuche(logik::SuchDaten* daten, QWidget* eltern)
     : QWidget(eltern), daten_(daten ? daten : &logik::tabellenSuche()) {
     setObjectName(QStringLiteral("Nahrungsmittelsuche"));
+    setWindowTitle(QStringLiteral("Nahrungsmittelsuche"));
     setAttribute(Qt::WA_DeleteOnClose);
     aufbauen();
     Form_Load();
@@ -171,17 +175,22 @@ void Nahrungsmittelsuche::Form_Load() {
 
 void Nahrungsmittelsuche::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange) Form_Resize();
+    if (e->type() != QEvent::WindowStateChange) return;
+    // The frame also reports losing or gaining the activation as a state change; taking the focus
+    // then would pull the activation back from the window the user chose.
+    const auto alt = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+    constexpr auto groesse = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if ((alt & groesse) != (windowState() & groesse)) Form_Resize();
 }
 
 void Nahrungsmittelsuche::Form_Resize() {
     auto* f = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (f && f->isMinimized()) {
-        setWindowTitle(QStringLiteral("Nahrungsmittelsuche"));
-        return;
-    }
     setWindowTitle(QStringLiteral("Nahrungsmittelsuche"));
-    Suchbegriff_->setFocus();
+    if (f && f->isMinimized()) return;
+    // After the frame's own activation, which puts back the control that had the focus before.
+    QTimer::singleShot(0, this, [this, f = QPointer<QMdiSubWindow>(f)] {
+        if (!f || (f->mdiArea() && f->mdiArea()->activeSubWindow() == f)) Suchbegriff_->setFocus();
+    });
 }
 
 void Nahrungsmittelsuche::feldfarbe(int grau) {

@@ -79,6 +79,14 @@ protected:
         return e;
     }
 
+    // A breakfast row of 60 g of the first own food (key 0000042, area 7) in diary `tagebuch`.
+    static void tagebuchZeile(const std::string& tagebuch) {
+        db::TabelleOffen t(db::DatenPfad(tagebuch + ".DBF"));
+        db::IndexOffen i(db::DatenPfad(tagebuch + ".NDX"));
+        std::vector<std::string> w{"", "46000", "F", "7", "0000042", "1", "60"};
+        db::SchluesselEinfuegen(i, "46000", db::SchreibeDS_Vektor(t.h(), 6, w, 0));
+    }
+
     static db::EigenesNahrungsmittel eigenes(const std::string& name) {
         db::EigenesNahrungsmittel n;
         n.name = name;
@@ -285,12 +293,7 @@ TEST_F(Pflege, DeletingAFood) {
     EXPECT_FALSE(db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, 7, "Hausbrötchen ***", true, offen));
     EXPECT_NE(pv.meldungen().back().find("Gericht"), std::string::npos);
     ASSERT_TRUE(db::LoescheGericht("Brotzeit"));
-    {
-        db::TabelleOffen t(db::DatenPfad("00000001.DBF"));
-        db::IndexOffen i(db::DatenPfad("00000001.NDX"));
-        std::vector<std::string> w{"", "46000", "F", "7", "0000042", "1", "60"};
-        db::SchluesselEinfuegen(i, "46000", db::SchreibeDS_Vektor(t.h(), 6, w, 0));
-    }
+    tagebuchZeile("00000001");
     EXPECT_FALSE(db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, 7, "Hausbrötchen ***", true, offen));
     EXPECT_EQ(pv.meldungen().back(),
               "Nahrungsmittel wurde an mindestens einem Tag erfasst ! \nLöschen ist nicht möglich !");
@@ -314,6 +317,48 @@ TEST_F(Pflege, DeletingAFood) {
 
     EXPECT_FALSE(db::LoescheNahrungsmittel("Nahrung_Auswahl", 7, "Vollkornbrötchen", true, offen));
     EXPECT_EQ(pv.meldungen().back(), "Fehler beim löschen des Nahrungsmittels!");
+}
+
+// Own foods are shared by every data file of the program directory: another person's diary day or
+// personal database that uses one keeps it from being deleted, as the current person's do.
+TEST_F(Pflege, AnOwnFoodAnotherPersonUsesIsNotDeleted) {
+    ASSERT_TRUE(db::NeuesNahrungsmittelSpeichern(eigenes("Hausbrötchen"), 7, lib::Erfassungsangaben()));
+    const auto vorher = nahrung(7);
+    db::OffeneMasken offen;
+    test::legeTagebuchAn("00000002", true);
+    db::AktuelleDatenbank() = "00000001";
+    tagebuchZeile("00000002");
+    EXPECT_FALSE(db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, 7, "Hausbrötchen ***", true, offen));
+    EXPECT_EQ(pv.meldungen().back(),
+              "Nahrungsmittel wurde an mindestens einem Tag erfasst ! \nLöschen ist nicht möglich !");
+    EXPECT_EQ(nahrung(7), vorher);
+
+    // That day deleted; the food is in a personal database of the other person.
+    {
+        db::TabelleOffen t(db::DatenPfad("00000002.DBF"));
+        std::string roh = db::LeseDS(t.h(), 1);
+        roh[0] = '*';
+        db::SchreibeDS(t.h(), 1, roh);
+    }
+    for (int a = 1; a <= db::AnzahlBereiche; ++a)
+        for (const auto& d : db::PERSDB_DATEIEN) {
+            const std::string aa = db::MitNullen(a, 2);
+            fs::copy_file(db::DatenPfad(std::string("00001") + d.buchstabe + aa + d.endung),
+                          db::DatenPfad(std::string("00007") + d.buchstabe + aa + d.endung));
+        }
+    db::RegistrierePersDB(7, "00000002", "Seine", "Muster Max");
+    {
+        db::Katalog k;
+        ASSERT_TRUE(db::InitPersDBNamen(7, k));
+        const auto& p = k.Bereich[7];
+        db::TabelleOffen t(p.Tabelle);
+        db::IndexOffen i(p.SchluesselIndex);
+        std::vector<std::string> w{"", "0000042", "1 ", db::ZuOEM("Hausbrötchen ***"), "7"};
+        db::SchluesselEinfuegen(i, "0000042", db::SchreibeDS_Vektor(t.h(), 4, w, 0));
+    }
+    EXPECT_FALSE(db::LoescheNahrungsmittel(db::TAG_EIGENE_NAHRUNG, 7, "Hausbrötchen ***", true, offen));
+    EXPECT_NE(pv.meldungen().back().find("\"Seine\""), std::string::npos) << pv.meldungen().back();
+    EXPECT_EQ(nahrung(7), vorher);
 }
 
 TEST_F(Pflege, DishOfThreeFoodsStoredAndDecoded) {

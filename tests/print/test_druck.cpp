@@ -341,6 +341,40 @@ TEST_F(Druck, DishTextFailureShows44WithoutLogging) {
     ZeigerUndFensterZu();
 }
 
+// Every printed line stays on the paper: the recording page's letters are 12 twips wide per point, and
+// trailing blanks leave no ink.
+std::vector<std::string> UeberDenRand(const std::vector<std::string>& aufrufe) {
+    std::vector<std::string> zuBreit;
+    double punkte = 10;
+    for (const auto& a : aufrufe) {
+        if (a.rfind("schrift ", 0) == 0) punkte = std::stod(a.substr(8));
+        if (a.rfind("drucke ", 0) != 0) continue;
+        const auto x = a.find(' ', 7), y = a.find(' ', x + 1);
+        const double links = std::stod(a.substr(7, x - 7));
+        std::string text = a.substr(y + 1);
+        text.erase(text.find_last_not_of(' ') + 1);
+        const double breite = static_cast<double>(shell::zeichenAnzahl(text)) * 12 * punkte;
+        if (links < 0 || links + breite > druck::BREITE) zuBreit.push_back(a);
+    }
+    return zuBreit;
+}
+
+TEST_F(Druck, LongDishNamesAndTitlesStayOnThePaper) {
+    const std::string name = "Wiener Schnitzel (Kalb, paniert) mit Kartoffel-Gurkensalat";   // 58 characters
+    q.gerichte[name] = Fischpfanne();
+    q.texte[name] = "Panieren und braten.";
+    ASSERT_TRUE(druck::DruckeGericht({name}, true, true, q));
+    EXPECT_EQ(gedruckt()[0], name);
+    EXPECT_EQ(UeberDenRand(aufrufe()), std::vector<std::string>{});
+
+    seite().aufrufe.clear();
+    std::array<std::string, 38> felder{};
+    const std::string titel = "Inhalt für  100g " + std::string(60, 'N');
+    ASSERT_TRUE(druck::Druck_Inhalt_Maske(false, titel, felder));
+    EXPECT_EQ(gedruckt()[0], titel);
+    EXPECT_EQ(UeberDenRand(aufrufe()), std::vector<std::string>{});
+}
+
 TEST_F(Druck, ScreenValues) {
     std::array<std::string, 38> felder{};
     felder[1] = "2400";

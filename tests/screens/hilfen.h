@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -132,6 +133,20 @@ inline int pruefen(const QStringList& argumente, QString& ausgabe) {
     if (!p.waitForFinished(60000)) return -1;
     ausgabe = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Empty when the label shows its whole text in its room (wrapped when it wraps), else what is missing.
+inline QString nichtGanzSichtbar(const QLabel* l) {
+    const QRect platz = l->contentsRect();
+    const int art = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect noetig = l->fontMetrics().boundingRect(platz, art, l->text());
+    if (noetig.width() <= platz.width() && noetig.height() <= platz.height()) return {};
+    return QStringLiteral("%1: %2x%3 in %4x%5")
+        .arg(l->text())
+        .arg(noetig.width())
+        .arg(noetig.height())
+        .arg(platz.width())
+        .arg(platz.height());
 }
 
 // Selects the first row of `liste` that reads `text`; false when there is none.

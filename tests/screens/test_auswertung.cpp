@@ -148,6 +148,21 @@ private slots:
         QVERIFY(!a.grafik().kurven[0].aktiv);
     }
 
+    // The longest names stay whole in the standard legend's panels.
+    void standardlegendeZeigtLangeNamenGanz() {
+        screens::Standardlegende d;
+        waehle(d, "Wasserloesliche_Vitamine", QStringLiteral("Vitamin C (Ascorbinsäure)"));
+        waehle(d, "Wasserloesliche_Vitamine", QStringLiteral("Vitamin B12 (Cobalamin)"));
+        waehle(d, "Fettloesliche_Vitamine", QStringLiteral("Vitamin K (Phyllochinon)"));
+        waehle(d, "Sonstige_Inhaltsstoffe", QStringLiteral("mehrfach ungesättigte Fettsäuren"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (int i = 0; i < 4; ++i) {
+            const QString fehlt = nichtGanzSichtbar(kind<QLabel>(d, qPrintable(QStringLiteral("Legende%1").arg(i))));
+            QVERIFY2(fehlt.isEmpty(), qPrintable(fehlt));
+        }
+    }
+
     // The legend stored in the dialog is what "S&tandard" loads in the period and the day evaluation.
     void standardlegendeGespeichertUndGeladen() {
         screens::Auswertung a(reihe.reihe());

@@ -77,7 +77,18 @@ private slots:
 
     void importShowsTheSummaryAndInfoNamesTheSource() {
         tp->dateiDialog.antworten.push_back(blatt());
+        // The progress window leaves its title room beside the title bar's icon and buttons.
+        int breite = 0, titel = 0;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("BLSImport") && w->isVisible()) {
+                    breite = w->width();
+                    titel = w->fontMetrics().horizontalAdvance(w->windowTitle());
+                }
+        });
         importieren();
+        QVERIFY(titel > 0);
+        QVERIFY2(breite >= titel + 150, qPrintable(QStringLiteral("%1 for a title of %2").arg(breite).arg(titel)));
         QVERIFY2(letzteMeldung().rfind("BLS 4.0 importiert: 2 Lebensmittel", 0) == 0, letzteMeldung().c_str());
         QVERIFY(letzteMeldung().find("Fisch: 1 importiert") != std::string::npos);
         QString quelle;

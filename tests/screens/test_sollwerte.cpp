@@ -111,6 +111,19 @@ private slots:
         QCOMPARE(s.feld(18)->text(), QString());
     }
 
+    // Every caption shows whole: the longest nutrient name included.
+    void beschriftungenSindNichtAbgeschnitten() {
+        screens::Sollwerte s(referenz());
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        for (const QLabel* l : s.findChildren<QLabel*>()) {
+            if (l->text().isEmpty() || !l->isVisible()) continue;
+            const int noetig = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->frameWidth();
+            QVERIFY2(l->width() >= noetig,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(l->text()).arg(l->width()).arg(noetig)));
+        }
+    }
+
     // An empty field or one above 32000 asks question 32 with the long name in capitals and gets back
     // the current value in the general number format.
     void ungueltigesFeldBekommtDenAltenWert_data() {

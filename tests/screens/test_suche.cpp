@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -134,6 +135,17 @@ private slots:
         delete tp;
     }
 
+    // The check mark, the trash can and the drag pictures show the grid behind them, not a black square.
+    void symboleHabenDurchsichtigenGrund() {
+        if (!stageMitDaten()) QSKIP("the build's program directory is not laid out");
+        const std::filesystem::path bmp = std::filesystem::path(std::getenv("VITANOR_STAGE_DIR")) / "bmp";
+        for (const char* name : {"checkmrk.ico", "trash01.ico", "trash02.ico", "point02.ico", "misc06.ico"}) {
+            const QImage bild(QString::fromStdString((bmp / name).string()));
+            QVERIFY2(!bild.isNull(), name);
+            QVERIFY2(bild.pixelColor(0, 0).alpha() == 0, name);
+        }
+    }
+
     void sucheMitKlangUndZeigerfalle() {
         shell::global().Sound = 1;
         Suchbestand daten;
@@ -197,6 +209,38 @@ private slots:
         QVERIFY(tp->klang.gespielt.empty());  // sound off
         QVERIFY(!tp->falle.aktiv);
         QVERIFY(kind<QPushButton>(s, "Suchen")->isEnabled());
+    }
+
+    // Another child window that the user activates stays active: the search does not take the
+    // activation back when it loses it, so that screen's access keys and menu states hold.
+    void sucheGibtDieAktivierungAb() {
+        Suchbestand daten;
+        QMdiArea flaeche;
+        flaeche.resize(800, 600);
+        auto* suche = flaeche.addSubWindow(new screens::Nahrungsmittelsuche(&daten));
+        auto* andere = new QWidget;
+        auto* feld = new QLineEdit(andere);
+        feld->setObjectName(QStringLiteral("Feld"));
+        auto* anderesFenster = flaeche.addSubWindow(andere);
+        flaeche.show();
+        QApplication::setActiveWindow(&flaeche);
+        suche->show();
+        flaeche.setActiveSubWindow(suche);
+        anderesFenster->show();
+        flaeche.setActiveSubWindow(anderesFenster);
+        feld->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(flaeche.activeSubWindow(), anderesFenster);
+        QVERIFY(feld->hasFocus());
+        QCOMPARE(suche->windowTitle(), QStringLiteral("Nahrungsmittelsuche"));
+        // Restored from the icon, the term field takes the focus again.
+        flaeche.setActiveSubWindow(suche);
+        kind<QListWidget>(*suche, "Treffer")->setFocus();
+        suche->showMinimized();
+        suche->showNormal();
+        flaeche.setActiveSubWindow(suche);
+        QApplication::processEvents();
+        QVERIFY(kind<QLineEdit>(*suche, "Suchbegriff")->hasFocus());
     }
 
     void abfrageMitGitterUndPapierkorb() {

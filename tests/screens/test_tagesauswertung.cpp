@@ -135,6 +135,22 @@ private slots:
         QVERIFY(breite(QStringLiteral("Menge0")) >= m.horizontalAdvance(QStringLiteral("1234 mg")) + 12);
     }
 
+    // The longest names stay whole in their legend panels, at the screen's smallest size.
+    void langeNamenPassenInDieLegende() {
+        screens::Tagesauswertung s(&tage);
+        klicke(s, "Wasserloesliche_Vitamine", QStringLiteral("Vitamin C (Ascorbinsäure)"));
+        klicke(s, "Wasserloesliche_Vitamine", QStringLiteral("Vitamin B12 (Cobalamin)"));
+        klicke(s, "Wasserloesliche_Vitamine", QStringLiteral("Niacin (Nikotinsäure)"));
+        klicke(s, "Fettloesliche_Vitamine", QStringLiteral("Vitamin K (Phyllochinon)"));
+        s.resize(s.minimumSizeHint());
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        for (int i = 0; i < 4; ++i) {
+            const QString fehlt = nichtGanzSichtbar(s.findChild<QLabel*>(QStringLiteral("Legende%1").arg(i)));
+            QVERIFY2(fehlt.isEmpty(), qPrintable(fehlt));
+        }
+    }
+
     void neunterBalkenErsetztDenErsten() {
         screens::Tagesauswertung s(&tage);
         for (const char* n : {"Calcium", "Magnesium", "Natrium", "Kalium", "Phosphor"})

@@ -81,15 +81,17 @@ TEST(Bilder, SymboleSindIcoDateienMitDurchsichtigemGrund) {
     for (const auto& [name, bild] : symbole) {
         SCOPED_TRACE(name);
         const auto ico = bild.alsIco(SYMBOL_GRUND);
-        ASSERT_EQ(ico.size(), 22u + 40 + 32 * 32 * 3 + 32 * 4);
+        ASSERT_EQ(ico.size(), 22u + 40 + 32 * 32 * 4 + 32 * 4);   // BGRA rows, then the mask
         EXPECT_EQ(le16(ico, 2), 1);  // icon
         EXPECT_EQ(le16(ico, 4), 1);  // one image
         EXPECT_EQ(ico[6], 32);
         EXPECT_EQ(le32(ico, 14), ico.size() - 22);
         EXPECT_EQ(le32(ico, 18), 22u);
         EXPECT_EQ(le32(ico, 30), 64u);  // colour rows plus mask rows
-        // The corner is background: its mask bit (top row is stored last) is set.
+        EXPECT_EQ(le16(ico, 12), 32);   // bits per pixel
+        // The corner is background: its mask bit (top row is stored last) is set and its alpha is 0.
         EXPECT_EQ(ico[ico.size() - 4] & 0x80, 0x80);
+        EXPECT_EQ(ico[22 + 40 + 31 * 32 * 4 + 3], 0);
     }
 }
 

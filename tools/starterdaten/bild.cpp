@@ -124,7 +124,9 @@ void Bild::verlauf(Rgb oben, Rgb unten) {
 }
 
 std::vector<std::uint8_t> Bild::alsIco(Rgb durchsichtig) const {
-    const std::uint32_t zeile = static_cast<std::uint32_t>((breite_ * 3 + 3) / 4 * 4);
+    // 32 bits with an alpha channel: readers that ignore the AND mask of a 24-bit icon (Qt's among
+    // them) would show its background black. The mask stays for those that read only it.
+    const std::uint32_t zeile = static_cast<std::uint32_t>(breite_ * 4);
     const std::uint32_t maskenZeile = static_cast<std::uint32_t>((breite_ + 31) / 32 * 4);
     const std::uint32_t bild = 40 + (zeile + maskenZeile) * static_cast<std::uint32_t>(hoehe_);
     std::vector<std::uint8_t> v;
@@ -136,26 +138,27 @@ std::vector<std::uint8_t> Bild::alsIco(Rgb durchsichtig) const {
     v.push_back(0);  // no palette
     v.push_back(0);
     le16(v, 1);   // planes
-    le16(v, 24);  // bits per pixel
+    le16(v, 32);  // bits per pixel
     le32(v, bild);
     le32(v, 22);  // offset of the image
     le32(v, 40);  // BITMAPINFOHEADER; the height counts the colour rows and the mask rows
     le32(v, static_cast<std::uint32_t>(breite_));
     le32(v, static_cast<std::uint32_t>(hoehe_ * 2));
     le16(v, 1);
-    le16(v, 24);
+    le16(v, 32);
     for (int i = 0; i < 6; ++i) le32(v, 0);
     auto frei = [&](Rgb p) {
         return p.r == durchsichtig.r && p.g == durchsichtig.g && p.b == durchsichtig.b;
     };
     for (int y = hoehe_ - 1; y >= 0; --y) {
         for (int x = 0; x < breite_; ++x) {
-            const Rgb p = frei(punkt(x, y)) ? Rgb{} : punkt(x, y);
+            const bool leer = frei(punkt(x, y));
+            const Rgb p = leer ? Rgb{} : punkt(x, y);
             v.push_back(p.b);
             v.push_back(p.g);
             v.push_back(p.r);
+            v.push_back(leer ? 0 : 255);
         }
-        for (std::uint32_t f = static_cast<std::uint32_t>(breite_) * 3; f < zeile; ++f) v.push_back(0);
     }
     for (int y = hoehe_ - 1; y >= 0; --y) {
         std::vector<std::uint8_t> maske(maskenZeile, 0);

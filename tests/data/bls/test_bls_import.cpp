@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -236,6 +237,22 @@ TEST_F(BLSImport, ARefusedSheetChangesNothing) {
     testxlsx::BLSMappe(Blatt(), {{"VITB6", "VITB6 Vitamin B6 [mg/100g]"}}).speichern(xlsx.string());
     EXPECT_THROW(db::bls::ImportiereBLS(xlsx.string()), db::xlsx::Fehler);
     EXPECT_EQ(Snapshot(pv.wurzel / "BLSII"), vorher);
+}
+
+// Pure ascorbic acid holds 100 g vitamin C per 100 g, one step more than its column stores: the sheet
+// still imports, the value is the largest the column holds, and the summary names it.
+TEST_F(BLSImport, AValueBeyondItsColumnIsCappedAndNamed) {
+    testxlsx::BLSMappe({{"R553000", "Ascorbinsäure (E 300)", {{"VITC", 100000.0}, {"NA", 2.5}}}})
+        .speichern(xlsx.string());
+    const auto z = db::bls::ImportiereBLS(xlsx.string());
+    const auto e300 = Finde(db::bls::BereichFuer("R553000"), "R553000");
+    ASSERT_EQ(e300.status, db::NahrungsmittelSuche::Status::Gefunden);
+    EXPECT_EQ(db::Trimmen(*e300.satz.feld("VITC")), "99999999");
+    EXPECT_EQ(db::Trimmen(*e300.satz.feld("NATRIUM")), "2.500");
+    const auto zeilen = z.zeilen();
+    EXPECT_TRUE(std::any_of(zeilen.begin(), zeilen.end(),
+                            [](const std::string& t) { return t.find("VITC von R553000") != std::string::npos; }));
+    AllesPasst();
 }
 
 // A failure at any step of the swap puts every table back as it was.
