@@ -313,7 +313,13 @@ TEST_F(Laden, FremdeNamenWerdenNichtZuPfaden) {
         laden("f.fod");
         EXPECT_EQ(db::AktuelleDatenbank(), "");
         EXPECT_EQ(db::PersKatalog().Bereich[1].Tabelle, "");
-        EXPECT_EQ(pv.meldungen().back(), "Datei kann nicht geladen werden");
+        const std::string eintrag = f.persdb == std::string("00002") ? "Datenbank" : "PersDB";
+        EXPECT_EQ(pv.meldungen().back(),
+                  "Datei kann nicht geladen werden\n\nDatei: " + (pv.wurzel / "f.fod").string() +
+                      "\nGrund: Der Eintrag \"" + eintrag +
+                      "\" im Abschnitt [Datenbank] ist ungültig; die Datei ist beschädigt.\n\nÖffnen Sie eine "
+                      "andere Datendatei (Datei – Öffnen...) oder spielen Sie Ihre letzte Datensicherung ein "
+                      "(Datei – Datensicherung einspielen...).");
     }
 }
 
