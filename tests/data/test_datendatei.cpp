@@ -50,6 +50,12 @@ TEST_F(Datendatei, ErsteDateiEinerFrischenInstallation) {
     EXPECT_EQ(db::persdb_name_zu_nr(2), "Standard");
     EXPECT_EQ(db::AktuellePersDB, "Standard");
     EXPECT_EQ(test::lies(pv.daten("00002d01.DBF")), test::lies(pv.daten("00001d01.DBF")));
+    {
+        // The owner is the new person, although no person is loaded while the file is created.
+        db::TabelleOffen t(db::BLSKatalog().PersDBTabelle);
+        const std::string zeile = db::LeseDS(t.h(), db::AnzahlDS(t.h()));
+        EXPECT_EQ(db::RechtsTrimmen(db::ZuANSI(db::DatenFeld_Lesen(t.h(), 5, "", zeile))), "Müller Erika");
+    }
 
     const std::string erwartet =
         "[******]\r\n \r\n[Personendaten]\r\nVorname=Erika\r\nNachname=Müller\r\nGeburtsdatum=01.02.1960\r\n"
