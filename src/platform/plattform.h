@@ -52,9 +52,14 @@ struct DateiDialogAnfrage {
     std::string vorschlag;       // proposed file name (save dialog)
 };
 
-// Where a save dialog starts: the proposed name in the start directory; without a start directory the
-// bare name, which the dialog puts in the working directory (never in the file system's root).
+// Where a file dialog starts: the request's start directory; else the directory of the file a dialog
+// last returned in this run; else the user's home directory. Never the working directory, which is
+// "/" or anything else when the desktop menu starts the program.
+std::string Startverzeichnis(const DateiDialogAnfrage& anfrage);
+// The same with the proposed file name (save dialog).
 std::string Startpfad(const DateiDialogAnfrage& anfrage);
+// A dialog returned `datei`: the next dialog without a start directory starts beside it.
+void DialogErgebnisMerken(const std::string& datei);
 
 class DateiDialog {
 public:

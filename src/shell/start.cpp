@@ -363,6 +363,13 @@ StartHooks& startHooks() {
     return hooks;
 }
 
+namespace {
+// The data files start beside the current one, which the user placed where he keeps them.
+std::string datendateiVerzeichnis() {
+    return std::filesystem::path(global().Dateipfad).parent_path().string();
+}
+}  // namespace
+
 // Error 38 stays the first line; the user learns which file failed, why, and what he can do.
 std::string DatendateiFehlerText(const std::string& pfad, const std::string& grund, bool dialogFolgt) {
     return Meldungstext(Katalog::Fehler, 38, {}) + "\n\nDatei: " + pfad + "\n" + grund + "\n\n" +
@@ -371,8 +378,12 @@ std::string DatendateiFehlerText(const std::string& pfad, const std::string& gru
            " oder spielen Sie Ihre letzte Datensicherung ein (Datei – Datensicherung einspielen...).";
 }
 
-platform::DateiDialogAnfrage oeffnenDialog() { return {"Datei öffnen", "FOD (*.fod)", "", "*.fod"}; }
-platform::DateiDialogAnfrage loeschenDialog() { return {"Datei löschen", "*.fod", "", "*.fod"}; }
+platform::DateiDialogAnfrage oeffnenDialog() {
+    return {"Datei öffnen", "FOD (*.fod)", datendateiVerzeichnis(), "*.fod"};
+}
+platform::DateiDialogAnfrage loeschenDialog() {
+    return {"Datei löschen", "*.fod", datendateiVerzeichnis(), "*.fod"};
+}
 platform::DateiDialogAnfrage importDialog() {
     return {"persönliche Datenbank importieren", "Persönl. Datenbank(*.per)", "", "*.per"};
 }
