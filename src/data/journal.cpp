@@ -248,6 +248,7 @@ void Journal::zuruecknehmen() {
 }
 
 bool JournalZuruecknehmen(const std::string& journal) {
+    LoescheDatei(journal + KOPIE_ENDUNG);  // a journal whose writing was cut short: nothing had changed
     const auto eintraege = Lesen(journal);
     if (!eintraege) {
         // Before-images of a change that died before its journal was written, or after it was removed.
