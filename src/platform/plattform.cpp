@@ -93,6 +93,12 @@ Plattform standard() {
     return {&meldung, &dialog, &zeiger, &klang, &hilfe, &info, &uhr, &falle, &drucker};
 }
 
+std::string Startpfad(const DateiDialogAnfrage& a) {
+    if (a.verzeichnis.empty()) return a.vorschlag;
+    if (a.vorschlag.empty()) return a.verzeichnis;
+    return a.verzeichnis + (a.verzeichnis.back() == '/' ? "" : "/") + a.vorschlag;
+}
+
 Plattform& plattform() {
     static Plattform aktuell = standard();
     return aktuell;

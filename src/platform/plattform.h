@@ -52,6 +52,10 @@ struct DateiDialogAnfrage {
     std::string vorschlag;       // proposed file name (save dialog)
 };
 
+// Where a save dialog starts: the proposed name in the start directory; without a start directory the
+// bare name, which the dialog puts in the working directory (never in the file system's root).
+std::string Startpfad(const DateiDialogAnfrage& anfrage);
+
 class DateiDialog {
 public:
     virtual ~DateiDialog() = default;

@@ -72,9 +72,7 @@ public:
         return u(p);
     }
     std::optional<std::string> speichernUnter(const platform::DateiDialogAnfrage& a) override {
-        QString start = q(a.verzeichnis);
-        if (!a.vorschlag.empty()) start += QStringLiteral("/") + q(a.vorschlag);
-        QString p = QFileDialog::getSaveFileName(eltern, q(a.titel), start, q(a.filter));
+        QString p = QFileDialog::getSaveFileName(eltern, q(a.titel), q(platform::Startpfad(a)), q(a.filter));
         if (p.isEmpty()) return std::nullopt;
         return u(p);
     }

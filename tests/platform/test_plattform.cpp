@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/fakes.h"
 
 namespace platform {
@@ -19,6 +21,17 @@ TEST(Plattform, TestPlattformInstallsFakesAndRestoresDefaults) {
     }
     EXPECT_EQ(plattform().meldung, vorher.meldung);
     EXPECT_EQ(plattform().uhr, vorher.uhr);
+}
+
+TEST(Plattform, SaveDialogStartsInTheStartDirectoryOrTheWorkingDirectory) {
+    const std::pair<DateiDialogAnfrage, std::string> faelle[] = {
+        {{"Datensicherung", "", "", "Vitanor Karl 21.12.2026.zip"}, "Vitanor Karl 21.12.2026.zip"},
+        {{"", "", "/home/karl", "Tagebuch.csv"}, "/home/karl/Tagebuch.csv"},
+        {{"", "", "/home/karl/", "Tagebuch.csv"}, "/home/karl/Tagebuch.csv"},
+        {{"", "", "/home/karl", ""}, "/home/karl"},
+        {{"", "", "", ""}, ""},
+    };
+    for (const auto& [anfrage, start] : faelle) EXPECT_EQ(Startpfad(anfrage), start) << anfrage.vorschlag;
 }
 
 TEST(Plattform, SanduhrResetsOnEveryWayOut) {
