@@ -57,16 +57,21 @@ void SchreibeTextdatei(const std::string& pfad, const std::vector<std::string>& 
 
 void SchreibeDatei(const std::string& pfad, const std::string& text) {
     e::Dateisystem& fs = e::dateisystem();
+    // Written beside the file and renamed over it, as a copy is: a full disk or a killed program
+    // leaves the old file (a backup written over the last one), never a part of the new one.
+    const std::string neu = pfad + KOPIE_ENDUNG;
     std::unique_ptr<e::Datei> ziel;
-    if (int f = fs.oeffnen(pfad, e::Zugriff::LesenSchreiben, e::Teilen::Standard, true, ziel); f != 0)
+    if (int f = fs.oeffnen(neu, e::Zugriff::LesenSchreiben, e::Teilen::Standard, true, ziel); f != 0)
         throw schale::Laufzeitfehler(f, pfad);
     int f = ziel->schreiben(0, text.data(), text.size());
     if (f == 0) f = ziel->festschreiben();
+    ziel.reset();
+    if (f == 0) f = fs.umbenennen(neu, pfad);
     if (f != 0) {
-        ziel.reset();
-        fs.loeschen(pfad);
+        fs.loeschen(neu);
         throw schale::Laufzeitfehler(f, pfad);
     }
+    fs.festschreiben(pfad);
 }
 
 bool LoescheDatei(const std::string& pfad) {

@@ -24,7 +24,7 @@ bool LoescheDatei(const std::string& pfad);
 int LoescheDateien(const std::string& verzeichnis, const std::string& muster);
 
 // Writes a text file line by line (CR LF after each line), replacing an existing one. Throws
-// Laufzeitfehler (61 disk full, ...); a partly written file is removed.
+// Laufzeitfehler (61 disk full, ...); on failure the old file (or none) is left as it was.
 void SchreibeTextdatei(const std::string& pfad, const std::vector<std::string>& zeilen);
 // The same for bytes as they are.
 void SchreibeDatei(const std::string& pfad, const std::string& bytes);

@@ -443,7 +443,8 @@ void MeldeFehlschlag(const char* prozedur, const std::string& kontext, int numme
         return;
     }
     schale::LogFile("DB", prozedur, kontext, nummer);
-    schale::ShowErrorMessage(48, 22);
+    // A full disk is the user's to mend: say so and what to do, not "unexpected".
+    schale::ShowErrorMessage(48, nummer == schale::FEHLER_DATENTRAEGER_VOLL ? 15 : 22);
 }
 
 }  // namespace db

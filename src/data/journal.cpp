@@ -2,11 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "data/dateien.h"
 #include "data/db.h"
 #include "data/schale.h"
 #include "engine/dbf_engine.h"
+#include "shell/sperre.h"
 
 namespace db {
 
@@ -174,6 +177,57 @@ void TemporaereLoeschen(const std::vector<Journal::Eintrag>& eintraege) {
         if (x.art == 'T') LoescheDatei(x.datei);
 }
 
+// How long a change waits for another program's change through the same journal (a personal
+// database copied, a backup restored) before it gives up.
+constexpr int WARTEZEIT_MS = 30000;
+
+// The journals whose changes this program runs now: their lock is ours, and what they name is no
+// dead program's to undo.
+std::set<std::string>& eigeneJournale() {
+    static std::set<std::string> s;
+    return s;
+}
+
+// Another program's change through `journal` is running and stays running longer than we wait.
+[[noreturn]] void AnderswoInArbeit(const std::string& journal) {
+    throw schale::Laufzeitfehler(e::F_GESPERRT, journal);
+}
+
+// A change through `journal` by this program: the lock that tells the other programs of the program
+// directory that it runs.
+class EigeneAenderung {
+public:
+    explicit EigeneAenderung(const std::string& journal) : journal_(journal) {
+        if (eigeneJournale().count(journal_)) return;  // already ours (a change within a change)
+        sperre_.emplace(journal_, WARTEZEIT_MS);
+        if (!sperre_->genommen()) AnderswoInArbeit(journal_);
+        eigeneJournale().insert(journal_);
+    }
+    ~EigeneAenderung() {
+        if (sperre_) eigeneJournale().erase(journal_);
+    }
+    EigeneAenderung(const EigeneAenderung&) = delete;
+    EigeneAenderung& operator=(const EigeneAenderung&) = delete;
+
+private:
+    std::string journal_;
+    std::optional<shell::Arbeitssperre> sperre_;
+};
+
+void Zuruecknehmen(const std::string& journal) {
+    LoescheDatei(journal + KOPIE_ENDUNG);  // a journal whose writing was cut short: nothing had changed
+    const auto eintraege = Lesen(journal);
+    if (!eintraege) {
+        // Before-images of a change that died before its journal was written, or after it was removed.
+        SicherungenLoeschen(journal);
+        return;
+    }
+    Zurueck(*eintraege);
+    LoescheDatei(journal);
+    SicherungenLoeschen(journal, AnzahlSicherungen(*eintraege));
+    TemporaereLoeschen(*eintraege);
+}
+
 }  // namespace
 
 Journal::Journal(std::string pfad) : pfad_(std::move(pfad)) {}
@@ -248,22 +302,18 @@ void Journal::zuruecknehmen() {
 }
 
 bool JournalZuruecknehmen(const std::string& journal) {
-    const auto eintraege = Lesen(journal);
-    if (!eintraege) {
-        // Before-images of a change that died before its journal was written, or after it was removed.
-        SicherungenLoeschen(journal);
-        return true;
-    }
-    Zurueck(*eintraege);
-    LoescheDatei(journal);
-    SicherungenLoeschen(journal, AnzahlSicherungen(*eintraege));
-    TemporaereLoeschen(*eintraege);
+    // A change of this program, or of another one still running, is not a dead program's to undo.
+    if (eigeneJournale().count(journal)) return true;
+    const EigeneAenderung sperre(journal);
+    Zuruecknehmen(journal);
     return true;
 }
 
 bool MitJournal(const std::string& journal, const std::function<bool(Journal&)>& aendern) {
     const detail::Routinentiefe tiefe;  // no reorganisation swaps files while this journal is open
-    JournalZuruecknehmen(journal);
+    const bool innen = eigeneJournale().count(journal) > 0;
+    const EigeneAenderung sperre(journal);
+    if (!innen) Zuruecknehmen(journal);
     Journal j(journal);
     bool ok = false;
     try {

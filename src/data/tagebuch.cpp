@@ -665,7 +665,8 @@ void LoescheTagesEintraege(Tagesliste& liste, std::int32_t tag) { liste.allesEnt
 
 bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::string& gewicht,
                      const std::string& bemerkung) {
-    const auto tag = LeseDatum(datum);
+    // A day beyond DATUM's digits would be cut to another day's key.
+    const auto tag = LeseTagebuchDatum(datum);
     if (!tag) {
         schale::ShowErrorMessage(64, 19);
         return false;
@@ -842,6 +843,10 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
 }
 
 bool Bemerkung_Speichern(std::int32_t tag, const std::string& bemerkung) {
+    if (!HaltbarerTag(tag)) {
+        schale::ShowErrorMessage(64, 19);
+        return false;
+    }
     const auto d = Dateien();
     if (!DateiVorhanden(d.tage) || !DateiVorhanden(d.tageIndex) || !DateiVorhanden(d.memo)) {
         schale::ShowErrorMessage(16, 1);

@@ -114,6 +114,17 @@ inline std::optional<std::int32_t> LeseDatum(std::string_view text) {
     return Tageszahl(static_cast<int>(jahr), m, static_cast<int>(tag));
 }
 
+// The day numbers the five digits of the diary's DATUM hold: 30.12.1899 to 13.10.2173.
+inline constexpr std::int32_t ErsterTag = 0, LetzterTag = 99999;
+constexpr bool HaltbarerTag(std::int32_t zahl) { return zahl >= ErsterTag && zahl <= LetzterTag; }
+
+// A date the diary can keep: LeseDatum within ErsterTag..LetzterTag.
+inline std::optional<std::int32_t> LeseTagebuchDatum(std::string_view text) {
+    const auto zahl = LeseDatum(text);
+    if (!zahl || !HaltbarerTag(*zahl)) return std::nullopt;
+    return zahl;
+}
+
 // "dd.mm.yyyy" of a day number.
 inline std::string DatumText(std::int32_t zahl) {
     const auto d = DatumAusTageszahl(zahl);

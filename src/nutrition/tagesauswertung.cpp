@@ -214,11 +214,7 @@ Tagesgrafik::Tageswert TageswerteVon(std::int32_t tag,
     };
 }
 
-std::optional<std::int32_t> Tagesdatum(const std::string& text) {
-    const auto zahl = db::LeseDatum(text);
-    if (!zahl || *zahl < 0 || *zahl > 99999) return std::nullopt;
-    return zahl;
-}
+std::optional<std::int32_t> Tagesdatum(const std::string& text) { return db::LeseTagebuchDatum(text); }
 
 std::optional<std::string> AendereDatum(const std::string& datum, int tage) {
     std::string text = datum;

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "platform/plattform.h"
 #include "shell/zustand.h"
@@ -115,6 +117,25 @@ bool DatendateiAnderswoOffen(const std::string& datendatei) {
         platform::plattform().meldung->zeigen(AnderswoOffenText(datendatei), std::string(PRODUKTTITEL),
                                               platform::MB_AUSRUF);
     return belegt;
+}
+
+Arbeitssperre::Arbeitssperre(const std::string& pfad, int wartezeitMs) {
+    Sperre s;
+    const std::string kanon = kanonisch(pfad);
+    for (int gewartet = 0;; gewartet += 20) {
+        if (nehmen(kanon, s) == Ergebnis::Genommen) break;
+        if (gewartet >= wartezeitMs) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    datei_ = s.datei;
+    sperrdatei_ = s.sperrdatei;
+    fd_ = s.fd;
+    genommen_ = true;
+}
+
+Arbeitssperre::~Arbeitssperre() {
+    Sperre s{datei_, sperrdatei_, fd_};
+    loesen(s);
 }
 
 }  // namespace shell

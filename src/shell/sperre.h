@@ -23,4 +23,23 @@ bool DatendateiAnderswoOffen(const std::string& datendatei);
 // "Die Datei ... ist bereits in einem anderen Vitanor-Fenster geöffnet. ..."
 std::string AnderswoOffenText(const std::string& datendatei);
 
+// The same kind of lock on any file, held for the life of the object: it keeps a change another
+// program shares (one journal of a program directory) to one program at a time, and it dies with its
+// holder, so a change a killed program left is known from one still running. Waits up to
+// `wartezeitMs` for the program holding it.
+class Arbeitssperre {
+public:
+    Arbeitssperre(const std::string& pfad, int wartezeitMs);
+    ~Arbeitssperre();
+    Arbeitssperre(const Arbeitssperre&) = delete;
+    Arbeitssperre& operator=(const Arbeitssperre&) = delete;
+    // False when another program still held it after the wait.
+    bool genommen() const { return genommen_; }
+
+private:
+    std::string datei_, sperrdatei_;
+    int fd_ = -1;
+    bool genommen_ = false;
+};
+
 }  // namespace shell

@@ -167,12 +167,16 @@ TEST_F(Helfer, DatenroutineZeigtJeNachFehler) {
     EXPECT_EQ(db::Datenroutine("X", "", -1, []() -> int { throw db::schale::Laufzeitfehler(220); }), -1);
     EXPECT_EQ(db::Datenroutine("X", "", -1, []() -> int { throw db::schale::Laufzeitfehler(53); }), -1);
     EXPECT_EQ(db::Datenroutine("X", "", -1, [] { return 5; }), 5);
+    // A full disk is no unexpected failure: the user learns what to do about it.
+    EXPECT_EQ(db::Datenroutine("X", "", -1, []() -> int { throw db::schale::Laufzeitfehler(61); }), -1);
     EXPECT_EQ(
         pv.meldungen(),
         (std::vector<std::string>{
             "Der letzte Befehl konnte nicht korrekt ausgeführt werden!",
             "Es ist ein unerwarteter Fehler aufgetreten.\nDer letzte Befehl konnte nicht korrekt ausgeführt "
-            "werden!"}));
+            "werden!",
+            "Auf Ihrem Laufwerk ist nicht mehr genügend Platz um die Daten zu speichern.\nWiederholen Sie den "
+            "Vorgang nachdem Sie auf dem Laufwerk Platz für neue Daten geschaffen haben."}));
 }
 
 }  // namespace

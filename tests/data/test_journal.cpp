@@ -1,8 +1,11 @@
 // Whole files replaced through the journal: failing or killed at every step, the targets are all old
 // or all new afterwards, and no journal or before-image is left.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "data/journal.h"
 #include "engine/dbf_engine.h"
@@ -53,6 +56,50 @@ TEST(Journal, FilesReplacedAllOrNothing) {
                 EXPECT_FALSE(p.path().filename().string().starts_with("tausch.SPJ")) << wo << ": " << p.path();
         });
     EXPECT_TRUE(durch);
+}
+
+// Two programs on one program directory: the journal of a change the other one is still making is not
+// a dead program's. The second waits for the first instead of undoing its change under it.
+TEST(Journal, AChangeOfAnotherRunningProgramIsNotUndone) {
+    test::Programmverzeichnis pv;
+    const fs::path d = pv.wurzel / "BLSII";
+    const std::string journal = (d / "tausch.SPJ").string();
+    test::schreibe(d / "a.dbf", "alt a");
+    test::schreibe(d / "a.neu", "neu a");
+    const std::vector<db::Dateiersatz> ersatz = {{(d / "a.dbf").string(), (d / "a.neu").string()}};
+    int mitten[2], weiter[2];
+    ASSERT_EQ(::pipe(mitten), 0);
+    ASSERT_EQ(::pipe(weiter), 0);
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        int code = 1;
+        try {
+            db::DateienErsetzen(journal, ersatz, [&](int schritt) {
+                if (schritt != 2) return;  // the journal is written, nothing replaced yet
+                char c = 0;
+                if (::write(mitten[1], "x", 1) != 1 || ::read(weiter[0], &c, 1) != 1) ::_exit(3);
+            });
+            code = 0;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(mitten[0], &c, 1), 1);
+    bool zurueck = false;
+    std::thread zweites([&] { zurueck = db::JournalZuruecknehmen(journal); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(fs::exists(journal)) << "the running change was undone";
+    ASSERT_EQ(::write(weiter[1], "x", 1), 1);
+    zweites.join();
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(zurueck);
+    EXPECT_EQ(test::lies(d / "a.dbf"), "neu a");
+    EXPECT_FALSE(fs::exists(journal));
+    for (int f : {mitten[0], mitten[1], weiter[0], weiter[1]}) ::close(f);
 }
 
 }  // namespace

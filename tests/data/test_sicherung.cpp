@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "bestand.h"
+#include "data/dateien.h"
 #include "data/datendatei.h"
 #include "data/persdb.h"
 #include "data/sicherung.h"
@@ -381,6 +382,44 @@ TEST_F(SicherungTest, AFailureAtAnyStepLeavesTheProgramDirectoryAsItWas) {
     EXPECT_GE(geprueft, 40);
 }
 
+// A backup written over the last one on a disk that fills up, or by a program killed while writing:
+// the last backup stays whole, and no part of the new one is left beside it.
+TEST_F(SicherungTest, ABackupThatFailsWhileWritingKeepsTheLastOne) {
+    db::Tagesliste b;
+    b.hinzufuegen({"A", "", "Vollkornbrot", 1, 50, 1, 0, 1});
+    ASSERT_TRUE(db::SpeichererDaten(b, "23.12.2026", "", ""));
+    long schritte = 0;
+    {
+        const auto neu = (pv->wurzel / "probe.zip").string();
+        dbf_engine::FehlerPlan zaehlen;
+        dbf_engine::FehlerDateisystem fs(dbf_engine::echtesDateisystem(), zaehlen);
+        dbf_engine::DateisystemSicherung mit(fs);
+        ASSERT_TRUE(db::SicherungErstellen(neu));
+        schritte = zaehlen.zaehler;
+    }
+    int fehlgeschlagen = 0;
+    for (long n = 1; n <= schritte; ++n) {
+        dbf_engine::FehlerPlan plan;
+        plan.ausloeser = n;
+        plan.code = dbf_engine::F_DATENTRAEGER_VOLL;
+        plan.teilweise = true;
+        bool ok = false;
+        {
+            dbf_engine::FehlerDateisystem fs(dbf_engine::echtesDateisystem(), plan);
+            dbf_engine::DateisystemSicherung mit(fs);
+            ok = db::SicherungErstellen(zip);
+        }
+        EXPECT_FALSE(fs::exists(zip + db::KOPIE_ENDUNG)) << n;
+        if (ok) {
+            test::schreibe(zip, zipBytes);
+            continue;
+        }
+        ++fehlgeschlagen;
+        EXPECT_EQ(test::lies(zip), zipBytes) << "Schritt " << n << " von " << schritte;
+    }
+    EXPECT_GT(fehlgeschlagen, 0);
+}
+
 // A file system that ends the process at its Nth operation, as a kill would.
 class AbbruchDatei final : public dbf_engine::Datei {
 public:
@@ -415,8 +454,8 @@ public:
     int oeffnen(const std::string& name, dbf_engine::Zugriff z, dbf_engine::Teilen t, bool anlegen,
                 std::unique_ptr<dbf_engine::Datei>& datei) override {
         if (--n_ == 0) ::_exit(0);
-        if (journalBei == 0 && anlegen && name.size() > 4 && name.substr(name.size() - 4) == ".SPJ")
-            journalBei = -n_;
+        // The journal is written beside its name and renamed over it.
+        if (journalBei == 0 && anlegen && name.ends_with(std::string(".SPJ") + db::KOPIE_ENDUNG)) journalBei = -n_;
         std::unique_ptr<dbf_engine::Datei> innen;
         const int f = echt().oeffnen(name, z, t, anlegen, innen);
         if (f == 0) datei = std::make_unique<AbbruchDatei>(std::move(innen), n_);

@@ -220,6 +220,10 @@ TEST_F(Tagebuch, RefusalsWriteNothing) {
          {Fall{datum, eintrag("F", "Vollkorn", 1, 10), true, "\"Vollkorn\" wurde nicht gefunden"},
           Fall{datum, eintrag("F", "Brötchen", 1, 10), false, "Fehler beim berechnen der Werte!"},
           Fall{"31.04.2026", eintrag("F", "Brötchen", 1, 10), true, "Dieses Datum kann vom Programm"},
+          // Day numbers that the five digits of DATUM do not hold: a clock far ahead, a typo far back.
+          Fall{"14.10.2173", eintrag("F", "Brötchen", 1, 10), true, "Dieses Datum kann vom Programm"},
+          Fall{"01.01.2500", eintrag("F", "Brötchen", 1, 10), true, "Dieses Datum kann vom Programm"},
+          Fall{"29.12.1899", eintrag("F", "Brötchen", 1, 10), true, "Dieses Datum kann vom Programm"},
           Fall{datum, eintrag("F", "Gouda", 1, 10, 4), true, "Datenbank nicht vorhanden !"},
           Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "7,9"},
           Fall{datum, eintrag("F", "Brötchen", 1, 10), true, "nicht korrekt eingegeben", "220,1"},
@@ -235,6 +239,10 @@ TEST_F(Tagebuch, RefusalsWriteNothing) {
         EXPECT_EQ(anzahl("00000001.DBF"), zeilen);
         EXPECT_EQ(l.eintraege[0].SatzNr, 1);
     }
+    pv.plattform.meldung.meldungen.clear();
+    EXPECT_FALSE(db::Bemerkung_Speichern(db::LetzterTag + 1, "Zukunft"));
+    ASSERT_FALSE(pv.meldungen().empty());
+    EXPECT_NE(pv.meldungen().front().find("Dieses Datum kann vom Programm"), std::string::npos);
     EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 72);
     EXPECT_TRUE(pruefen().empty());
 }
