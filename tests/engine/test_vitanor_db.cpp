@@ -93,7 +93,7 @@ TEST_F(VitanorDb, InfoAndDump) {
     Ergebnis e = db({"info", t});
     EXPECT_EQ(e.status, 0);
     EXPECT_EQ(e.aus,
-              "version: 3\nmemo: 0\nrecords: 3\nrecord_length: 27\nupdated: 12-21-1926\nfields: 3\n"
+              "version: 3\nmemo: 0\nrecords: 3\nrecord_length: 27\nupdated: 12-21-2026\nfields: 3\n"
               "field: NAME C 12 0\nfield: MENGE N 6 1\nfield: TAG D 8 0\n");
     e = db({"dump", t});
     EXPECT_EQ(e.status, 0);
@@ -291,13 +291,13 @@ TEST_F(XBase, OurTableReadsThere) {
     const std::string t = beispiel();
     Ergebnis p = perl("my $t = new XBase '" + t +
                       "' or die XBase->errstr;\n"
-                      "print $t->last_record + 1, ' ', join(',', $t->field_names), \"\\n\";\n"
+                      "print $t->last_record + 1, ' ', join(',', $t->field_names), ' ', $t->get_last_change, \"\\n\";\n"
                       "for my $i (0 .. $t->last_record) {\n"
                       "  print join('|', map { defined $_ ? $_ : '' } $t->get_record($i)), \"\\n\";\n"
                       "}\n");
     ASSERT_EQ(p.status, 0) << p.fehler;
     EXPECT_EQ(p.aus,
-              "3 NAME,MENGE,TAG\n"
+              "3 NAME,MENGE,TAG 2026/12/21\n"
               "0|K\x84se|12.5|20261221\n"
               "1|Brot, \"hell\"|-3|\n"
               "0|Milch||20260101\n");
