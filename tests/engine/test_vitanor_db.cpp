@@ -304,6 +304,26 @@ TEST_F(XBase, OurTableReadsThere) {
 }
 
 
+// Python's dbfread (Debian python3-dbfread) as a second reader: values in code page 850, the deleted
+// record apart, the numbers, and the update date of the header.
+TEST_F(VitanorDb, OurTableReadsInDbfread) {
+    if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-dbfread not installed";
+    const std::string t = beispiel();
+    const std::string skript = datei("lies.py");
+    std::ofstream(skript) << "import sys, dbfread\n"
+                             "t = dbfread.DBF(sys.argv[1], encoding='cp850', load=True)\n"
+                             "print(t.date, len(t.records), len(t.deleted), t.deleted[0]['NAME'])\n"
+                             "for r in t.records: print(r['NAME'], r['MENGE'], r['TAG'])\n";
+    Ergebnis p = ausfuehren("/usr/bin/python3", {skript, t}, dir);
+    ASSERT_EQ(p.status, 0) << p.fehler;
+    EXPECT_EQ(p.aus,
+              "2026-12-21 2 1 Brot, \"hell\"\n"
+              "K\xc3\xa4se 12.5 2026-12-21\n"
+              "Milch None 2026-01-01\n");
+    EXPECT_NE(db({"info", t}).aus.find("updated: 12-21-2026\n"), std::string::npos) << "the date dbfread shows";
+}
+
 // The diary indexes a numeric day number with character keys of the field's width.
 TEST_F(VitanorDb, CharacterIndexOverNumericFieldIsChecked) {
     const std::string t = datei("Tage.dbf"), x = datei("Tage.ndx");
