@@ -18,7 +18,14 @@ bool PersDBKatalogFuellen(const std::string& persDbNummer) {
     if (!NurZiffern(AktuelleDatenbank(), 8) || !NurZiffern(nr5, 5)) {
         schale::LogFile("DB", "PersDBKatalogFuellen", AktuelleDatenbank() + " " + nr5,
                         schale::AlreadyReported);
-        schale::ShowErrorMessage(16, 38);
+        const bool tagebuch = !NurZiffern(AktuelleDatenbank(), 8);
+        schale::MsgBox(
+            schale::DatendateiFehlerText(
+                schale::AktuelleDateiPfad(),
+                std::string("Grund: Der Eintrag \"") + (tagebuch ? "Datenbank" : "PersDB") +
+                    "\" im Abschnitt [Datenbank] ist ungültig; die Datei ist beschädigt.",
+                false),
+            16);
         AktuelleDatenbank().clear();
         PersKatalog() = {};
         AktuellePersDB.clear();

@@ -120,7 +120,8 @@ std::vector<std::string> DatendateiZeilen(const Personendaten& p, const std::str
             "[******]"};
 }
 
-int DB_ERSTELLEN(const std::string& datendatei, long& persDB, long vorhandeneDB) {
+int DB_ERSTELLEN(const std::string& datendatei, long& persDB, long vorhandeneDB,
+                 const std::optional<std::string>& inhaber) {
     platform::Sanduhr sanduhr;
     persDB = 0;
     try {
@@ -152,7 +153,7 @@ int DB_ERSTELLEN(const std::string& datendatei, long& persDB, long vorhandeneDB)
         persDB = FreiePersDBNr();
         if (persDB == 0) return ERSTELLEN_GEMELDET;
         // add_persdb has shown its own messages, disk full included.
-        if (add_persdb(persDB, AktuelleDatenbank(), "Standard", PERSDB_VORLAGE) != 0)
+        if (add_persdb(persDB, AktuelleDatenbank(), "Standard", PERSDB_VORLAGE, inhaber) != 0)
             return ERSTELLEN_GEMELDET;
         return 0;
     } catch (const schale::Laufzeitfehler& f) {
@@ -190,7 +191,7 @@ bool NeueDatendatei(platform::Maske& maske, const std::string& pfad, const Perso
 
     schale::ShowStatusText(maske, 17, "");
     long persDB = 0;
-    int ergebnis = DB_ERSTELLEN(pfad, persDB, vorhandeneDB);
+    int ergebnis = DB_ERSTELLEN(pfad, persDB, vorhandeneDB, person.Nachname + " " + person.Vorname);
     ok = ergebnis == 0 && Datenroutine("NeueDatendatei", pfad, false, [&] {
              try {
                  SchreibeTextdatei(pfad, DatendateiZeilen(person, AktuelleDatenbank(), persDB,

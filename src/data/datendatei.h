@@ -2,6 +2,7 @@
 // day table and personal database "Standard", opening one, and deleting a person.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@ std::vector<std::string> DatendateiZeilen(const Personendaten& p, const std::str
 // Creates the diary and day tables for AktuelleDatenbank (another free name when it is taken, noted
 // in `datendatei`) and personal database "Standard" from the template; `persDB` receives its number.
 // With `vorhandeneDB` set, that database of the diary is used instead and nothing is registered.
+// `inhaber` is the new person ("Nachname Vorname"), who is not loaded yet; without it, the loaded one.
 // Returns 0, 61 (disk full) or one of the results above.
-int DB_ERSTELLEN(const std::string& datendatei, long& persDB, long vorhandeneDB = 0);
+int DB_ERSTELLEN(const std::string& datendatei, long& persDB, long vorhandeneDB = 0,
+                 const std::optional<std::string>& inhaber = std::nullopt);
 
 // The whole sequence of a new data file at `pfad`: diary name, tables, "Anzahl", the file itself
 // and "Aktuelle Datei". True when the file exists afterwards; on failure nothing of it is left.

@@ -158,7 +158,8 @@ bool leseImportQuelle(ImportQuelle& q) {
 }
 
 void registriere(long nr, const std::string& person, const std::string& name,
-                 const std::string& inhaber = schale::Nachname() + " " + schale::Vorname()) {
+                 const std::optional<std::string>& besitzer = std::nullopt) {
+    const std::string inhaber = besitzer.value_or(schale::Nachname() + " " + schale::Vorname());
     KatalogOffen k;
     const std::string nr5 = MitNullen(nr, 5);
     std::vector<std::string> werte(ANZAHL_FELDER + 1);
@@ -187,7 +188,8 @@ long FreiePersDBNr() {
     });
 }
 
-int add_persdb(long nr, const std::string& person, const std::string& name, int modus) {
+int add_persdb(long nr, const std::string& person, const std::string& name, int modus,
+               const std::optional<std::string>& inhaber) {
     const std::string nr5 = MitNullen(nr, 5);
     // A number outside 1..99999 or a diary name that is not eight digits would register a row no
     // file set belongs to (or name files elsewhere): refused before anything is created.
@@ -221,7 +223,7 @@ int add_persdb(long nr, const std::string& person, const std::string& name, int 
                 kopiereBereiche(nr5, [&](char b, const std::string& aa, const char* ext) {
                     return quelle.verzeichnis + PersDBDateiname(quelle.nr5, b, aa, ext);
                 });
-                registriere(nr, person, name);
+                registriere(nr, person, name, inhaber);
                 return true;
             });
             // The person keeps working with the database selected; only choosing one changes it.
@@ -246,7 +248,7 @@ int add_persdb(long nr, const std::string& person, const std::string& name, int 
         return f.nummer();
     }
     const int ergebnis = Datenroutine("add_persdb", name, schale::AlreadyReported, [&] {
-        registriere(nr, person, name);
+        registriere(nr, person, name, inhaber);
         return 0;
     });
     if (ergebnis == 0 && modus != PERSDB_LEER) AktuellePersDB = name;

@@ -2,6 +2,7 @@
 // that lists them (PersDBTabelle with indexes on number, name, person and name + person).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,9 @@ extern std::string ImportDeskriptor;
 long FreiePersDBNr();
 // Creates the files of personal database `nr` for diary `person` under `name` and registers it.
 // Returns 0, or the failure number after everything was shown (61 disk full: the files are gone).
-int add_persdb(long nr, const std::string& person, const std::string& name, int modus);
+// `inhaber` is the owner recorded in the catalogue ("Nachname Vorname"); without it, the loaded person.
+int add_persdb(long nr, const std::string& person, const std::string& name, int modus,
+               const std::optional<std::string>& inhaber = std::nullopt);
 bool persdb_exist(const std::string& name);
 // The number of the current diary's database `name`, 0 when it has none (no message).
 long PersDBNummer(const std::string& name);

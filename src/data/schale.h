@@ -16,6 +16,7 @@ namespace db::schale {
 
 using shell::AlreadyReported;
 using shell::DatendateiAnderswoOffen;
+using shell::DatendateiFehlerText;
 using shell::DatendateiSperren;
 using shell::AskMessage;
 using shell::Laufzeitfehler;

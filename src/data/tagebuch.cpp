@@ -800,8 +800,10 @@ bool SpeichererDaten(Tagesliste& liste, const std::string& datum, const std::str
 
         std::string roh;
         Schreibe_Feld(tt.h(), T_DATUM, "", schluessel, roh);
-        // The screen shows the weight with a decimal comma; the numeric field takes a point.
-        Schreibe_Feld(tt.h(), T_GEWICHT, "", kg, roh);
+        // The screen shows the weight with a decimal comma; the numeric field takes a point and holds
+        // the decimals it declares, so a weight typed with more is rounded.
+        const std::string gewichtFeld = kg.empty() ? kg : ZahlText(kilo, Dezimalen(tt.h(), T_GEWICHT));
+        Schreibe_Feld(tt.h(), T_GEWICHT, "", gewichtFeld, roh);
         if (!bemerkung.empty()) {
             MemoOffen m(d.memo);
             const long block = MemoSchreiben(m.h(), 0, MemoTextZuOEM(bemerkung, ersetzt));

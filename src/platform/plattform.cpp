@@ -1,6 +1,11 @@
 #include "platform/plattform.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <iostream>
 #include <thread>
@@ -91,6 +96,34 @@ Plattform standard() {
     static OhneFalle falle;
     static OhneDrucker drucker;
     return {&meldung, &dialog, &zeiger, &klang, &hilfe, &info, &uhr, &falle, &drucker};
+}
+
+namespace {
+std::string& zuletztGewaehlt() {
+    static std::string verzeichnis;
+    return verzeichnis;
+}
+}  // namespace
+
+std::string Startverzeichnis(const DateiDialogAnfrage& a) {
+    std::error_code ec;
+    for (const std::string& v : {a.verzeichnis, zuletztGewaehlt()})
+        if (!v.empty() && std::filesystem::is_directory(v, ec)) return v;
+    const char* home = std::getenv("HOME");
+    if (home && *home && std::filesystem::is_directory(home, ec)) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return std::filesystem::current_path(ec).string();
+}
+
+std::string Startpfad(const DateiDialogAnfrage& a) {
+    const std::string v = Startverzeichnis(a);
+    if (a.vorschlag.empty() || v.empty()) return v.empty() ? a.vorschlag : v;
+    return v + (v.back() == '/' ? "" : "/") + a.vorschlag;
+}
+
+void DialogErgebnisMerken(const std::string& datei) {
+    const std::string v = std::filesystem::path(datei).parent_path().string();
+    if (!v.empty()) zuletztGewaehlt() = v;
 }
 
 Plattform& plattform() {

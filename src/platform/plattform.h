@@ -52,6 +52,15 @@ struct DateiDialogAnfrage {
     std::string vorschlag;       // proposed file name (save dialog)
 };
 
+// Where a file dialog starts: the request's start directory; else the directory of the file a dialog
+// last returned in this run; else the user's home directory. Never the working directory, which is
+// "/" or anything else when the desktop menu starts the program.
+std::string Startverzeichnis(const DateiDialogAnfrage& anfrage);
+// The same with the proposed file name (save dialog).
+std::string Startpfad(const DateiDialogAnfrage& anfrage);
+// A dialog returned `datei`: the next dialog without a start directory starts beside it.
+void DialogErgebnisMerken(const std::string& datei);
+
 class DateiDialog {
 public:
     virtual ~DateiDialog() = default;

@@ -122,10 +122,17 @@ bool Bemerkungen::speichernFalls() {
     if (!geaendert_) return true;
     if (shell::AskMessage(1, platform::MB_FRAGE | platform::MB_JANEIN, "Bemerkung:") != platform::ID_JA)
         return true;
-    return ausfuehren("Speichern_Click", platform::MB_AUSRUF, [&] {
-        ablage().speichern(tag_, u(text_->toPlainText()));
-        geaendert_ = false;
-    });
+    return ausfuehren("Speichern_Click", platform::MB_AUSRUF, [&] { speichern(); });
+}
+
+void Bemerkungen::speichern() {
+    const std::string text = u(text_->toPlainText());
+    ablage().speichern(tag_, text);
+    geaendert_ = false;
+    if (empfaenger) {
+        const auto dort = logik::VerwaltbaresDatum(empfaenger->datum());
+        if (dort && *dort == tag_) empfaenger->bemerkungGespeichert(text);
+    }
 }
 
 void Bemerkungen::tagWechseln(std::int32_t tag) {
@@ -154,10 +161,7 @@ void Bemerkungen::SpinButton1_SpinDown() { tagWechseln(tag_ - 1); }
 void Bemerkungen::SpinButton1_SpinUp() { tagWechseln(tag_ + 1); }
 
 void Bemerkungen::Speichern_Click() {
-    ausfuehren("Speichern_Click", platform::MB_AUSRUF, [&] {
-        ablage().speichern(tag_, u(text_->toPlainText()));
-        geaendert_ = false;
-    });
+    ausfuehren("Speichern_Click", platform::MB_AUSRUF, [&] { speichern(); });
 }
 
 void Bemerkungen::Loeschen_Click() {
@@ -187,8 +191,7 @@ void Bemerkungen::closeEvent(QCloseEvent* ereignis) {
 
 // ---------------------------------------------------------------------------------------------
 
-Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, logik::Bemerkungsablage* ablage,
-                                       QWidget* eltern)
+Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, QWidget* eltern)
     : QDialog(eltern), empfaenger_(e) {
     setObjectName(QStringLiteral("Bemerkungen_Dialog"));
     setWindowTitle(QStringLiteral("Bemerkungen"));
@@ -205,10 +208,13 @@ Bemerkungen_Dialog::Bemerkungen_Dialog(BemerkungsEmpfaenger& e, logik::Bemerkung
         const auto tag = logik::VerwaltbaresDatum(empfaenger_.datum());
         if (!tag) throw shell::Laufzeitfehler(shell::UNGUELTIGES_DATUM, empfaenger_.datum());
         Bemerkungen* screen = Bemerkungen::offen();
-        if (screen && screen->tag() == *tag)
+        // The pending note is the stored one until the dialog changed it: a text given with OK and
+        // not saved yet shows again instead of being replaced by the older stored one. Only text still
+        // being typed on the notes screen is newer.
+        if (screen && screen->tag() == *tag && screen->geaendert())
             text_->setPlainText(screen->text());
         else
-            text_->setPlainText(q((ablage ? *ablage : logik::bemerkungen()).lesen(*tag)));
+            text_->setPlainText(q(empfaenger_.bemerkung()));
         empfaenger_.statuszeile("Bitte geben Sie hier Ihren Text ein.");
     });
     platzieren(this, eltern, 1650, 3950);

@@ -23,7 +23,11 @@ class BemerkungsEmpfaenger {
 public:
     virtual ~BemerkungsEmpfaenger() = default;
     virtual std::string datum() const = 0;                           // its date field, "dd.mm.yyyy"
-    virtual void bemerkungUebernehmen(const std::string& text) = 0;  // the pending note of its day
+    virtual std::string bemerkung() const = 0;                       // the pending note of its day
+    virtual void bemerkungUebernehmen(const std::string& text) = 0;  // a changed pending note
+    // The notes screen stored `text` for its day: the pending note follows, so that saving the day
+    // does not write the older text back.
+    virtual void bemerkungGespeichert(const std::string& text) = 0;
     virtual void bemerkungZuruecksetzen() = 0;  // pending note and "&Bemerkung" indicator back to none
     virtual void statuszeile(const std::string& text) = 0;
 };
@@ -59,6 +63,7 @@ private:
     void MaskedEdit1_LostFocus();
     void lesen(std::int32_t tag);
     bool speichernFalls();  // asks when modified; false when a wanted save failed
+    void speichern();       // stores the text as the note of the shown day
     void tagWechseln(std::int32_t tag);
     logik::Bemerkungsablage& ablage();
 
@@ -81,8 +86,9 @@ private:
 class Bemerkungen_Dialog : public QDialog {
     Q_OBJECT
 public:
-    Bemerkungen_Dialog(BemerkungsEmpfaenger& empfaenger, logik::Bemerkungsablage* ablage = nullptr,
-                       QWidget* eltern = nullptr);
+    // Starts with the notes screen's unsaved text when it shows the same day, else with the pending
+    // note.
+    explicit Bemerkungen_Dialog(BemerkungsEmpfaenger& empfaenger, QWidget* eltern = nullptr);
     ~Bemerkungen_Dialog() override;
     QString text() const;
 

@@ -444,6 +444,9 @@ bool BLS_Erfassen::speichern() {
         auto* neu = new QListWidgetItem(q(logik::GespeicherterName(n.name)), Nahrungsmittel_);
         Nahrungsmittel_->scrollToItem(neu);
         geaendert_ = false;
+        // Disabling the focused button would hand the focus to the next one, "G&rp. Löschen"; the
+        // next step after a saved food is the next new one.
+        if (NeuesNahrungsmittel_->isEnabled()) NeuesNahrungsmittel_->setFocus();
         Speichern_->setEnabled(false);
         ok = true;
         Datenstand::nahrungsmittel(bereichVon(Bereich_), false);

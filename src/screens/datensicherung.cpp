@@ -71,6 +71,7 @@ Export_Tagebuch::Export_Tagebuch(QWidget* eltern) : QDialog(eltern) {
     spalte->addWidget(rahmen);
     spalte->addWidget(hinweis);
     connect(okUndAbbrechen(this, spalte), &QPushButton::clicked, this, &Export_Tagebuch::OK_Click);
+    platzieren(this, nullptr, 0, 0);  // room for the whole title
 }
 
 void Export_Tagebuch::OK_Click() {
@@ -114,6 +115,7 @@ Sicherung_Einspielen::Sicherung_Einspielen(const db::Sicherung& s, bool gleicheP
     spalte->addWidget(angaben);
     spalte->addWidget(ziel);
     connect(okUndAbbrechen(this, spalte), &QPushButton::clicked, this, &QDialog::accept);
+    platzieren(this, nullptr, 0, 0);
 }
 
 bool Sicherung_Einspielen::ueberschreiben() const { return ueber_->isChecked(); }

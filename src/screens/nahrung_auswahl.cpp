@@ -536,7 +536,7 @@ void Nahrung_Auswahl::SpinGewicht_SpinDown() {
 
 void Nahrung_Auswahl::Bemerkung_Click() {
     ausfuehren("Bemerkung_Click", [this] {
-        Bemerkungen_Dialog d(*this, nullptr, this);
+        Bemerkungen_Dialog d(*this, this);
         d.exec();
     });
 }
@@ -561,6 +561,9 @@ bool Nahrung_Auswahl::speichern(bool ausDatumsfeld) {
             if (!tag) throw shell::Laufzeitfehler(shell::UNGUELTIGES_DATUM, datum);
             std::string gewicht = u(Gewicht_->text());
             auto& g = shell::global();
+            // The day first: a save the data layer refuses (a weight it cannot store, a food gone)
+            // leaves the person's weight as it was.
+            logik::auswahlDaten().tagSpeichern(maske(), *tag, liste_, gewicht, bemerkung_);
             if (*tag == db::Tageszahl(platform::plattform().uhr->heute())) {
                 std::string punkt = gewicht;
                 std::replace(punkt.begin(), punkt.end(), ',', '.');
@@ -568,7 +571,6 @@ bool Nahrung_Auswahl::speichern(bool ausDatumsfeld) {
                 shell::PersonendateiSchreiben("Personendaten", "Gewicht", std::string(shell::trimmen(punkt)));
                 if (Personendaten* p = Personendaten::offen()) p->zeigeGewicht(g.person.Gewicht);
             }
-            logik::auswahlDaten().tagSpeichern(maske(), *tag, liste_, gewicht, bemerkung_);
             liste_.entfernt.clear();
             geaendert_ = false;
             Gewichtsentwicklung_->bildLaden();

@@ -52,7 +52,9 @@ public:
 
     // BemerkungsEmpfaenger: the day note dialog and the notes screen hand their text to the shown day.
     std::string datum() const override { return datum_; }
+    std::string bemerkung() const override { return bemerkung_; }
     void bemerkungUebernehmen(const std::string& text) override;
+    void bemerkungGespeichert(const std::string& text) override { bemerkung_ = text; }
     void bemerkungZuruecksetzen() override { bemerkung_.clear(); }
     void statuszeile(const std::string& text) override;
     // A new observation period was chosen: the weight curve follows it.

@@ -341,10 +341,17 @@ void Nahrungswahl::gruppenNeu() {
 void Nahrungswahl::nahrungsmittelNeu() {
     if (wahl_.bereich() < 1 || Gruppen_->currentRow() < 0) return;
     const QSignalBlocker still(Nahrungsmittel_);
+    // The food the user chose stays chosen when it is still listed, and "&Einfügen -->" with it.
+    const QString gewaehlt = Nahrungsmittel_->currentItem() ? Nahrungsmittel_->currentItem()->text() : QString();
     QtListe nahrung(Nahrungsmittel_);
     Einfuegen_->setEnabled(false);
     logik::auswahlDaten().nahrungsmittel(*maske_, nahrung, Gruppen_->currentRow() + 1, wahl_.bereich(),
                                          wahl_.ausPersoenlicher());
+    if (gewaehlt.isEmpty()) return;
+    const auto treffer = Nahrungsmittel_->findItems(gewaehlt, Qt::MatchExactly);
+    if (treffer.isEmpty()) return;
+    Nahrungsmittel_->setCurrentItem(treffer.front());
+    Einfuegen_->setEnabled(true);
 }
 
 void Nahrungswahl::Nahrungsmittel_Click() {

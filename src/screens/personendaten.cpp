@@ -377,11 +377,10 @@ void Personendaten::Geburtsdatum_KeyPress(int& KeyAscii) {
 
 bool Personendaten::geburtsdatumPruefen() {
     if (logik::GeburtsdatumGueltig(u(Geburtsdatum_->text()), platform::plattform().uhr->heute())) return true;
-    ereignisse_.still([this] {
-        shell::ShowErrorMessage(platform::MB_INFORMATION, 19);
-        shell::ShowStatusText(*maske_, 16);
-    });
+    ereignisse_.still([] { shell::ShowErrorMessage(platform::MB_INFORMATION, 19); });
     ereignisse_.zurueck(Geburtsdatum_);
+    // After the field took the focus back, whose help text would otherwise stand there.
+    shell::ShowStatusText(*maske_, 16);
     return false;
 }
 

@@ -67,15 +67,15 @@ class QtDateiDialog final : public platform::DateiDialog {
 public:
     QWidget* eltern = nullptr;
     std::optional<std::string> oeffnen(const platform::DateiDialogAnfrage& a) override {
-        QString p = QFileDialog::getOpenFileName(eltern, q(a.titel), q(a.verzeichnis), q(a.filter));
+        QString p = QFileDialog::getOpenFileName(eltern, q(a.titel), q(platform::Startverzeichnis(a)), q(a.filter));
         if (p.isEmpty()) return std::nullopt;
+        platform::DialogErgebnisMerken(u(p));
         return u(p);
     }
     std::optional<std::string> speichernUnter(const platform::DateiDialogAnfrage& a) override {
-        QString start = q(a.verzeichnis);
-        if (!a.vorschlag.empty()) start += QStringLiteral("/") + q(a.vorschlag);
-        QString p = QFileDialog::getSaveFileName(eltern, q(a.titel), start, q(a.filter));
+        QString p = QFileDialog::getSaveFileName(eltern, q(a.titel), q(platform::Startpfad(a)), q(a.filter));
         if (p.isEmpty()) return std::nullopt;
+        platform::DialogErgebnisMerken(u(p));
         return u(p);
     }
     // The choice is remembered in vitanor.ini for the next print job.

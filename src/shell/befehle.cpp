@@ -111,11 +111,12 @@ bool ladenUndEintragen(const std::string& pfad) {
 
 }  // namespace
 
-bool mnu_oeffnen_Click() {
+bool mnu_oeffnen_Click(const std::function<bool()>& vorDemLaden) {
     bool gewaehlt = false;
     StandardFehlerpfad({"MDIForm1", "mnu_oeffnen_Click", "", 18, platform::MB_STOP, true}, [&] {
         const std::optional<std::string> wahl = platform::plattform().dateiDialog->oeffnen(oeffnenDialog());
         if (!wahl) return;
+        if (vorDemLaden && !vorDemLaden()) return;
         gewaehlt = true;
         ladenUndEintragen(*wahl);
     });

@@ -4,6 +4,7 @@
 // calls them from its slots and does the window work (dialogs, closing screens) around them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +25,10 @@ void mnu_stddb_Click();
 // current energy recommendation and writes both keys back.
 void mnu_kal_Click();
 
-// Öffnen: runs the open dialog; on a choice loads it and records it in the settings file. Returns true
-// when a file was chosen: the caller then closes BEI_DATEIWECHSEL_SCHLIESSEN.
-bool mnu_oeffnen_Click();
+// Öffnen: runs the open dialog; on a choice runs `vorDemLaden` (the caller closes the screens of
+// BEI_DATEIWECHSEL_SCHLIESSEN there, whose save questions save into the file still loaded; false keeps
+// that file), then loads the choice and records it in the settings file. True when it was loaded.
+bool mnu_oeffnen_Click(const std::function<bool()>& vorDemLaden = {});
 // Loads the data file `pfad` as Öffnen does after its dialog (also after a restore); false when it
 // could not be loaded.
 bool dateiOeffnen(const std::string& pfad);

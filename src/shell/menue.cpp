@@ -212,11 +212,12 @@ const std::array<Bildschirm, 9> BEI_DATEIWECHSEL_SCHLIESSEN = {
     Bildschirm::PersoenlicheDatenbank,
 };
 
-const std::array<Bildschirm, 4> BEI_BEENDEN_SCHLIESSEN = {
+const std::array<Bildschirm, 5> BEI_BEENDEN_SCHLIESSEN = {
     Bildschirm::Nahrungsmittelauswahl,
     Bildschirm::Personendaten,
     Bildschirm::Nahrungsmittelkombinationen,
     Bildschirm::Nahrungsmittelerfassung,
+    Bildschirm::Bemerkungen,
 };
 
 Oeffnung ScreenOpenFlags::oeffnen(Bildschirm b) {

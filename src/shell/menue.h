@@ -116,9 +116,10 @@ enum class Bildschirm : std::size_t {
 inline constexpr std::size_t ANZAHL_BILDSCHIRME = 12;
 
 extern const std::array<std::string_view, ANZAHL_BILDSCHIRME> BILDSCHIRM_NAMEN;
-// Closed by Neu and Öffnen; closed (with their save question) by Beenden.
+// Closed by Neu and Öffnen; closed (with their save question) by Beenden: every screen that can hold
+// unsaved input, the notes screen among them.
 extern const std::array<Bildschirm, 9> BEI_DATEIWECHSEL_SCHLIESSEN;
-extern const std::array<Bildschirm, 4> BEI_BEENDEN_SCHLIESSEN;
+extern const std::array<Bildschirm, 5> BEI_BEENDEN_SCHLIESSEN;
 
 enum class Oeffnung { Anzeigen, Wiederherstellen };
 

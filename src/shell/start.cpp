@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <new>
 
 #include "shell/datum.h"
@@ -30,7 +31,9 @@ bool gelungen(const F& hook, A&&... argumente) {
 }
 
 // A required key of the personal data file is missing (error 38 recovery).
-struct PflichtschluesselFehlt {};
+struct PflichtschluesselFehlt {
+    std::string sektion, schluessel;
+};
 // Another program has the personal data file loaded (reported; recovery as for error 38).
 struct AnderswoGeoeffnet {};
 
@@ -88,7 +91,7 @@ std::string iniPflicht(std::string_view sektion, std::string_view schluessel) {
 std::string fodPflicht(std::string_view sektion, std::string_view schluessel) {
     std::string wert;
     if (ReadProfileString(sektion, schluessel, "", wert, global().Dateipfad) == 0)
-        throw PflichtschluesselFehlt{};
+        throw PflichtschluesselFehlt{std::string(sektion), std::string(schluessel)};
     return StripNull(wert);
 }
 
@@ -233,14 +236,29 @@ auto abgesichert(std::string_view prozedur, F&& schritt) -> decltype(schritt()) 
     }
 }
 
+std::string ladefehlerText(const std::string& pfad, const PflichtschluesselFehlt& fehlt) {
+    std::error_code ec;
+    std::string grund;
+    if (!std::filesystem::exists(pfad, ec))
+        grund = "Die Datei fehlt.";
+    else if (!std::ifstream(pfad, std::ios::binary))
+        grund = "Grund: Die Datei kann nicht gelesen werden.";
+    else
+        grund = "Grund: Der Eintrag \"" + fehlt.schluessel + "\" im Abschnitt [" + fehlt.sektion +
+                "] fehlt; die Datei ist beschädigt oder keine Vitanor-Datendatei.";
+    return DatendateiFehlerText(pfad, grund, true);
+}
+
 // Error 38: offer another file. Only a file that loads becomes the settings file's current file.
-// A file open in another program has had its own message instead.
-bool ladenFehler(bool meldung38 = true) {
-    return abgesichert("Laden_Fehler", [meldung38] {
+// A file open in another program has had its own message instead (no `fehlt`).
+bool ladenFehler(const std::optional<PflichtschluesselFehlt>& fehlt) {
+    return abgesichert("Laden_Fehler", [&fehlt] {
         Global& g = global();
         g.vorgaben.Kalorienautomatik = false;
         g.menue.setzeHaken("mnu_kal", false);
-        if (meldung38) ShowErrorMessage(MB_STOP, 38);
+        if (fehlt)
+            platform::plattform().meldung->zeigen(ladefehlerText(g.Dateipfad, *fehlt),
+                                                  std::string(PRODUKTTITEL), MB_STOP);
         g.hauptfenster().setzeTitel(std::string(PRODUKTTITEL));
         const std::optional<std::string> wahl = platform::plattform().dateiDialog->oeffnen(oeffnenDialog());
         if (!wahl) {
@@ -345,8 +363,27 @@ StartHooks& startHooks() {
     return hooks;
 }
 
-platform::DateiDialogAnfrage oeffnenDialog() { return {"Datei öffnen", "FOD (*.fod)", "", "*.fod"}; }
-platform::DateiDialogAnfrage loeschenDialog() { return {"Datei löschen", "*.fod", "", "*.fod"}; }
+namespace {
+// The data files start beside the current one, which the user placed where he keeps them.
+std::string datendateiVerzeichnis() {
+    return std::filesystem::path(global().Dateipfad).parent_path().string();
+}
+}  // namespace
+
+// Error 38 stays the first line; the user learns which file failed, why, and what he can do.
+std::string DatendateiFehlerText(const std::string& pfad, const std::string& grund, bool dialogFolgt) {
+    return Meldungstext(Katalog::Fehler, 38, {}) + "\n\nDatei: " + pfad + "\n" + grund + "\n\n" +
+           (dialogFolgt ? "Wählen Sie im folgenden Fenster eine andere Datendatei (*.fod)"
+                        : "Öffnen Sie eine andere Datendatei (Datei – Öffnen...)") +
+           " oder spielen Sie Ihre letzte Datensicherung ein (Datei – Datensicherung einspielen...).";
+}
+
+platform::DateiDialogAnfrage oeffnenDialog() {
+    return {"Datei öffnen", "FOD (*.fod)", datendateiVerzeichnis(), "*.fod"};
+}
+platform::DateiDialogAnfrage loeschenDialog() {
+    return {"Datei löschen", "*.fod", datendateiVerzeichnis(), "*.fod"};
+}
 platform::DateiDialogAnfrage importDialog() {
     return {"persönliche Datenbank importieren", "Persönl. Datenbank(*.per)", "", "*.per"};
 }
@@ -363,11 +400,11 @@ bool DATEI_LADEN() {
     try {
         abgesichert("DATEI_LADEN", [] { dateiLesen(); });
         return true;
-    } catch (const PflichtschluesselFehlt&) {
+    } catch (const PflichtschluesselFehlt& fehlt) {
+        return ladenFehler(fehlt);
     } catch (const AnderswoGeoeffnet&) {
-        return ladenFehler(false);
     }
-    return ladenFehler();
+    return ladenFehler(std::nullopt);
 }
 
 void MDIForm_Load(Hauptfenster& fenster) {

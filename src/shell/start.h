@@ -77,6 +77,10 @@ void MDIForm_Load(Hauptfenster& fenster);
 // is loaded (after a recovery possibly another one), false when the user cancelled into the no-file state.
 bool DATEI_LADEN();
 
+// Error 38 for the personal data file `pfad`, with the reason and what the user can do: choose
+// another file in the open dialog that follows (`dialogFolgt`) or open one himself.
+std::string DatendateiFehlerText(const std::string& pfad, const std::string& grund, bool dialogFolgt);
+
 // The file dialogs of the file commands.
 platform::DateiDialogAnfrage oeffnenDialog();
 platform::DateiDialogAnfrage loeschenDialog();

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/db.h"
 #include "data/katalog.h"
 #include "data/schale.h"
 #include "platform/fakes.h"
@@ -85,6 +86,7 @@ private:
         db::AktuellePersDB.clear();
         db::LeseStatus = 0;
         db::MengeSperre = 0;
+        db::detail::VorgemerkteTabelleNehmen();  // a table marked by a read past its end
     }
 };
 

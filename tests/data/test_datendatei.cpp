@@ -50,6 +50,12 @@ TEST_F(Datendatei, ErsteDateiEinerFrischenInstallation) {
     EXPECT_EQ(db::persdb_name_zu_nr(2), "Standard");
     EXPECT_EQ(db::AktuellePersDB, "Standard");
     EXPECT_EQ(test::lies(pv.daten("00002d01.DBF")), test::lies(pv.daten("00001d01.DBF")));
+    {
+        // The owner is the new person, although no person is loaded while the file is created.
+        db::TabelleOffen t(db::BLSKatalog().PersDBTabelle);
+        const std::string zeile = db::LeseDS(t.h(), db::AnzahlDS(t.h()));
+        EXPECT_EQ(db::RechtsTrimmen(db::ZuANSI(db::DatenFeld_Lesen(t.h(), 5, "", zeile))), "Müller Erika");
+    }
 
     const std::string erwartet =
         "[******]\r\n \r\n[Personendaten]\r\nVorname=Erika\r\nNachname=Müller\r\nGeburtsdatum=01.02.1960\r\n"
@@ -313,7 +319,13 @@ TEST_F(Laden, FremdeNamenWerdenNichtZuPfaden) {
         laden("f.fod");
         EXPECT_EQ(db::AktuelleDatenbank(), "");
         EXPECT_EQ(db::PersKatalog().Bereich[1].Tabelle, "");
-        EXPECT_EQ(pv.meldungen().back(), "Datei kann nicht geladen werden");
+        const std::string eintrag = f.persdb == std::string("00002") ? "Datenbank" : "PersDB";
+        EXPECT_EQ(pv.meldungen().back(),
+                  "Datei kann nicht geladen werden\n\nDatei: " + (pv.wurzel / "f.fod").string() +
+                      "\nGrund: Der Eintrag \"" + eintrag +
+                      "\" im Abschnitt [Datenbank] ist ungültig; die Datei ist beschädigt.\n\nÖffnen Sie eine "
+                      "andere Datendatei (Datei – Öffnen...) oder spielen Sie Ihre letzte Datensicherung ein "
+                      "(Datei – Datensicherung einspielen...).");
     }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
 #include "platform/fakes.h"
 
 namespace platform {
@@ -19,6 +23,30 @@ TEST(Plattform, TestPlattformInstallsFakesAndRestoresDefaults) {
     }
     EXPECT_EQ(plattform().meldung, vorher.meldung);
     EXPECT_EQ(plattform().uhr, vorher.uhr);
+}
+
+// Started from the desktop menu the working directory may be "/": a dialog without a start directory
+// starts in the home directory, and after a choice beside the file chosen.
+TEST(Plattform, FileDialogsStartInTheStartDirectoryTheLastChoiceOrHome) {
+    const std::filesystem::path wurzel = std::filesystem::path(testing::TempDir()) / "startpfad";
+    std::filesystem::create_directories(wurzel / "karl");
+    std::filesystem::create_directories(wurzel / "sicherung");
+    const std::string home = (wurzel / "karl").string();
+    const char* vorher = std::getenv("HOME");
+    const std::string alt = vorher ? vorher : "";
+    setenv("HOME", home.c_str(), 1);
+    const std::pair<DateiDialogAnfrage, std::string> faelle[] = {
+        {{"Datensicherung", "", "", "Vitanor Karl 21.12.2026.zip"}, home + "/Vitanor Karl 21.12.2026.zip"},
+        {{"", "", home, "Tagebuch.csv"}, home + "/Tagebuch.csv"},
+        {{"", "", home + "/", "Tagebuch.csv"}, home + "/Tagebuch.csv"},
+        {{"", "", (wurzel / "fehlt").string(), "Tagebuch.csv"}, home + "/Tagebuch.csv"},
+        {{"", "", "", ""}, home},
+    };
+    for (const auto& [anfrage, start] : faelle) EXPECT_EQ(Startpfad(anfrage), start) << anfrage.vorschlag;
+    DialogErgebnisMerken((wurzel / "sicherung" / "alt.zip").string());
+    EXPECT_EQ(Startverzeichnis({"", "", "", ""}), (wurzel / "sicherung").string());
+    EXPECT_EQ(Startverzeichnis({"", "", home, ""}), home);
+    if (vorher) setenv("HOME", alt.c_str(), 1); else unsetenv("HOME");
 }
 
 TEST(Plattform, SanduhrResetsOnEveryWayOut) {

@@ -1,4 +1,5 @@
 // The day-notes screen and dialog over a note store held in memory.
+#include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include "data/tagebuch.h"
 #include "platform/fakes.h"
 #include "screens/bemerkungen.h"
+#include "shell/befehle.h"
 #include "shell/fehler.h"
 #include "shell/profil.h"
 #include "shell/zustand.h"
@@ -45,11 +47,15 @@ public:
 class Auswahl final : public screens::BemerkungsEmpfaenger {
 public:
     std::string datum() const override { return datumText; }
+    std::string bemerkung() const override { return ausstehend; }
     void bemerkungUebernehmen(const std::string& t) override { uebernommen = t; }
+    void bemerkungGespeichert(const std::string& t) override { gespeichert.push_back(t); }
     void bemerkungZuruecksetzen() override { ++zurueckgesetzt; }
     void statuszeile(const std::string& t) override { status.push_back(t); }
     std::string datumText = "21.12.2026";
+    std::string ausstehend = "heute";
     std::optional<std::string> uebernommen;
+    std::vector<std::string> gespeichert;
     int zurueckgesetzt = 0;
     std::vector<std::string> status;
 };
@@ -78,6 +84,7 @@ private slots:
         ablage.notizen = {{HEUTE, "heute"}, {HEUTE - 1, "gestern"}};
     }
     void cleanup() {
+        logik::setzeBemerkungen(nullptr);
         screens::setzeNahrungsauswahl(nullptr);
         shell::globalZuruecksetzen();
         tp.reset();
@@ -185,12 +192,47 @@ private slots:
         QCOMPARE(screens::Bemerkungen::offen(), nullptr);
     }
 
-    // The dialog starts with the open screen's text of the same day, else with the stored note, and
-    // hands its text to the food selection screen.
+    // Ending the program asks for the screen's unsaved note as for every other unsaved entry.
+    void beendenFragtNachDerUngespeichertenBemerkung() {
+        logik::setzeBemerkungen(&ablage);
+        screens::Hauptfenster fenster;
+        UnterfensterZuerst aufraeumen{fenster};
+        shell::anmelden(fenster);
+        screens::befehleAnmelden(fenster);
+        fenster.aktion("mnu_bemerk")->trigger();
+        QVERIFY(screens::Bemerkungen::offen());
+        text(*screens::Bemerkungen::offen())->setPlainText(QStringLiteral("vor dem Beenden"));
+        tp->meldung.antworten = {platform::ID_JA};
+        QVERIFY(fenster.screensSchliessen(shell::BEI_BEENDEN_SCHLIESSEN));
+        QCOMPARE(tp->meldung.meldungen.size(), std::size_t{1});
+        QCOMPARE(tp->meldung.meldungen[0].text,
+                 std::string("Bemerkung:\nDaten wurden geändert, wollen Sie speichern?"));
+        QCOMPARE(ablage.notizen[HEUTE], std::string("vor dem Beenden"));
+    }
+
+    // A note stored on the screen for the food selection screen's day becomes that day's pending
+    // note, which the day's save would otherwise write back over it.
+    void gespeicherteBemerkungGehtAnDieNahrungsmittelauswahl() {
+        Auswahl auswahl;
+        screens::setzeNahrungsauswahl(&auswahl);
+        screens::Bemerkungen s(&ablage);
+        text(s)->setPlainText(QStringLiteral("Kopfweh"));
+        klick(s, "Speichern");
+        text(s)->setPlainText(QStringLiteral("Kopfweh, früh ins Bett"));
+        tp->meldung.antworten = {platform::ID_JA};
+        klick(s, "SpinButton1_Runter");  // saved on the question before the day changes
+        text(s)->setPlainText(QStringLiteral("gestern anders"));
+        klick(s, "Speichern");           // another day than the food selection screen's
+        QCOMPARE(auswahl.gespeichert, (std::vector<std::string>{"Kopfweh", "Kopfweh, früh ins Bett"}));
+        QVERIFY(!auswahl.uebernommen);
+    }
+
+    // The dialog starts with the open screen's unsaved text of the same day, else with the food
+    // selection screen's pending note, and hands its text to that screen.
     void dialogUebergibtDenText() {
         Auswahl auswahl;
         {
-            screens::Bemerkungen_Dialog d(auswahl, &ablage);
+            screens::Bemerkungen_Dialog d(auswahl);
             QCOMPARE(d.text(), QStringLiteral("heute"));
             QCOMPARE(auswahl.status, std::vector<std::string>{"Bitte geben Sie hier Ihren Text ein."});
             text(d)->setPlainText(QStringLiteral("für den Tag"));
@@ -203,14 +245,21 @@ private slots:
         screens::Bemerkungen s(&ablage);
         text(s)->setPlainText(QStringLiteral("ungespeichert"));
         {
-            screens::Bemerkungen_Dialog d(auswahl, &ablage);
+            screens::Bemerkungen_Dialog d(auswahl);
             QCOMPARE(d.text(), QStringLiteral("ungespeichert"));
             klick(d, "Abbrechen");
         }
         QCOMPARE(auswahl.uebernommen, std::optional<std::string>("für den Tag"));
+        klick(s, "Speichern");
+        auswahl.ausstehend = "mit OK übernommen";
+        {
+            screens::Bemerkungen_Dialog d(auswahl);  // the screen's saved text is older
+            QCOMPARE(d.text(), QStringLiteral("mit OK übernommen"));
+        }
         auswahl.datumText = "20.12.2026";
-        screens::Bemerkungen_Dialog gestern(auswahl, &ablage);
-        QCOMPARE(gestern.text(), QStringLiteral("gestern"));
+        auswahl.ausstehend = "mit OK übernommen, noch nicht gespeichert";
+        screens::Bemerkungen_Dialog gestern(auswahl);
+        QCOMPARE(gestern.text(), QStringLiteral("mit OK übernommen, noch nicht gespeichert"));
     }
 
     // Through the diary of a new data file in a copy of the build's program directory.

@@ -151,10 +151,13 @@ private slots:
 
         menge->setText(QStringLiteral("150"));
         kind<QComboBox>(e, "Einheit")->setCurrentIndex(2);
+        kind<QPushButton>(e, "Speichern")->setFocus();
         kind<QPushButton>(e, "Speichern")->click();
         KEINE_MELDUNG(u);
         QVERIFY(!e.geaendert());
         QVERIFY(!kind<QPushButton>(e, "Speichern")->isEnabled());
+        // The focus leaves the disabled button for the next new food, not for deleting the group.
+        QCOMPARE(e.focusWidget(), kind<QPushButton>(e, "NeuesNahrungsmittel"));
         QVERIFY(!kind<QListWidget>(e, "Nahrungsmittel")->findItems(QStringLiteral("Müsli ***"), Qt::MatchExactly).isEmpty());
 
         db::BLSNahrungsmittel suche;

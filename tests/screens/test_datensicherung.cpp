@@ -12,6 +12,7 @@
 #include "screens/befehle/befehle.h"
 #include "screens/datensicherung.h"
 #include "screens/hauptfenster.h"
+#include "screens/masken.h"
 #include "shell/start.h"
 #include "shell/zustand.h"
 
@@ -93,9 +94,14 @@ private slots:
 private:
     platform::TestPlattform tp;
 
+    // Shown, with room for its whole title, and photographed.
     static void bildschirmfoto(QWidget& w, const char* name) {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QFont titel = w.font();
+        titel.setBold(true);
+        QVERIFY2(w.width() >= QFontMetrics(titel).horizontalAdvance(w.windowTitle()) + screens::TITELLEISTE_RAND,
+                 name);
         QDir().mkpath(QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos"));
         QVERIFY(w.grab().save(QStringLiteral(VITANOR_BINARY_DIR "/bildschirmfotos/") + QString::fromLatin1(name)));
     }

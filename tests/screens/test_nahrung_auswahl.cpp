@@ -37,6 +37,8 @@
 #include "screens/tagebuch/tagesgewicht.h"
 #include "screens/tagebuch/bemerkungsablage.h"
 #include "screens/nahrung_auswahl.h"
+#include "shell/befehle.h"
+#include "shell/fehler.h"
 #include "shell/profil.h"
 #include "shell/start.h"
 #include "shell/zustand.h"
@@ -71,11 +73,12 @@ public:
         if (!tagebuchDa) return false;
         eintraege = tage[tag];
         gewicht = "";
-        bemerkung = "";
+        bemerkung = bemerkungen[tag];
         return true;
     }
     void tagSpeichern(platform::Maske&, std::int32_t tag, db::Tagesliste& liste, const std::string& gewicht,
                       const std::string& bemerkung) override {
+        if (verweigern) throw shell::Laufzeitfehler(shell::AlreadyReported, "SpeichererDaten");
         gespeichert.push_back({tag, liste.eintraege.size(), liste.entfernt.size(), gewicht, bemerkung});
     }
     lib::GewichtDesTages gewichte() override {
@@ -100,11 +103,13 @@ public:
         std::string gewicht, bemerkung;
     };
     std::map<std::int32_t, std::vector<db::TagesEintrag>> tage;
+    std::map<std::int32_t, std::string> bemerkungen;
     std::vector<std::int32_t> geladen;
     std::vector<Speicherung> gespeichert;
     std::vector<std::string> gewaehlt;
     std::vector<std::string> inhalte;
     bool tagebuchDa = true;
+    bool verweigern = false;  // the data layer refuses the save (and has said why)
 };
 
 // A program directory copied from the build's stage, a private settings file, today 21.12.2026.
@@ -185,6 +190,27 @@ std::vector<std::string> namen(const db::Tagesliste& l) {
     std::vector<std::string> n;
     for (const auto& e : l.eintraege) n.push_back(e.Mahlzeit + ":" + e.Name);
     return n;
+}
+
+bool starterdatenDa() {
+    const std::string prog = shell::global().Programmverzeichnis;
+    return std::filesystem::exists(prog + "/BLSII/persdb.dbf") &&
+           std::filesystem::exists(prog + "/DATEN/00001d01.DBF");
+}
+
+// The screen over the data layer and Anna's new data file in the starter data.
+bool annasTagebuch(Umgebung& u) {
+    logik::setzeAuswahlDaten(nullptr);
+    db::DatenHooksAnmelden();
+    db::InitBLSKatalog();
+    lib::TagebuchAnbinden();
+    platform::FakeMaske maske;
+    if (!db::NeueDatendatei(maske, u.fod + ".neu", {"Anna", "Berg", "15.03.1980", "70.0", "168", "2", "2"}))
+        return false;
+    shell::global().Dateipfad = u.fod + ".neu";
+    std::string persDb;
+    shell::ReadProfileString("Datenbank", "PersDB", "", persDb, shell::global().Dateipfad);
+    return db::PersDBKatalogFuellen(persDb);
 }
 
 }  // namespace
@@ -594,27 +620,25 @@ private slots:
         QVERIFY(u.daten.gespeichert.empty());
     }
 
+    // A note given with OK shows again when the dialog opens once more, and is saved with the day.
     void bemerkungWirdMitDemTagGespeichert() {
         Umgebung u;
-        struct Ablage final : logik::Bemerkungsablage {
-            std::string lesen(std::int32_t) override { return "alt"; }
-            void speichern(std::int32_t, const std::string&) override {}
-            void loeschen(std::int32_t) override {}
-        } ablage;
-        logik::setzeBemerkungen(&ablage);
+        u.daten.bemerkungen[HEUTE] = "alt";
         Nahrung_Auswahl w;
-        QString vorher;
-        QTimer::singleShot(0, [&vorher] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d) return;
-            auto* text = d->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
-            vorher = text->toPlainText();
-            text->setPlainText(QStringLiteral("Geburtstag"));
-            d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        auto imDialog = [&w](const std::function<void(QPlainTextEdit&, QDialog&)>& tun) {
+            mitDialog(kind<QPushButton>(w, "Bemerkung"), [&tun](QDialog& d) {
+                tun(*d.findChild<QPlainTextEdit*>(QStringLiteral("Text1")), d);
+            });
+        };
+        QString vorher, danach;
+        imDialog([&vorher](QPlainTextEdit& text, QDialog& d) {
+            vorher = text.toPlainText();
+            text.setPlainText(QStringLiteral("Geburtstag"));
+            d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
         });
-        kind<QPushButton>(w, "Bemerkung")->click();
-        logik::setzeBemerkungen(nullptr);
+        imDialog([&danach](QPlainTextEdit& text, QDialog&) { danach = text.toPlainText(); });
         QCOMPARE(vorher, QStringLiteral("alt"));
+        QCOMPARE(danach, QStringLiteral("Geburtstag"));
         QVERIFY(w.geaendert());
         kind<QPushButton>(w, "Speichern")->click();
         QCOMPARE(u.daten.gespeichert.size(), std::size_t{1});
@@ -665,6 +689,20 @@ private slots:
         QVERIFY(!w.geaendert());
     }
 
+    // A save the data layer refuses changes nothing, the person's weight included.
+    void verweigertesSpeichernLaesstDasGewichtDerPersonStehen() {
+        Umgebung u;
+        u.daten.verweigern = true;
+        Nahrung_Auswahl w;
+        kind<QLineEdit>(w, "Gewicht")->setText(QStringLiteral("75,5"));
+        kind<QPushButton>(w, "Speichern")->click();
+        std::string wert;
+        shell::ReadProfileString("Personendaten", "Gewicht", "", wert, u.fod);
+        QCOMPARE(wert, std::string("70.0"));
+        QCOMPARE(shell::global().person.Gewicht, 70.0);
+        QVERIFY(u.texte().empty());  // the refusal was the data layer's to tell
+    }
+
     void schliessenFragtNachUngespeichertem() {
         Umgebung u;
         shell::global().offen[shell::Bildschirm::Nahrungsmittelauswahl] = 1;
@@ -680,24 +718,59 @@ private slots:
         QTRY_VERIFY(zeiger.isNull());
     }
 
+    // A note stored on the notes screen survives the save of its day on the food selection screen.
+    void bemerkungDesBildschirmsBleibtBeimSpeichernDesTages() {
+        Umgebung u;
+        if (!starterdatenDa()) QSKIP("the stage holds no starter data");
+        QVERIFY(annasTagebuch(u));
+        Nahrung_Auswahl w;
+        {
+            screens::Bemerkungen s;
+            kind<QPlainTextEdit>(s, "Text1")->setPlainText(QStringLiteral("Kopfweh"));
+            kind<QPushButton>(s, "Speichern")->click();
+        }
+        nahrungWaehlen(w, 0, 0);
+        einfuegen(w, "1", "100");
+        kind<QPushButton>(w, "Speichern")->click();
+        QCOMPARE(u.texte(), std::vector<std::string>{});
+        QCOMPARE(db::LeseBemerkungGewicht(HEUTE).bemerkung, std::string("Kopfweh"));
+    }
+
+    // Öffnen with unsaved entries: the save question saves them into the file they were made in, not
+    // into the one being opened.
+    void oeffnenSpeichertInDieBisherigeDatei() {
+        if (!stageMitDaten()) QSKIP("the build has no program directory");
+        KarlImFenster k;
+        QVERIFY(k.laden());
+        const std::string karl = shell::global().Dateipfad;
+        const std::string anna = k.dir.filePath(QStringLiteral("anna.fod")).toStdString();
+        platform::FakeMaske maske;
+        QVERIFY(db::NeueDatendatei(maske, anna, {"Anna", "Berg", "15.03.1980", "70.0", "168", "2", "2"}));
+        QVERIFY(shell::dateiOeffnen(karl));
+        k.fenster->aktion("mnu_nahrung_erfassen")->trigger();
+        QVERIFY(Nahrung_Auswahl::offen());
+        Nahrung_Auswahl::offen()->eintraegeEinfuegen({{"M", "", "Kabeljaufilet, roh", 2, 100, 1, 0, 1}});
+        QVERIFY(Nahrung_Auswahl::offen()->geaendert());
+
+        k.tp.dateiDialog.antworten = {anna};
+        k.tp.meldung.antworten = {platform::ID_JA};
+        k.fenster->aktion("mnu_oeffnen")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Nahrung_Auswahl::offen());
+        QCOMPARE(k.tp.meldung.meldungen.size(), std::size_t{1});
+        QCOMPARE(shell::global().Dateipfad, anna);
+        QVERIFY(!db::LeseTageswerte(HEUTE));  // nothing of Karl's day in Anna's diary
+        QVERIFY(shell::dateiOeffnen(karl));
+        const auto karlsTag = db::LeseTageswerte(HEUTE);
+        QVERIFY(karlsTag);
+        QVERIFY((*karlsTag)[1] > 0);
+    }
+
     // A day recorded and saved through the data layer with the starter data, then loaded again.
     void mitDatenschichtSpeichernUndWiederLaden() {
         Umgebung u;
-        const std::string prog = shell::global().Programmverzeichnis;
-        if (!std::filesystem::exists(prog + "/BLSII/persdb.dbf") ||
-            !std::filesystem::exists(prog + "/DATEN/00001d01.DBF"))
-            QSKIP("the stage holds no starter data");
-        logik::setzeAuswahlDaten(nullptr);
-        db::DatenHooksAnmelden();
-        db::InitBLSKatalog();
-        lib::TagebuchAnbinden();
-        platform::FakeMaske maske;
-        QVERIFY(db::NeueDatendatei(maske, u.fod + ".neu",
-                                   {"Anna", "Berg", "15.03.1980", "70.0", "168", "2", "2"}));
-        shell::global().Dateipfad = u.fod + ".neu";
-        std::string persDb;
-        shell::ReadProfileString("Datenbank", "PersDB", "", persDb, shell::global().Dateipfad);
-        QVERIFY(db::PersDBKatalogFuellen(persDb));
+        if (!starterdatenDa()) QSKIP("the stage holds no starter data");
+        QVERIFY(annasTagebuch(u));
 
         std::vector<std::string> gespeichert;
         {
@@ -756,7 +829,7 @@ private slots:
         QTest::newRow("leave inside") << "72,5" << 0 << "72,5";
         QTest::newRow("step up") << "72,5" << 1 << "72,6";
         QTest::newRow("step down below 20") << "20,0" << -1 << "20";
-        QTest::newRow("step up above 220") << "220,0" << 1 << "220.0";
+        QTest::newRow("step up above 220") << "220,0" << 1 << "220,0";
     }
     void tagesgewichtGrenzen() {
         QFETCH(QString, text);

@@ -150,6 +150,17 @@ private slots:
                  std::string("Nahrungsmittelkombinationen:\nDaten wurden geändert, wollen Sie speichern?"));
         QCOMPARE(kind<QLabel>(*k, "Gerichtname")->text(), QStringLiteral("Käsebrot"));
         QCOMPARE(komponenten("Abendbrot"), 3);
+        // Answered Yes, the save reads the list again: the dish chosen stays chosen and can be added.
+        const int kaesebrot = komponenten("Käsebrot");
+        kind<QListWidget>(*k, "Gerichtliste")->setCurrentRow(0);
+        kind<QPushButton>(*k, "Loeschen")->click();
+        tp.meldung.antworten = {platform::ID_JA};
+        nahrung(*k, "Abendbrot");
+        QCOMPARE(komponenten("Käsebrot"), kaesebrot - 1);
+        QCOMPARE(kind<QLabel>(*k, "Gerichtname")->text(), QStringLiteral("Abendbrot"));
+        QVERIFY(kind<QListWidget>(*k, "Nahrungsmittel")->currentItem());
+        QCOMPARE(kind<QListWidget>(*k, "Nahrungsmittel")->currentItem()->text(), QStringLiteral("Abendbrot"));
+        QVERIFY(kind<QPushButton>(*k, "Einfuegen")->isEnabled());
 
         // Deleted: gone from the list and the table, counted for the reorganisation.
         nahrung(*k, "Abendbrot");

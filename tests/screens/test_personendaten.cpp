@@ -591,6 +591,8 @@ private slots:
         QCOMPARE(u.texte(),
                  std::vector<std::string>{"Dieses Datum kann vom Programm nicht verwaltet werden!"});
         QTRY_VERIFY(geburt->hasFocus());
+        QCOMPARE(kind<QLabel>(w, "Statuszeile")->text(),  // not the field's help text
+                 QStringLiteral("Geben Sie bitte Ihr richtiges Geburtsdatum ein!"));
         auto* gewicht = kind<QLineEdit>(w, "Gewicht");  // passed through on the way back
         QCOMPARE(gewicht->text(), QStringLiteral(" 65,0"));
         QCOMPARE(gewicht->palette().color(QPalette::Base), QColor(192, 192, 192));

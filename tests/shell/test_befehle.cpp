@@ -132,8 +132,15 @@ TEST_F(Befehle, OeffnenLaedtUndTraegtEin) {
               "[Personendaten]\nVorname=Otto\n[Datenbank]\nDatenbank=\"D00000002\"\nPersDB=00001\n"
               "GeloeschteSaetze=0\n");
     aktuelleDateiGeloescht();
+    // A screen that could not close (its save failed) keeps the file loaded as it is.
     tp.dateiDialog.antworten.push_back(otto);
-    EXPECT_TRUE(mnu_oeffnen_Click());
+    EXPECT_FALSE(mnu_oeffnen_Click([] { return false; }));
+    EXPECT_EQ(global().person.Vorname, "");
+    EXPECT_NE(wert(ini, "Aktuelle Datei", "Dateipfad"), otto);
+    tp.dateiDialog.antworten.push_back(otto);
+    int geschlossen = 0;
+    EXPECT_TRUE(mnu_oeffnen_Click([&] { return ++geschlossen > 0; }));
+    EXPECT_EQ(geschlossen, 1);
     EXPECT_TRUE(tp.meldung.meldungen.empty());
     EXPECT_FALSE(global().ohneDatei);
     EXPECT_TRUE(fenster.sichtbar.at("mnu_mask"));

@@ -66,6 +66,12 @@ protected:
         for (const auto& m : tp.meldung.meldungen) t.push_back(m.text);
         return t;
     }
+    // The messages' first lines: the catalogue texts, without what a message adds below them.
+    std::vector<std::string> ersteZeilen() const {
+        std::vector<std::string> t = texte();
+        for (std::string& z : t) z = z.substr(0, z.find('\n'));
+        return t;
+    }
     bool hat(const std::string& aufruf) const {
         return std::find(fenster.aufrufe.begin(), fenster.aufrufe.end(), aufruf) != fenster.aufrufe.end();
     }
@@ -407,7 +413,7 @@ TEST_F(Laden, PflichtschluesselFehltAbbrechenFuehrtInDenZustandOhneDatei) {
         datei.erase(datei.find(pflicht), pflicht.size());
         schreiben(fod, datei);
         MDIForm_Load(fenster);
-        EXPECT_EQ(texte(), std::vector<std::string>{FEHLER38});
+        EXPECT_EQ(ersteZeilen(), std::vector<std::string>{FEHLER38});
         EXPECT_EQ(tp.meldung.meldungen[0].stil, 16);
         ASSERT_FALSE(tp.dateiDialog.anfragen.empty());
         EXPECT_EQ(tp.dateiDialog.anfragen.back().titel, "Datei öffnen");
@@ -423,6 +429,25 @@ TEST_F(Laden, PflichtschluesselFehltAbbrechenFuehrtInDenZustandOhneDatei) {
     }
 }
 
+// The message names the file, says what is wrong with it and what the user can do.
+TEST_F(Laden, LadefehlerNenntDateiGrundUndAusweg) {
+    const std::string rat =
+        "\n\nWählen Sie im folgenden Fenster eine andere Datendatei (*.fod) oder spielen Sie Ihre letzte "
+        "Datensicherung ein (Datei – Datensicherung einspielen...).";
+    schreiben(fod, std::string("\x00\xff\x13 kaputt\n", 10));
+    MDIForm_Load(fenster);
+    EXPECT_EQ(texte(), std::vector<std::string>{FEHLER38 + ("\n\nDatei: " + fod) +
+                                                "\nGrund: Der Eintrag \"Vorname\" im Abschnitt [Personendaten] "
+                                                "fehlt; die Datei ist beschädigt oder keine Vitanor-Datendatei." +
+                                                rat});
+    tp.meldung.meldungen.clear();
+    std::filesystem::remove(fod);
+    globalZuruecksetzen();
+    fenster = FakeHauptfenster{};
+    MDIForm_Load(fenster);
+    EXPECT_EQ(texte(), std::vector<std::string>{FEHLER38 + ("\n\nDatei: " + fod) + "\nDie Datei fehlt." + rat});
+}
+
 TEST_F(Laden, PflichtschluesselFehltAndereDateiWirdGeladenUndEingetragen) {
     schreiben(fod, "[Personendaten]\nNachname=Muster\n");
     const std::string zweite = dir / "daten/otto.fod";
@@ -431,7 +456,7 @@ TEST_F(Laden, PflichtschluesselFehltAndereDateiWirdGeladenUndEingetragen) {
     schreiben(zweite, datei);
     tp.dateiDialog.antworten.push_back(zweite);
     MDIForm_Load(fenster);
-    EXPECT_EQ(texte(), std::vector<std::string>{FEHLER38});
+    EXPECT_EQ(ersteZeilen(), std::vector<std::string>{FEHLER38});
     EXPECT_EQ(fenster.titel, "Vitanor [otto.fod]");
     EXPECT_EQ(global().person.Vorname, "Otto");
     EXPECT_FALSE(global().ohneDatei);
@@ -467,7 +492,7 @@ TEST_F(Laden, FehlerInDerWiederherstellungBeendet) {
     startHooks().daten.persDbKatalogFuellen = [](const std::string&) { throw Laufzeitfehler(61); };
     schreiben(dir / "daten/otto.fod", personendatei());
     MDIForm_Load(fenster);
-    EXPECT_EQ(texte(), (std::vector<std::string>{FEHLER38, FEHLER18}));
+    EXPECT_EQ(ersteZeilen(), (std::vector<std::string>{FEHLER38, FEHLER18}));
     EXPECT_EQ(fenster.beendet, 1);
     EXPECT_EQ(iniWert("Aktuelle Datei", "Dateipfad"), fod);  // the broken choice is not recorded
 }
@@ -486,7 +511,7 @@ TEST_F(Laden, FehlerImWiederherstellenSelbstWirdAlsLadenFehlerProtokolliert) {
     platform::plattform().dateiDialog = &dialog;
     schreiben(fod, "[Personendaten]\n");
     MDIForm_Load(fenster);
-    EXPECT_EQ(texte(), (std::vector<std::string>{FEHLER38, FEHLER18}));
+    EXPECT_EQ(ersteZeilen(), (std::vector<std::string>{FEHLER38, FEHLER18}));
     EXPECT_EQ(fenster.beendet, 1);
     EXPECT_EQ(lesen(dir / "prog/error.log"),
               "Datum: 21.12.2026 12:00:00 Modul: LIB Prozedur: Laden_Fehler Parameter:  Status:  52\r\n");

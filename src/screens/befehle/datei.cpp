@@ -47,7 +47,10 @@ const Befehl DATEI[] = {
     befehl("mnu_neu", "mnu_neu_Click", neu),
     befehl("mnu_oeffnen", nullptr,
            [](Hauptfenster& f) {
-               if (shell::mnu_oeffnen_Click()) f.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN);
+               // Before the other file is loaded: a screen saved on its close question saves into the
+               // file it shows; one whose save failed keeps its entries, and the file stays.
+               shell::mnu_oeffnen_Click(
+                   [&f] { return f.screensSchliessen(shell::BEI_DATEIWECHSEL_SCHLIESSEN); });
            }),
     befehl("mnu_loesch", "mnu_loesch_Click", loeschen),
     befehl("mnu_imp", "mnu_imp_Click", [](Hauptfenster& f) { ImportKombination::importieren(&f); }),

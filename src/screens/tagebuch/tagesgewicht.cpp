@@ -16,7 +16,7 @@ std::string TagesgewichtNachVerlassen(const std::string& text) {
 std::string TagesgewichtSchritt(const std::string& text, int richtung) {
     const double kg = std::round((ZahlMitKomma(text) + 0.1 * richtung) * 10) / 10;
     if (richtung < 0 && kg < 20) return "20";
-    if (richtung > 0 && kg > GEWICHT_MAX) return "220.0";
+    if (richtung > 0 && kg > GEWICHT_MAX) return TagesgewichtText(GEWICHT_MAX);
     return TagesgewichtText(kg);
 }
 

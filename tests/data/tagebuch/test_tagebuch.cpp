@@ -176,6 +176,14 @@ TEST_F(Tagebuch, SavingTwiceKeepsOnlyTheSecondRowsAndCountsTheFirst) {
     EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 71);
 }
 
+// GEWICHT has one decimal: a weight typed with two is rounded, not stored beyond its field's format.
+TEST_F(Tagebuch, WeightIsStoredWithOneDecimal) {
+    db::Tagesliste liste;
+    ASSERT_TRUE(db::SpeichererDaten(liste, datum, "81,75", ""));
+    EXPECT_DOUBLE_EQ(db::LeseBemerkungGewicht(tag).gewicht, 81.8);
+    EXPECT_TRUE(pruefen().empty());
+}
+
 TEST_F(Tagebuch, EmptyDayMarksTheRemovedEntriesAndWritesZeroTotals) {
     db::Tagesliste liste;
     liste.hinzufuegen(eintrag("F", "Vollkornbrot", 2, 50));
