@@ -17,7 +17,7 @@ pakete=(g++ make cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-m
         qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev
         libexpat1-dev fonts-dejavu-core)
 case "$befehl" in
-    test) pakete+=(libshp-dev libsqlite3-dev libdbd-xbase-perl locales poppler-utils) ;;
+    test) pakete+=(libshp-dev libsqlite3-dev libdbd-xbase-perl python3-dbfread locales poppler-utils) ;;
     start) pakete+=(xdg-utils) ;;
     *) echo "Aufruf: $0 start | test [--sanitize]" >&2; exit 2 ;;
 esac

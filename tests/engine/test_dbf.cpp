@@ -38,9 +38,26 @@ TEST_F(Dbf, CreatedHeaderIsByteExact) {
     EXPECT_EQ(saetze, 0);
     EXPECT_EQ(felder, 2);
     EXPECT_EQ(satzlaenge, 16);
-    EXPECT_EQ(aenderung, "12-21-1926");
+    EXPECT_EQ(aenderung, "12-21-2026");
     schliessen(h);
     EXPECT_EQ(bytes("T.DBF").size(), 97u);  // no end-of-file byte 26
+}
+
+// The update year as other xBase readers take it: ours (year mod 100) and other tools' (year - 1900).
+TEST_F(Dbf, UpdateYearReadsAsOtherReadersTakeIt) {
+    int neu = anlegen("J.DBF", {"C(1,A)"});
+    schliessen(neu);
+    for (auto [jahr, text] : {std::pair{26, "12-21-2026"}, {126, "12-21-2026"}, {0, "12-21-2000"},
+                              {79, "12-21-2079"}, {80, "12-21-1980"}, {99, "12-21-1999"}}) {
+        bytes("J.DBF")[1] = static_cast<std::uint8_t>(jahr);
+        int h = oeffnen("J.DBF", 8), fehler = 0, version = 0, felder = 0, satzlaenge = 0;
+        bool memo = false;
+        std::int32_t saetze = 0;
+        std::string aenderung;
+        DBF_Info(h, fehler, version, memo, saetze, felder, satzlaenge, aenderung);
+        EXPECT_EQ(aenderung, text) << jahr;
+        schliessen(h);
+    }
 }
 
 TEST_F(Dbf, AppendCountsAtOnceOrAtCloseWhenDeferred) {

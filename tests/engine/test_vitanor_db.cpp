@@ -93,7 +93,7 @@ TEST_F(VitanorDb, InfoAndDump) {
     Ergebnis e = db({"info", t});
     EXPECT_EQ(e.status, 0);
     EXPECT_EQ(e.aus,
-              "version: 3\nmemo: 0\nrecords: 3\nrecord_length: 27\nupdated: 12-21-1926\nfields: 3\n"
+              "version: 3\nmemo: 0\nrecords: 3\nrecord_length: 27\nupdated: 12-21-2026\nfields: 3\n"
               "field: NAME C 12 0\nfield: MENGE N 6 1\nfield: TAG D 8 0\n");
     e = db({"dump", t});
     EXPECT_EQ(e.status, 0);
@@ -291,18 +291,38 @@ TEST_F(XBase, OurTableReadsThere) {
     const std::string t = beispiel();
     Ergebnis p = perl("my $t = new XBase '" + t +
                       "' or die XBase->errstr;\n"
-                      "print $t->last_record + 1, ' ', join(',', $t->field_names), \"\\n\";\n"
+                      "print $t->last_record + 1, ' ', join(',', $t->field_names), ' ', $t->get_last_change, \"\\n\";\n"
                       "for my $i (0 .. $t->last_record) {\n"
                       "  print join('|', map { defined $_ ? $_ : '' } $t->get_record($i)), \"\\n\";\n"
                       "}\n");
     ASSERT_EQ(p.status, 0) << p.fehler;
     EXPECT_EQ(p.aus,
-              "3 NAME,MENGE,TAG\n"
+              "3 NAME,MENGE,TAG 2026/12/21\n"
               "0|K\x84se|12.5|20261221\n"
               "1|Brot, \"hell\"|-3|\n"
               "0|Milch||20260101\n");
 }
 
+
+// Python's dbfread (Debian python3-dbfread) as a second reader: values in code page 850, the deleted
+// record apart, the numbers, and the update date of the header.
+TEST_F(VitanorDb, OurTableReadsInDbfread) {
+    if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-dbfread not installed";
+    const std::string t = beispiel();
+    const std::string skript = datei("lies.py");
+    std::ofstream(skript) << "import sys, dbfread\n"
+                             "t = dbfread.DBF(sys.argv[1], encoding='cp850', load=True)\n"
+                             "print(t.date, len(t.records), len(t.deleted), t.deleted[0]['NAME'])\n"
+                             "for r in t.records: print(r['NAME'], r['MENGE'], r['TAG'])\n";
+    Ergebnis p = ausfuehren("/usr/bin/python3", {skript, t}, dir);
+    ASSERT_EQ(p.status, 0) << p.fehler;
+    EXPECT_EQ(p.aus,
+              "2026-12-21 2 1 Brot, \"hell\"\n"
+              "K\xc3\xa4se 12.5 2026-12-21\n"
+              "Milch None 2026-01-01\n");
+    EXPECT_NE(db({"info", t}).aus.find("updated: 12-21-2026\n"), std::string::npos) << "the date dbfread shows";
+}
 
 // The diary indexes a numeric day number with character keys of the field's width.
 TEST_F(VitanorDb, CharacterIndexOverNumericFieldIsChecked) {

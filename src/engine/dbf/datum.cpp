@@ -76,8 +76,11 @@ std::array<std::uint8_t, 3> kopfDatum(const Kalendertag& t) {
 }
 
 std::string aenderungText(const std::array<std::uint8_t, 3>& b) {
+    // Read as other xBase readers do: we store the year mod 100, tools that count from 1900 store 126
+    // for 2026, and both must come out as 2026, not 1926.
+    const unsigned jahr = b[0] < 80 ? 2000u + b[0] : 1900u + b[0];
     char buf[24];
-    std::snprintf(buf, sizeof buf, "%02u-%02u-%04u", unsigned{b[1]}, unsigned{b[2]}, 1900u + b[0]);
+    std::snprintf(buf, sizeof buf, "%02u-%02u-%04u", unsigned{b[1]}, unsigned{b[2]}, jahr);
     return buf;
 }
 

@@ -21,7 +21,8 @@ std::optional<Kalendertag> datumLesen(const std::string& text);
 // "YYYYMMDD".
 std::string datumFeld(const Kalendertag& t);
 
-// The header bytes of a day, and the "MM-DD-YYYY" text DBF_Info reports for header bytes.
+// The header bytes of a day, and the "MM-DD-YYYY" text DBF_Info reports for header bytes (a stored
+// year below 80 is 2000 + year, any other 1900 + year, as other xBase readers take it).
 std::array<std::uint8_t, 3> kopfDatum(const Kalendertag& t);
 std::string aenderungText(const std::array<std::uint8_t, 3>& bytes);
 

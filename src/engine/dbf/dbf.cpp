@@ -9,7 +9,7 @@
 //   OFFSET SIZE  MEANING
 //        0    1  version: 0x03 dBASE III, 0x83 dBASE III with memo, 0x8B dBASE IV with memo;
 //                0x63 and 0x43 are read as dBASE IV
-//        1    3  last update: year mod 100 (read as 1900 + value), month, day
+//        1    3  last update: year mod 100 (read as 2000 + value below 80, else 1900 +)
 //        4    4  record count (signed 32-bit)
 //        8    2  header length = 33 + 32 x fields (a reader accepts one extra byte after the terminator)
 //       10    2  record length = 1 + sum of field lengths (recomputed from the descriptors on opening)

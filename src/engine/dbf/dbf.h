@@ -20,7 +20,7 @@ namespace dbf_engine {
 // The 32-byte file header as held in memory.
 struct DBF_Kopf {
     std::uint8_t version = 0;                 // 3, 0x83, 0x8B; also 0x63, 0x43 on reading
-    std::array<std::uint8_t, 3> aenderung{};  // last update: year - 1900 (mod 100), month, day
+    std::array<std::uint8_t, 3> aenderung{};  // last update: year mod 100, month, day
     std::int32_t anzahlSaetze = 0;
     std::uint16_t kopfLaenge = 0;
     std::uint16_t satzLaenge = 0;
@@ -105,7 +105,8 @@ void DBF_SchreibeRohsatz(int h, int& fehler, std::int32_t& satznr, const std::st
 // Keeps records 1..anzahl and cuts the file after them.
 void DBF_Kuerzen(int h, int& fehler, std::int32_t anzahl);
 
-// `aenderung` is the stored update date as "MM-DD-YYYY" with the year taken as 1900 + stored byte.
+// `aenderung` is the stored update date as "MM-DD-YYYY"; a stored year below 80 is 2000 + byte,
+// any other 1900 + byte.
 void DBF_Info(int h, int& fehler, int& version, bool& mitMemo, std::int32_t& anzahlSaetze, int& anzahlFelder,
               int& satzlaenge, std::string& aenderung);
 

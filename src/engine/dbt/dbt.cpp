@@ -14,7 +14,8 @@
 //       24  488  not used (0 when created)
 //
 // dBASE III MEMO at block b (offset b x 512), whole consecutive 512-byte blocks:
-//   the text, one byte 26 (0x1A), blanks (0x20) to the end of the last block.
+//   the text, two bytes 26 (0x1A 0x1A), blanks (0x20) to the end of the last block. A reader stops at
+//   the first 26, so memos of older files with a single 26 still read.
 //
 // dBASE IV MEMO at block b (offset b x block size):
 //   OFFSET SIZE  MEANING
@@ -315,14 +316,16 @@ bool naechsterGueltig(const DbtHandle& d) {
 }
 
 int schreibeIII(DbtHandle& d, std::string& blocknr, const std::string& text) {
-    const std::uint64_t n = aufrunden(text.size() + 1, BLOCK);
+    // Two end marks as dBASE III writes them: other readers (Perl XBase) take the end mark of a file
+    // from its last memo, and a single 26 there or here cuts or runs on the other memos.
+    const std::uint64_t n = aufrunden(text.size() + 2, BLOCK);
     std::uint64_t start = 0;
     if (const std::int64_t b = blockWert(blocknr); b > 0) {
         // No readable memo there means appending; a failing device is reported.
         std::string alt;
         const int f = leseIII(d, b, alt);
         if (f != F_KEIN && f != F_SATZNR) return f;
-        if (f == F_KEIN && d.letzteLaenge > text.size() + 1) start = static_cast<std::uint64_t>(b);
+        if (f == F_KEIN && d.letzteLaenge >= text.size() + 2) start = static_cast<std::uint64_t>(b);
     }
     const bool anhaengen = start == 0;
     if (anhaengen) {
@@ -332,7 +335,7 @@ int schreibeIII(DbtHandle& d, std::string& blocknr, const std::string& text) {
     }
     std::string puffer(static_cast<std::size_t>(n * BLOCK), ' ');
     std::memcpy(puffer.data(), text.data(), text.size());
-    puffer[text.size()] = static_cast<char>(ENDE);
+    puffer[text.size()] = puffer[text.size() + 1] = static_cast<char>(ENDE);
     if (int f = schreiben(d, start * BLOCK, puffer.data(), puffer.size())) return f;
     if (anhaengen) d.setzeNaechster(static_cast<std::uint32_t>(start + n));
     blocknr = blockText(static_cast<std::uint32_t>(start), 3);

@@ -77,8 +77,8 @@ TEST_F(DbtFormat, HalloAsTheFirstDbase3Memo) {
             ASSERT_EQ(b[i], 0) << i;
         }
     }
-    EXPECT_EQ(std::string(b.begin() + 512, b.begin() + 518), "Hallo\x1a");
-    EXPECT_EQ(std::string(b.begin() + 518, b.end()), std::string(506, ' '));
+    EXPECT_EQ(std::string(b.begin() + 512, b.begin() + 519), "Hallo\x1a\x1a");
+    EXPECT_EQ(std::string(b.begin() + 519, b.end()), std::string(505, ' '));
 }
 
 TEST_F(DbtFormat, Dbase3BlocksKeepTheTerminatorAndReuseFittingPlaces) {
@@ -90,12 +90,12 @@ TEST_F(DbtFormat, Dbase3BlocksKeepTheTerminatorAndReuseFittingPlaces) {
         std::string neu;  // block number expected back
         std::uint32_t naechster;
     } schritte[] = {
-        {"511 characters: one block", "", 511, "         1", 2},
-        {"512 characters: two blocks", "", 512, "         2", 4},
+        {"510 characters: one block", "", 510, "         1", 2},
+        {"511 characters: two blocks (both end marks)", "", 511, "         2", 4},
         {"shorter text over block 1 stays there", "1", 300, "         1", 4},
         {"longer text over block 1 moves", "         1", 600, "         4", 6},
-        {"text over block 2 that fills it exactly moves (terminator)", "2", 1023, "         6", 8},
-        {"a field that names no memo appends", "0", 5, "         8", 9},
+        {"text over block 2 one byte too long for both end marks moves", "2", 1023, "         6", 9},
+        {"a field that names no memo appends", "0", 5, "         9", 10},
     };
     std::map<std::string, std::string> inhalt;
     for (const auto& s : schritte) {
@@ -573,6 +573,27 @@ protected:
     }
     std::filesystem::path dir_;
 };
+
+// A memo file both write into, as when another program adds a remark to our day table: the other
+// reader takes the end mark from the file's last memo, so ours must carry the same two bytes 26.
+TEST_F(DbtAustausch, OurMemosReadThereAfterTheyAppendedOne) {
+    const std::string datei = (dir_ / "beide.dbt").string();
+    int h = 0, fehler = -1, t = 3, bloecke = 1;
+    DBT_Oeffnen(h, fehler, datei, t, bloecke, 1);
+    ASSERT_EQ(fehler, 0);
+    std::vector<std::string> felder(2), texte = {"Hallo", std::string(510, 'L')};
+    for (std::size_t i = 0; i < felder.size(); ++i) {
+        DBT_SchreibeMemo(h, fehler, felder[i], texte[i]);
+        ASSERT_EQ(fehler, 0);
+    }
+    DBT_Schliessen(h, fehler, 0);
+    std::string skript = "my $m = XBase::Memo->new('" + datei + "', dbf_version => 3) or die;\n"
+                         "my $ihr = $m->write_record(-1, 'M', 'Ihrer');\n"
+                         "$m = XBase::Memo->new('" + datei + "', dbf_version => 3) or die;\n";
+    for (const auto& f : felder) skript += "print $m->read_record(" + f + " - 1), \"|\";\n";
+    skript += "print $m->read_record($ihr), \"|\";\n";
+    EXPECT_EQ(perl(skript), texte[0] + "|" + texte[1] + "|Ihrer|");
+}
 
 TEST_F(DbtAustausch, OurMemosReadThereAndTheirsHere) {
     for (int typ : {3, 4}) {
