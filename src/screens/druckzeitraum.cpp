@@ -64,8 +64,8 @@ void Druckzeitraum::OK_Click() {
     std::int32_t tage[2] = {};
     QLineEdit* felder[2] = {Datum_ab_, Datum_bis_};
     for (int i = 0; i < 2; ++i) {
-        const auto zahl = db::LeseDatum(u(felder[i]->text()));
-        if (!zahl || *zahl < 0 || *zahl > 99999) {
+        const auto zahl = db::LeseTagebuchDatum(u(felder[i]->text()));
+        if (!zahl) {
             shell::ShowErrorMessage(platform::MB_AUSRUF, 19);
             felder[i]->setFocus();
             return;
