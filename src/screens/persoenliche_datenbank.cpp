@@ -253,6 +253,12 @@ int PersoenlicheDatenbank::gruppe(const Nahrungswahl& seite) {
     return gewaehlt.isEmpty() ? 0 : seite.gruppen()->row(gewaehlt.front()) + 1;
 }
 
+int PersoenlicheDatenbank::zielgruppe() const {
+    const int ziel = gruppe(*pers_);
+    if (ziel == 0) shell::AskMessage(11, platform::MB_STOP);
+    return ziel;
+}
+
 void PersoenlicheDatenbank::fortschritt(const std::string& name, long fertig, long anzahl) {
     status_->setText(q("Das Nahrungsmittel " + db::Trimmen(name) + " wird übernommen ..."));
     status_->repaint();
@@ -293,11 +299,8 @@ void PersoenlicheDatenbank::kopieren(const std::function<void()>& kopie) {
 
 void PersoenlicheDatenbank::Einfuegen_Click() {
     ausfuehren("Einfuegen_Click", [this] {
-        const int ziel = gruppe(*pers_);
-        if (ziel == 0) {
-            shell::AskMessage(11, platform::MB_STOP);
-            return;
-        }
+        const int ziel = zielgruppe();
+        if (ziel == 0) return;
         const std::vector<std::string> namen = bls_->ausgewaehlt();
         kopieren([&] {
             const long anzahl = static_cast<long>(namen.size());
@@ -313,11 +316,8 @@ void PersoenlicheDatenbank::Einfuegen_Click() {
 void PersoenlicheDatenbank::GanzeGruppe_Click() {
     ausfuehren("GanzeGruppe_Click", [this] {
         platform::Sanduhr sanduhr;
-        const int ziel = gruppe(*pers_);
-        if (ziel == 0) {
-            shell::AskMessage(11, platform::MB_STOP);
-            return;
-        }
+        const int ziel = zielgruppe();
+        if (ziel == 0) return;
         const int quelle = gruppe(*bls_);
         if (quelle == 0) return;
         kopieren([&] {

@@ -56,6 +56,8 @@ private:
     void persBereich();
     // The group selected in a side's group list (list position + 1), 0 for none.
     static int gruppe(const Nahrungswahl& seite);
+    // The personal group a copy goes to; 0 after message 11 when none is selected.
+    int zielgruppe() const;
     // Progress of a copy: bar at `fertig` of `anzahl`, the food's name in the status line.
     void fortschritt(const std::string& name, long fertig, long anzahl);
     void kopieren(const std::function<void()>& kopie);
